@@ -1,0 +1,72 @@
+// The main window: the file chooser, the option panels, the drawing area, the status label and
+// the seven menu commands, each run through the same command sequence.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "app/OutputNaming.h"
+#include "common/CommandPaths.h"
+#include "common/WindowState.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quarlex {
+
+class DriveList;
+class DirectoryList;
+class FileList;
+class DrawingArea;
+
+class Form1 final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    const CommandPaths& commandPaths() const { return paths_; }
+    const WindowState& windowState() const { return state_; }
+    // Chooses a file as a click in the file list does, showing its folder in the chooser.
+    bool chooseFile(const QString& path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void fileClicked();
+    // Steps 1 to 8 shared by the menu commands: the file check, the names, "-->" and the status
+    // path, the busy cursor around the procedure, its closing text or its error in msg.
+    void runCommand(Command command, const std::function<std::string()>& procedure);
+    void setMsg(const std::string& utf8);
+
+    void runDump();
+    void runUnhex();
+    void runDraw();
+    void runVrml();
+    void runUpdate();
+    void runToMidtown();
+    void showPolygons();
+
+    CommandPaths paths_;
+    WindowState state_;
+
+    DriveList* drive1_;
+    DirectoryList* dir1_;
+    FileList* file1_;
+    QCheckBox *tstart_, *t3d_, *midnight_, *setvrml_;
+    QLineEdit *tbheader_, *htrunc_, *soudec_;
+    QCheckBox *affasc_, *affup_, *adresse_;
+    QLineEdit *sethauteur_, *setimm_, *minalea_, *maxalea_, *settexture_, *surpolygone_;
+    DrawingArea* sortt_;
+    QLineEdit *xmouse_, *ymouse_, *getpoly_;
+    QLabel *nbpoly_, *msg_;
+    QPushButton* voirpol_;
+};
+
+}  // namespace quarlex

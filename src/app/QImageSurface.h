@@ -1,0 +1,38 @@
+// A drawing surface kept as a picture (a QImage), used by the window's drawing area and by
+// quarlex-cli draw --png. Before any view is set its units are twips, 15 to a pixel.
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+
+#include "view/DrawingSurface.h"
+
+namespace quarlex {
+
+class QImageSurface final : public DrawingSurface {
+public:
+    explicit QImageSurface(QSize size);
+
+    void setView(float left, float top, float right, float bottom) override;
+    void clear() override;
+    void point(float x, float y, std::optional<Rgb> colour = std::nullopt) override;
+    void line(float x1, float y1, float x2, float y2, std::optional<Rgb> colour = std::nullopt) override;
+    void lineTo(float x, float y, std::optional<Rgb> colour = std::nullopt) override;
+
+    const QImage& image() const { return image_; }
+    // The user coordinates of a position in pixels.
+    QPointF toUser(QPointF pixel) const;
+    QPointF toPixel(double x, double y) const;
+
+private:
+    void drawPixelLine(QPointF from, QPointF to, Rgb colour);
+    void setPixel(int x, int y, Rgb colour);
+
+    QImage image_;
+    double left_ = 0, top_ = 0, right_, bottom_;
+    float currentX_ = 0, currentY_ = 0;
+    Rgb foreColour_{0, 0, 0};
+};
+
+}  // namespace quarlex

@@ -1,0 +1,13 @@
+// Starts the Quarlex window; a file named on the command line is chosen at start.
+#include <QApplication>
+
+#include "app/Form1.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    quarlex::Form1 window;
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1) window.chooseFile(args.at(1));
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,290 @@
+#include "cli/Cli.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+
+#include "app/CommandRules.h"
+#include "app/OutputNaming.h"
+#include "app/QImageSurface.h"
+#include "common/AtomicOutputFile.h"
+#include "common/Error.h"
+#include "edit/Modifie.h"
+#include "edit/VersMidtown.h"
+#include "hex/Eha.h"
+#include "hex/Hae.h"
+#include "psdl/Dessine.h"
+#include "view/MapDrawing.h"
+#include "view/PolygonViewer.h"
+#include "vrml/GenVrml.h"
+
+namespace quarlex {
+
+namespace {
+
+struct UsageError : Error {
+    using Error::Error;
+};
+
+struct OptionSpec {
+    std::string name;       // without the leading "--"
+    std::string valueName;  // empty for a flag
+    std::string help;
+};
+
+// The words of one invocation, once parsed.
+class Invocation {
+public:
+    CommandPaths paths;
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+
+    bool flag(const std::string& name) const { return flags.count(name) != 0; }
+    bool has(const std::string& name) const { return values.count(name) != 0; }
+    std::string value(const std::string& name, const std::string& fallback = "") const {
+        const auto it = values.find(name);
+        return it == values.end() ? fallback : it->second;
+    }
+};
+
+struct CommandSpec {
+    std::string name;
+    Command naming;
+    std::string help;
+    std::vector<OptionSpec> options;
+    std::function<std::string(Invocation&)> run;
+};
+
+// The default size of the drawing area, in pixels.
+constexpr int kAreaWidth = 449, kAreaHeight = 417;
+
+QSize parseSize(const std::string& text) {
+    const size_t x = text.find('x');
+    try {
+        if (x != std::string::npos) {
+            size_t used1 = 0, used2 = 0;
+            const int w = std::stoi(text.substr(0, x), &used1);
+            const int h = std::stoi(text.substr(x + 1), &used2);
+            if (used1 == x && used2 == text.size() - x - 1 && w > 0 && h > 0 && w <= 20000 && h <= 20000) {
+                return {w, h};
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    throw UsageError("--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " + text);
+}
+
+uint64_t parseSeed(const std::string& text) {
+    try {
+        size_t used = 0;
+        const unsigned long long n = std::stoull(text, &used);
+        if (used == text.size() && !text.empty() && text[0] != '-') return n;
+    } catch (const std::exception&) {
+    }
+    throw UsageError("--seed attend un nombre entier positif : " + text);
+}
+
+void writePng(const QImage& image, const std::string& path, const std::string& inputPath) {
+    refuseOutputOverInput(inputPath, path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw Error("Impossible de produire l'image PNG « " + path + " ».");
+    AtomicOutputFile out(path);
+    out.write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    out.commit();
+}
+
+std::string runDraw(Invocation& in) {
+    DrawOptions options;
+    options.midnight = in.flag("midnight");
+    options.setvrml = in.flag("vrml");
+    options.sethauteur = in.flag("keep-report") ? "$" : "";
+    WindowState state;
+    if (!in.has("png")) {
+        if (in.has("size") || in.has("polygons")) throw UsageError("--size et --polygons vont avec --png");
+        NoMap map;
+        return dessine(in.paths, options, map, state);
+    }
+    const QSize size = in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
+    QImageSurface surface(size);
+    MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
+    std::string status = dessine(in.paths, options, map, state);
+    if (in.has("polygons")) {
+        if (const auto refusal = voirpol(in.value("polygons"), state, in.flag("3d"), surface)) throw Error(*refusal);
+    }
+    writePng(surface.image(), in.value("png"), in.paths.inputPath);
+    return status + "\nImage " + in.value("png") + " générée.";
+}
+
+std::string runUpdate(Invocation& in) {
+    UpdateBoxes b;
+    b.sethauteur = in.value("ground");
+    b.setimm = in.value("buildings");
+    b.minalea = in.value("min");
+    b.maxalea = in.value("max");
+    b.settexture = in.value("texture");
+    b.surpolygone = in.value("polygon");
+    if (!updateStarts(b)) {
+        throw UsageError("update demande au moins --ground, --buildings, --texture, ou --min avec --max");
+    }
+    std::optional<uint64_t> seed;
+    if (in.has("seed")) seed = parseSeed(in.value("seed"));
+    return modifie(in.paths, b, seed);
+}
+
+std::string runHexdump(Invocation& in) {
+    DumpBoxes b;
+    b.tbheader = in.value("skip", "0");
+    b.htrunc = in.value("per-line", "32");
+    b.soudec = in.value("group", "0");
+    b.affasc = in.flag("ascii");
+    b.affup = in.flag("ascii-above");
+    b.adresse = in.flag("addresses");
+    return eha(in.paths, b);
+}
+
+const std::vector<CommandSpec>& commands() {
+    static const std::vector<CommandSpec> table = {
+        {"draw", Command::draw, "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl avec --vrml",
+         {{"midnight", "", "lire la forme Midnight"},
+          {"vrml", "", "écrire aussi NOM2.wrl (« Sortie 2.VRML »)"},
+          {"keep-report", "", "garder NOM$.txt et NOM_.txt (comme « $ » dans « * du sol »)"},
+          {"png", "IMAGE", "écrire le dessin de la carte dans IMAGE (PNG)"},
+          {"size", "LxH", "taille de l'image en pixels (449x417 par défaut)"},
+          {"3d", "", "vue 3D (« 3D Display »)"},
+          {"origin", "", "lignes d'origine (« Départ (0,0) »)"},
+          {"polygons", "TEXTE", "l'image montre ces polygones (comme « Voir Polygone(s) »)"}},
+         runDraw},
+        {"vrml", Command::vrml, "« Sortie en &VRML » : NOM.wrl",
+         {{"midnight", "", "lire la forme Midnight"}},
+         [](Invocation& in) {
+             WindowState state;
+             return genVRML(in.paths, in.flag("midnight"), state);
+         }},
+        {"update", Command::update, "« &Exécuter » : NOM2.psdl",
+         {{"ground", "V", "hauteur du sol (« * du sol »)"},
+          {"buildings", "V", "hauteur des immeubles (« * des Immeubles »)"},
+          {"min", "V", "minimum du générateur de terrain"},
+          {"max", "V", "largeur du générateur de terrain (« * Maximum »)"},
+          {"texture", "V", "numéro de texture (« Mettre la Texture n° »)"},
+          {"polygon", "V", "sur le polygone n°"},
+          {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
+         runUpdate},
+        {"to-midtown", Command::toMidtown, "« &Vers Midtown » : NOM2.bin", {},
+         [](Invocation& in) { return vers_midtown(in.paths); }},
+        {"hexdump", Command::hexDump, "« E&xe --> Hexa-Ascii » : NOM.asc",
+         {{"skip", "V", "octets d'en-tête à passer (0 par défaut)"},
+          {"per-line", "V", "octets par ligne (32 par défaut)"},
+          {"group", "V", "octets par groupe (0 : pas de groupes)"},
+          {"ascii", "", "colonne ASCII"},
+          {"ascii-above", "", "colonne ASCII au-dessus des chiffres"},
+          {"addresses", "", "adresses en début de ligne"}},
+         runHexdump},
+        {"unhex", Command::unhex, "« &Hexa-Ascii --> Exe » : NOM.bin", {},
+         [](Invocation& in) { return hae(in.paths); }},
+    };
+    return table;
+}
+
+void printHelp(std::ostream& out) {
+    out << "Quarlex " QUARLEX_VERSION_TEXT " - fichiers PSDL de Midtown Madness 2 et Midnight\n\n"
+        << "Usage : quarlex-cli COMMANDE [OPTIONS] FICHIER\n"
+        << "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier point).\n\n"
+        << "Commandes :\n";
+    for (const CommandSpec& c : commands()) {
+        out << "  " << c.name << "\n      " << c.help << "\n";
+        for (const OptionSpec& o : c.options) {
+            std::string word = "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+            out << "      " << word << std::string(word.size() < 20 ? 20 - word.size() : 1, ' ') << o.help << "\n";
+        }
+    }
+    out << "\n  --help       cette aide\n  --version    la version\n"
+        << "\nCodes de sortie : 0 réussite, 1 erreur (rien n'est modifié), 2 mauvais usage.\n";
+}
+
+Invocation parse(const CommandSpec& spec, const std::vector<std::string>& args) {
+    Invocation in;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a.size() < 3 || a.rfind("--", 0) != 0) {
+            if (a == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            files.push_back(a);
+            continue;
+        }
+        std::string name = a.substr(2), value;
+        const size_t eq = name.find('=');
+        const bool inlineValue = eq != std::string::npos;
+        if (inlineValue) value = name.substr(eq + 1), name = name.substr(0, eq);
+        const OptionSpec* option = nullptr;
+        for (const OptionSpec& o : spec.options) {
+            if (o.name == name) option = &o;
+        }
+        if (!option) throw UsageError("option inconnue pour " + spec.name + " : --" + name);
+        if (option->valueName.empty()) {
+            if (inlineValue) throw UsageError("--" + name + " ne prend pas de valeur");
+            in.flags.insert(name);
+        } else {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) throw UsageError("--" + name + " attend une valeur " + option->valueName);
+                value = args[++i];
+            }
+            in.values[name] = value;
+        }
+    }
+    if (files.size() != 1) throw UsageError(spec.name + " attend un seul FICHIER");
+    in.paths.inputPath = files.front();
+    return in;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        printHelp(err);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printHelp(out);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        out << "quarlex-cli " QUARLEX_VERSION_TEXT "\n";
+        return 0;
+    }
+    const CommandSpec* spec = nullptr;
+    for (const CommandSpec& c : commands()) {
+        if (c.name == args[0]) spec = &c;
+    }
+    try {
+        if (!spec) throw UsageError("commande inconnue : " + args[0] + " (voir quarlex-cli --help)");
+        Invocation in = parse(*spec, args);
+        assignOutputPaths(in.paths, spec->naming);
+        out << spec->run(in) << "\n";
+        return 0;
+    } catch (const UsageError& e) {
+        err << "quarlex-cli : " << e.what() << "\n";
+        return 2;
+    } catch (const Error& e) {
+        err << e.what() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été modifié.\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "Erreur inattendue : " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace quarlex

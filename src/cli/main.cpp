@@ -1,0 +1,11 @@
+// quarlex-cli: the entry point; all the work is in runCli.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return quarlex::runCli(args, std::cout, std::cerr);
+}

@@ -1,0 +1,46 @@
+// An output file that appears under its final name only when the command succeeded: bytes go to
+// a temporary file in the same folder, renamed over the final name by commit(). If commit() is
+// never reached the temporary file is removed and an older file of the final name stays as it was.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/ByteIo.h"
+
+namespace quarlex {
+
+class AtomicOutputFile final : public ByteSink {
+public:
+    explicit AtomicOutputFile(std::string finalPath);
+    ~AtomicOutputFile() override;
+    AtomicOutputFile(const AtomicOutputFile&) = delete;
+    AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+    void write(const char* data, size_t n) override;
+    // Closes the temporary file and renames it over the final name.
+    void commit();
+    const std::string& path() const { return finalPath_; }
+    const std::string& temporaryPath() const { return tempPath_; }
+
+    // Tests: every output file fails with "disk full" once this many bytes in all have been
+    // written after the call; nullopt turns it off.
+    static void failWritesAfterForTesting(std::optional<uint64_t> bytes);
+
+private:
+    void discard() noexcept;
+
+    std::string finalPath_;
+    std::string tempPath_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// Refuses, with an Error, a command whose output would replace its own input file.
+void refuseOutputOverInput(const std::string& inputPath, const std::string& outputPath);
+
+// Removes a file if it exists; a missing file is not an error.
+void removeFileIfPresent(const std::string& path);
+
+}  // namespace quarlex

@@ -1,0 +1,143 @@
+#include "common/ByteIo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/Error.h"
+
+namespace quarlex {
+
+FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throwFileError("ouvrir", path_, errno);
+}
+
+FileByteSource::~FileByteSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+size_t FileByteSource::readSome(char* buf, size_t n) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, buf, n);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) throwFileError("lire", path_, errno);
+    }
+}
+
+size_t MemoryByteSource::readSome(char* buf, size_t n) {
+    const size_t count = std::min(n, bytes_.size() - pos_);
+    std::memcpy(buf, bytes_.data() + pos_, count);
+    pos_ += count;
+    return count;
+}
+
+BufferedReader::BufferedReader(ByteSource& source, size_t capacity)
+    : source_(source), buffer_(std::max<size_t>(capacity, 16)) {
+    pos_ = end_ = buffer_.data();
+}
+
+void BufferedReader::copy(void* out, size_t n) {
+    std::memcpy(out, pos_, n);
+    consume(n);
+}
+
+bool BufferedReader::refill() {
+    const size_t got = source_.readSome(buffer_.data(), buffer_.size());
+    pos_ = buffer_.data();
+    end_ = pos_ + got;
+    return got != 0;
+}
+
+bool BufferedReader::readExactSlow(char* out, size_t n) {
+    while (n != 0) {
+        if (pos_ == end_ && !refill()) return false;
+        const size_t take = std::min(n, static_cast<size_t>(end_ - pos_));
+        copy(out, take);
+        out += take;
+        n -= take;
+    }
+    return true;
+}
+
+std::string_view BufferedReader::available() {
+    if (pos_ == end_) refill();
+    return {pos_, static_cast<size_t>(end_ - pos_)};
+}
+
+uint64_t BufferedReader::skip(uint64_t n) {
+    uint64_t skipped = 0;
+    while (skipped < n) {
+        const std::string_view chunk = available();
+        if (chunk.empty()) break;
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(chunk.size(), n - skipped));
+        consume(take);
+        skipped += take;
+    }
+    return skipped;
+}
+
+uint64_t BufferedReader::skipToEnd() {
+    uint64_t skipped = 0;
+    for (std::string_view chunk = available(); !chunk.empty(); chunk = available()) {
+        consume(chunk.size());
+        skipped += chunk.size();
+    }
+    return skipped;
+}
+
+uint64_t BufferedReader::copyToEnd(ByteSink& sink) {
+    uint64_t copied = 0;
+    for (std::string_view chunk = available(); !chunk.empty(); chunk = available()) {
+        sink.write(chunk.data(), chunk.size());
+        consume(chunk.size());
+        copied += chunk.size();
+    }
+    return copied;
+}
+
+BufferedWriter::BufferedWriter(ByteSink& sink, size_t capacity)
+    : sink_(sink), buffer_(std::max<size_t>(capacity, 64)) {
+    pos_ = buffer_.data();
+    cap_ = pos_ + buffer_.size();
+}
+
+void BufferedWriter::appendUnchecked(const char* data, size_t n) {
+    std::memcpy(pos_, data, n);
+    pos_ += n;
+}
+
+void BufferedWriter::writeSlow(const char* data, size_t n) {
+    flushBuffer();
+    if (n >= buffer_.size()) {
+        sink_.write(data, n);
+        flushed_ += n;
+    } else {
+        appendUnchecked(data, n);
+    }
+}
+
+char* BufferedWriter::reserve(size_t n) {
+    if (static_cast<size_t>(cap_ - pos_) < n) {
+        flushBuffer();
+        if (buffer_.size() < n) {
+            buffer_.resize(n);
+            pos_ = buffer_.data();
+            cap_ = pos_ + buffer_.size();
+        }
+    }
+    return pos_;
+}
+
+void BufferedWriter::flushBuffer() {
+    const size_t n = static_cast<size_t>(pos_ - buffer_.data());
+    if (n == 0) return;
+    pos_ = buffer_.data();  // reset first: a failed write must not be retried by a later flush
+    sink_.write(buffer_.data(), n);
+    flushed_ += n;
+}
+
+}  // namespace quarlex

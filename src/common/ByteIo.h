@@ -1,0 +1,145 @@
+// Byte sources and sinks: readers take a source, writers a sink, so the same code runs on a
+// file, on bytes in memory, or on a sink that fails on purpose in tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarlex {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Reads up to n bytes into buf; returns how many were read, 0 only at the end of the source.
+    virtual size_t readSome(char* buf, size_t n) = 0;
+    // The name used in messages (the file's path).
+    virtual const std::string& name() const = 0;
+};
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Writes all n bytes or throws Error.
+    virtual void write(const char* data, size_t n) = 0;
+};
+
+// A file opened for reading; throws Error when it cannot be opened or read.
+class FileByteSource final : public ByteSource {
+public:
+    explicit FileByteSource(std::string path);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+    size_t readSome(char* buf, size_t n) override;
+    const std::string& name() const override { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+class MemoryByteSource final : public ByteSource {
+public:
+    explicit MemoryByteSource(std::string bytes, std::string name = "(mémoire)")
+        : bytes_(std::move(bytes)), name_(std::move(name)) {}
+    size_t readSome(char* buf, size_t n) override;
+    const std::string& name() const override { return name_; }
+
+private:
+    std::string bytes_;
+    size_t pos_ = 0;
+    std::string name_;
+};
+
+class StringSink final : public ByteSink {
+public:
+    void write(const char* data, size_t n) override { bytes.append(data, n); }
+    std::string bytes;
+};
+
+// Reads a source through a large buffer and counts the bytes consumed (the offset).
+class BufferedReader {
+public:
+    explicit BufferedReader(ByteSource& source, size_t capacity = size_t(1) << 20);
+    BufferedReader(const BufferedReader&) = delete;
+    BufferedReader& operator=(const BufferedReader&) = delete;
+
+    // Copies exactly n bytes into out when they are there; otherwise copies what is left,
+    // consumes it and returns false.
+    bool readExact(void* out, size_t n) {
+        if (static_cast<size_t>(end_ - pos_) >= n) {
+            copy(out, n);
+            return true;
+        }
+        return readExactSlow(static_cast<char*>(out), n);
+    }
+    // The buffered bytes not consumed yet, refilling the buffer when it is empty; an empty view
+    // means the end of the source.
+    std::string_view available();
+    void consume(size_t n) {
+        pos_ += n;
+        offset_ += n;
+    }
+    // Consumes everything up to the end of the source and returns how many bytes that was.
+    uint64_t skipToEnd();
+    // Consumes up to n bytes and returns how many there were.
+    uint64_t skip(uint64_t n);
+    // Copies everything up to the end of the source into sink; returns the count.
+    uint64_t copyToEnd(ByteSink& sink);
+    uint64_t offset() const { return offset_; }
+    const std::string& name() const { return source_.name(); }
+
+private:
+    void copy(void* out, size_t n);
+    bool readExactSlow(char* out, size_t n);
+    bool refill();
+
+    ByteSource& source_;
+    std::vector<char> buffer_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    uint64_t offset_ = 0;
+};
+
+// Writes into a sink through a large buffer. The destructor does not flush: a writer given up
+// on an error never writes half a buffer after the failure.
+class BufferedWriter {
+public:
+    explicit BufferedWriter(ByteSink& sink, size_t capacity = size_t(1) << 20);
+    BufferedWriter(const BufferedWriter&) = delete;
+    BufferedWriter& operator=(const BufferedWriter&) = delete;
+
+    void write(const char* data, size_t n) {
+        if (static_cast<size_t>(cap_ - pos_) >= n) {
+            appendUnchecked(data, n);
+        } else {
+            writeSlow(data, n);
+        }
+    }
+    void write(std::string_view s) { write(s.data(), s.size()); }
+    void put(char c) {
+        if (pos_ == cap_) flushBuffer();
+        *pos_++ = c;
+    }
+    // Room for at least n bytes at the returned pointer; call commitReserved with what was used.
+    char* reserve(size_t n);
+    void commitReserved(char* newEnd) { pos_ = newEnd; }
+    void flush() { flushBuffer(); }
+    uint64_t bytesWritten() const { return flushed_ + static_cast<uint64_t>(pos_ - buffer_.data()); }
+
+private:
+    void appendUnchecked(const char* data, size_t n);
+    void writeSlow(const char* data, size_t n);
+    void flushBuffer();
+
+    ByteSink& sink_;
+    std::vector<char> buffer_;
+    char* pos_;
+    char* cap_;
+    uint64_t flushed_ = 0;
+};
+
+}  // namespace quarlex

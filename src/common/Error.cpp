@@ -1,0 +1,34 @@
+#include "common/Error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace quarlex {
+
+std::string systemReason(int errnoValue) {
+    switch (errnoValue) {
+        case ENOENT: return "fichier ou dossier introuvable";
+        case EACCES:
+        case EPERM: return "accès refusé";
+        case EISDIR: return "c'est un dossier";
+        case ENOTDIR: return "un élément du chemin n'est pas un dossier";
+        case ENOSPC: return "disque plein";
+        case EDQUOT: return "quota disque dépassé";
+        case EROFS: return "support en lecture seule";
+        case ENAMETOOLONG: return "nom trop long";
+        case EEXIST: return "le fichier existe déjà";
+        case EIO: return "erreur d'entrée-sortie";
+        case EMFILE:
+        case ENFILE: return "trop de fichiers ouverts";
+        case EXDEV: return "dossiers sur des supports différents";
+        case ENOTEMPTY: return "dossier non vide";
+        case EBUSY: return "ressource occupée";
+        default: return std::strerror(errnoValue);
+    }
+}
+
+void throwFileError(const std::string& action, const std::string& path, int errnoValue) {
+    throw Error("Impossible de " + action + " « " + path + " » : " + systemReason(errnoValue));
+}
+
+}  // namespace quarlex

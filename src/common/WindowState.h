@@ -1,0 +1,24 @@
+// What one command leaves in the window for later ones: the polygon count and the outline
+// strings of the last map, read by the polygon viewer, and the view extents of the drawing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/NumberText.h"
+
+namespace quarlex {
+
+struct WindowState {
+    bool polygonsKnown = false;  // false until a PSDL has been read: nbpoly stays empty
+    int64_t polygonCount = 0;
+    std::vector<std::string> polygonOutlines;  // entries 0..polygonCount; entry 0 stays empty
+    int32_t viewMin = 100000;
+    int32_t viewMax = -100000;
+
+    // The text of the nbpoly label: "sur " and the count, or nothing before any PSDL was read.
+    std::string nbpolyText() const { return polygonsKnown ? "sur " + decimalText(polygonCount) : ""; }
+};
+
+}  // namespace quarlex

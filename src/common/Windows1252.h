@@ -1,0 +1,14 @@
+// Conversion between the program's UTF-8 texts and the single bytes (Windows-1252) of the text
+// files it writes: "é" is the byte E9, "°" the byte B0.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quarlex {
+
+// Characters that Windows-1252 cannot hold become "?".
+std::string toWindows1252(std::string_view utf8);
+std::string fromWindows1252(std::string_view bytes);
+
+}  // namespace quarlex

@@ -1,0 +1,13 @@
+// "&Hexa-Ascii --> Exe": a dump text turned back into the bytes it shows.
+#pragma once
+
+#include <string>
+
+#include "common/CommandPaths.h"
+
+namespace quarlex {
+
+// Returns the closing status text; throws Error, leaving the output as it was.
+std::string hae(const CommandPaths& paths);
+
+}  // namespace quarlex

@@ -1,0 +1,19 @@
+// "Voir Polygone(s)": redraws the polygons named in the getpoly text from the outline strings of
+// the last map, zoomed to their common extent.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/WindowState.h"
+#include "view/DrawingSurface.h"
+
+namespace quarlex {
+
+// Returns the message for msg when the selection is refused ("Mauvaise valeur de polygone"),
+// nothing on success.
+std::optional<std::string> voirpol(std::string_view getpolyText, const WindowState& state, bool view3d,
+                                   DrawingSurface& surface);
+
+}  // namespace quarlex

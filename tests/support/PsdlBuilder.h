@@ -1,0 +1,105 @@
+// Builds the bytes of a PSDL file in tests: vertices, Vertex2 values, textures and polygons in,
+// bytes out, so that each test shows the file it needs.
+#pragma once
+
+#include <cstdint>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace quarlex::test {
+
+struct BuiltPolygon {
+    std::vector<std::pair<int16_t, int16_t>> points;  // (vertexIndex, linkedPolygon)
+    std::vector<int16_t> attributeWords;
+    // Counts written into the file; by default the sizes of the lists above.
+    std::optional<int32_t> pointCount, attributeCount;
+};
+
+class PsdlBuilder {
+public:
+    PsdlBuilder& header(uint32_t w1, uint32_t w2) { word1_ = w1, word2_ = w2; return *this; }
+    PsdlBuilder& vertex(float x, float z, float y) { vertices_.push_back({x, z, y}); return *this; }
+    PsdlBuilder& vertex2(float v) { vertex2_.push_back(v); return *this; }
+    // A texture entry as stored: its length byte and the bytes that follow it (for the Midnight
+    // form give one byte more than the length, or use midnightTexture).
+    PsdlBuilder& textureEntry(uint8_t length, std::string bytes) {
+        textures_.push_back({length, std::move(bytes)});
+        return *this;
+    }
+    PsdlBuilder& texture(const std::string& name) { return textureEntry(uint8_t(name.size()), name); }
+    PsdlBuilder& midnightTexture(const std::string& name, char extra = '\0') {
+        return textureEntry(uint8_t(name.size()), name + extra);
+    }
+    PsdlBuilder& polygon(BuiltPolygon p) { polygons_.push_back(std::move(p)); return *this; }
+    PsdlBuilder& polygon(std::initializer_list<std::pair<int16_t, int16_t>> points,
+                         std::initializer_list<int16_t> words) {
+        return polygon(BuiltPolygon{points, words, {}, {}});
+    }
+    PsdlBuilder& sectionWord(uint32_t w) { sectionWord_ = w; return *this; }
+    PsdlBuilder& trailing(std::string bytes) { trailing_ = std::move(bytes); return *this; }
+    // Counts written instead of the real ones.
+    PsdlBuilder& vertexCount(int32_t n) { vertexCount_ = n; return *this; }
+    PsdlBuilder& vertex2Count(int32_t n) { vertex2Count_ = n; return *this; }
+    PsdlBuilder& storedTextureCount(int32_t n) { storedTextureCount_ = n; return *this; }
+    PsdlBuilder& storedPolygonCount(int32_t n) { storedPolygonCount_ = n; return *this; }
+
+    std::string bytes() const {
+        std::string out;
+        u32(out, word1_);
+        u32(out, word2_);
+        u32(out, uint32_t(vertexCount_.value_or(int32_t(vertices_.size()))));
+        for (const auto& v : vertices_) {
+            f32(out, v[0]);
+            f32(out, v[1]);
+            f32(out, v[2]);
+        }
+        u32(out, uint32_t(vertex2Count_.value_or(int32_t(vertex2_.size()))));
+        for (float v : vertex2_) f32(out, v);
+        u32(out, uint32_t(storedTextureCount_.value_or(int32_t(textures_.size()) + 1)));
+        for (const auto& [len, b] : textures_) {
+            out.push_back(char(len));
+            out += b;
+        }
+        u32(out, uint32_t(storedPolygonCount_.value_or(int32_t(polygons_.size()) + 1)));
+        u32(out, sectionWord_);
+        for (const auto& p : polygons_) {
+            u32(out, uint32_t(p.pointCount.value_or(int32_t(p.points.size()))));
+            u32(out, uint32_t(p.attributeCount.value_or(int32_t(p.attributeWords.size()))));
+            for (const auto& [v, l] : p.points) {
+                u16(out, uint16_t(v));
+                u16(out, uint16_t(l));
+            }
+            for (int16_t w : p.attributeWords) u16(out, uint16_t(w));
+        }
+        out += trailing_;
+        return out;
+    }
+
+    static void u16(std::string& out, uint16_t v) {
+        out.push_back(char(v & 0xFF));
+        out.push_back(char(v >> 8));
+    }
+    static void u32(std::string& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+    }
+    static void f32(std::string& out, float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        u32(out, bits);
+    }
+
+private:
+    uint32_t word1_ = 0x4C445350, word2_ = 2, sectionWord_ = 0;
+    std::vector<std::array<float, 3>> vertices_;
+    std::vector<float> vertex2_;
+    std::vector<std::pair<uint8_t, std::string>> textures_;
+    std::vector<BuiltPolygon> polygons_;
+    std::string trailing_;
+    std::optional<int32_t> vertexCount_, vertex2Count_, storedTextureCount_, storedPolygonCount_;
+};
+
+}  // namespace quarlex::test
