@@ -1,0 +1,211 @@
+#include "app/Form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/CommandRules.h"
+#include "support/TempDir.h"
+
+namespace quarlex {
+namespace {
+
+using test::TempDir;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+template <typename W>
+W* child(const Form1& w, const char* name) {
+    W* found = w.findChild<W*>(u(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QString msgText(const Form1& w) { return child<QLabel>(w, "msg")->text(); }
+
+void trigger(Form1& w, const char* action) {
+    QAction* a = w.findChild<QAction*>(u(action));
+    ASSERT_NE(a, nullptr) << action;
+    a->trigger();
+}
+
+// Runs the window from the folder of dir, so that its file list shows dir's files.
+struct WindowInFolder {
+    explicit WindowInFolder(const std::string& dir) : old(QDir::currentPath()) {
+        QDir::setCurrent(QString::fromStdString(dir));
+        window = std::make_unique<Form1>();
+    }
+    ~WindowInFolder() { QDir::setCurrent(old); }
+    void click(const char* fileName) {
+        auto* list = child<QListWidget>(*window, "File1");
+        const QList<QListWidgetItem*> items = list->findItems(u(fileName), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << fileName;
+        list->scrollToItem(items.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+    }
+    QString old;
+    std::unique_ptr<Form1> window;
+};
+
+TEST(Form1, HasEveryControlWithItsCaptionOrDefault) {
+    Form1 w;
+    EXPECT_EQ(w.windowTitle(), u("Quarlex"));
+    // clang-format off
+    const std::pair<const char*, const char*> frames[] = {
+        {"frame9", "Dessiner"}, {"Frame10", "Hexa"}, {"Frame1", "Header"}, {"Frame4", "Ascii"},
+        {"Frame3", "Découpage"}, {"Frame2", "Sous découpage"}, {"Frame5", "Update PSDL"},
+        {"Frame7", "Hauteur Constante"}, {"Frame8", "Générateur de Terrain"}, {"Frame6", "Affectations"},
+    };
+    const std::pair<const char*, const char*> checks[] = {
+        {"tstart", "Départ (0,0)"}, {"t3d", "3D Display"}, {"midnight", "Midnight PSDL"},
+        {"setvrml", "Sortie 2.VRML"}, {"affasc", "Affichage"}, {"affup", "Au dessus"}, {"adresse", "Adresses"},
+    };
+    const std::pair<const char*, const char*> labels[] = {
+        {"Label1", "à Passer :"}, {"Label3", "Valeur par ligne :"}, {"Label2", "Valeur :"},
+        {"Label4", "Zones vides : Pas d'effet"}, {"Label7", "* du sol"}, {"Label10", "* des Immeubles"},
+        {"Label5", "* Minimum"}, {"Label11", "* Maximum"}, {"Label8", "Mettre la Texture n°"},
+        {"Label9", "Sur le polygone n°"}, {"Label13", "X"}, {"Label12", "Y"}, {"Label14", "Polygone"},
+        {"nbpoly", ""}, {"msg", ""},
+    };
+    const std::pair<const char*, const char*> boxes[] = {
+        {"tbheader", "0"}, {"htrunc", "32"}, {"soudec", "0"}, {"sethauteur", ""}, {"setimm", ""},
+        {"minalea", ""}, {"maxalea", ""}, {"settexture", ""}, {"surpolygone", ""}, {"xmouse", ""},
+        {"ymouse", ""}, {"getpoly", ""},
+    };
+    // clang-format on
+    for (auto [name, caption] : frames) EXPECT_EQ(child<QGroupBox>(w, name)->title(), u(caption)) << name;
+    for (auto [name, caption] : checks) {
+        QCheckBox* c = child<QCheckBox>(w, name);
+        EXPECT_EQ(c->text(), u(caption)) << name;
+        EXPECT_FALSE(c->isChecked()) << name;
+    }
+    for (auto [name, caption] : labels) EXPECT_EQ(child<QLabel>(w, name)->text(), u(caption)) << name;
+    for (auto [name, text] : boxes) EXPECT_EQ(child<QLineEdit>(w, name)->text(), u(text)) << name;
+    EXPECT_EQ(child<QPushButton>(w, "voirpol")->text(), u("Voir Polygone(s)"));
+    const QString credit = child<QLabel>(w, "Label6")->text();
+    EXPECT_TRUE(credit.contains(u("Quarlex")) && credit.contains(u("v3.00"))) << credit.toStdString();
+    for (const char* name : {"Drive1", "Dir1", "File1", "sortt"}) EXPECT_NE(w.findChild<QWidget*>(u(name)), nullptr) << name;
+    EXPECT_EQ(w.findChild<QWidget*>(u("sortt"))->cursor().shape(), Qt::CrossCursor);
+    // Controls keep the places of the layout (twips at 15 per pixel).
+    EXPECT_EQ(w.findChild<QWidget*>(u("sortt"))->geometry(), QRect(416, 16, 449, 417));
+    EXPECT_EQ(w.findChild<QWidget*>(u("File1"))->geometry(), QRect(8, 152, 121, 71));
+}
+
+TEST(Form1, MenusCarryTheirCaptionsAndAccessKeys) {
+    Form1 w;
+    // clang-format off
+    const std::pair<const char*, const char*> items[] = {
+        {"m1fichier", "&Fichier"}, {"m2quitter", "&Quitter"}, {"m1hexdec", "&HexDec"},
+        {"m2exe", "E&xe --> Hexa-Ascii"}, {"m2ascii", "&Hexa-Ascii --> Exe"}, {"m1update", "&Update"},
+        {"m2executer", "&Exécuter"}, {"m1trace", "&Trace"}, {"m2dessiner", "&Dessiner"},
+        {"m2vrml", "Sortie en &VRML"}, {"m1midnight", "&Midnight"}, {"m2versmidtown", "&Vers Midtown"},
+    };
+    // clang-format on
+    for (auto [name, caption] : items) {
+        QAction* a = w.findChild<QAction*>(u(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(), u(caption)) << name;
+    }
+}
+
+TEST(Form1, AsciiAboveShowsOnlyWhileAsciiIsTicked) {
+    Form1 w;
+    w.show();
+    auto* affup = child<QCheckBox>(w, "affup");
+    EXPECT_FALSE(affup->isVisible());
+    child<QCheckBox>(w, "affasc")->click();
+    EXPECT_TRUE(affup->isVisible());
+    child<QCheckBox>(w, "affasc")->click();
+    EXPECT_FALSE(affup->isVisible());
+}
+
+TEST(Form1, FileListClickChoosesTheFile) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), "x");
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("ville.psdl");
+    const std::string expected = dir.path() + "/ville.psdl";
+    EXPECT_EQ(f.window->commandPaths().inputPath, expected);
+    EXPECT_EQ(msgText(*f.window).toStdString(), expected);
+}
+
+TEST(Form1, CommandsWithoutAFileStopAndOnlyTheDumpSaysSo) {
+    Form1 w;
+    for (const char* action : {"m2ascii", "m2executer", "m2dessiner", "m2vrml", "m2versmidtown"}) {
+        trigger(w, action);
+        EXPECT_EQ(msgText(w), QString()) << action;
+    }
+    trigger(w, "m2exe");
+    EXPECT_EQ(msgText(w), u("Vous devez choisir un fichier de départ."));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Form1, UpdateStopsSilentlyWithoutAnySetting) {
+    struct Case {
+        const char* ground;
+        const char* min;
+        const char* max;
+        const char* texture;
+        const char* polygon;
+        bool runs;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"",  "",   "",   "",  "",  false},
+        {"",  "",   "",   "",  "3", false},  // the polygon box alone never starts it
+        {"",  "10", "",   "",  "",  false},
+        {"",  "",   "20", "",  "",  false},
+        {"",  "10", "20", "",  "",  true},
+        {" ", "",   "",   "",  "",  true},   // blanks count as text
+        {"",  "",   "",   "2", "",  true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        UpdateBoxes b;
+        b.sethauteur = c.ground, b.minalea = c.min, b.maxalea = c.max, b.settexture = c.texture, b.surpolygone = c.polygon;
+        EXPECT_EQ(updateStarts(b), c.runs) << c.ground << "|" << c.min << "|" << c.max << "|" << c.texture << "|" << c.polygon;
+    }
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), "x");
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("ville.psdl");
+    child<QLineEdit>(*f.window, "surpolygone")->setText(u("3"));
+    child<QLineEdit>(*f.window, "minalea")->setText(u("10"));
+    trigger(*f.window, "m2executer");
+    EXPECT_EQ(msgText(*f.window).toStdString(), dir.path() + "/ville.psdl");  // unchanged
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
+}
+
+TEST(Form1, FailedCommandShowsItsErrorAndRestoresTheCursor) {
+    TempDir dir;
+    test::writeFile(dir.file("court.psdl"), "abc");  // too short for any PSDL command
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("court.psdl");
+    for (const char* action : {"m2dessiner", "m2vrml", "m2versmidtown"}) {
+        trigger(*f.window, action);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << action;
+        EXPECT_FALSE(msgText(*f.window).startsWith(u("-->"))) << action;
+        EXPECT_FALSE(msgText(*f.window).isEmpty()) << action;
+    }
+    child<QLineEdit>(*f.window, "sethauteur")->setText(u("5"));
+    trigger(*f.window, "m2executer");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"court.psdl"});  // nothing written
+    EXPECT_TRUE(f.window->isEnabled());
+}
+
+}  // namespace
+}  // namespace quarlex
