@@ -51,8 +51,15 @@ W* place(W* w, int left, int top, int width = 0, int height = 0) {
 }
 
 // A label or check box given a width in twips, enlarged only where its caption would be cut.
+// Where even the parent's room is too small, the caption's font is made a little smaller instead.
 template <typename W>
 W* placeFitting(W* w, int left, int top, int width, int height) {
+    const QWidget* parent = w->parentWidget();
+    const int room = parent ? parent->width() - px(left) - 2 : w->sizeHint().width();
+    for (QFont f = w->font(); w->sizeHint().width() > room && f.pointSizeF() > 6.5;) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        w->setFont(f);
+    }
     w->setGeometry(px(left), px(top), std::max(px(width), w->sizeHint().width()), px(height));
     return w;
 }
@@ -113,6 +120,10 @@ void Form1::buildControls() {
     auto* c = new QWidget(this);
     c->setObjectName(u("central"));
     c->setFixedSize(px(13035), px(6915));
+    // The layout was drawn for a small 8-point font; captions are measured in it.
+    QFont small = c->font();
+    small.setPointSize(8);
+    c->setFont(small);
     setCentralWidget(c);
 
     drive1_ = place(new DriveList(c), 120, 240, 1815, 315);
@@ -192,7 +203,7 @@ void Form1::buildControls() {
     msg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     msg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QLabel* credit = label(c, "Label6", "", 120, 6600, 5775);
-    credit->setText(u("Quarlex v" QUARLEX_VERSION_TEXT " — outil PSDL pour Midtown Madness 2 et Midnight"));
+    credit->setText(u("Quarlex v" QUARLEX_VERSION_TEXT " — les villes PSDL de Midtown Madness 2 et de Midnight"));
 
     connect(affasc_, &QCheckBox::toggled, affup_, &QWidget::setVisible);
     connect(drive1_, &DriveList::driveChanged, this, [this](const QString& root) {
