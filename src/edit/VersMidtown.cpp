@@ -1,11 +1,17 @@
 #include "edit/VersMidtown.h"
 
-#include "common/Error.h"
+#include "common/AtomicOutputFile.h"
+#include "edit/ConvertPass.h"
 
 namespace quarlex {
 
-std::string vers_midtown(const CommandPaths&) {
-    throw Error("« &Vers Midtown » n'est pas encore disponible.");
+std::string vers_midtown(const CommandPaths& paths) {
+    refuseOutputOverInput(paths.inputPath, paths.outputPath);
+    FileByteSource input(paths.inputPath);
+    AtomicOutputFile output(paths.outputPath);
+    convertToMidtown(input, output);
+    output.commit();
+    return "PSDL Midtown Madness 2 Converti.";
 }
 
 }  // namespace quarlex

@@ -1,0 +1,17 @@
+// The streaming update pass of "&Exécuter", on any source and sink: the Midtown-form file copied
+// record by record with the request's fields changed, then the signature "Updated by Quarlex".
+#pragma once
+
+#include <cstddef>
+
+#include "common/ByteIo.h"
+#include "edit/UnitRandom.h"
+#include "edit/UpdateRequest.h"
+
+namespace quarlex {
+
+// Throws Error (truncated input, failed write); the sink may then hold part of the output.
+void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
+                size_t readBufferSize = size_t(1) << 20);
+
+}  // namespace quarlex

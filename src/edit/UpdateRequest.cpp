@@ -1,0 +1,85 @@
+#include "edit/UpdateRequest.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/BoxNumber.h"
+#include "common/Error.h"
+#include "common/Rounding.h"
+
+namespace quarlex {
+
+namespace {
+
+constexpr const char* groundLabel = "* du sol";
+constexpr const char* buildingLabel = "* des Immeubles";
+constexpr const char* minimumLabel = "* Minimum";
+constexpr const char* maximumLabel = "* Maximum";
+constexpr const char* textureLabel = "Mettre la Texture n°";
+constexpr const char* polygonLabel = "Sur le polygone n°";
+
+// Doubles from here on (in magnitude) round to infinity as a 32-bit float: FLT_MAX plus half of
+// its last step.
+constexpr double floatOverflow = 0x1.ffffffp+127;
+
+bool fitsFloat(double v) { return std::fabs(v) < floatOverflow; }
+
+std::string quoted(const char* label) { return "« " + std::string(label) + " »"; }
+
+[[noreturn]] void outOfRange(const char* label, const std::string& text) {
+    throw Error(quoted(label) + " est hors des limites d'un nombre : " + text);
+}
+
+}  // namespace
+
+int16_t UpdateRequest::textureWord() const {
+    return static_cast<int16_t>(roundHalfEvenToInt64(textureNumber.value_or(0)));
+}
+
+std::optional<int64_t> UpdateRequest::targetPolygonNumber() const {
+    if (!targetPolygon) return std::nullopt;
+    const double t = *targetPolygon;
+    // Polygon numbers run from 1 to at most 2^31 - 2.
+    if (!(t >= 1.0 && t <= 2147483647.0) || std::floor(t) != t) return std::nullopt;
+    return static_cast<int64_t>(t);
+}
+
+UpdateRequest readUpdateRequest(const UpdateBoxes& b) {
+    UpdateRequest r;
+    if (!b.sethauteur.empty()) r.groundHeight = boxFloat(b.sethauteur, groundLabel);
+    if (!b.setimm.empty()) {
+        // Read as a double, then rounded to the nearest float (texts such as 1.0000000596046448
+        // show the difference from reading straight into a float).
+        const double v = boxDouble(b.setimm, buildingLabel);
+        if (!fitsFloat(v)) outOfRange(buildingLabel, b.setimm);
+        r.buildingHeight = static_cast<float>(v);
+    }
+    if (!b.minalea.empty() && !b.maxalea.empty()) {
+        const double minimum = boxDouble(b.minalea, minimumLabel);
+        double maximum = boxDouble(b.maxalea, maximumLabel);
+        if (maximum == 0.0) maximum = 0.1;
+        // Every height lies between floor(minimum) and floor(minimum + maximum); beyond 2^53
+        // all doubles are whole, so checking the two ends is enough.
+        if (!fitsFloat(minimum)) outOfRange(minimumLabel, b.minalea);
+        if (!fitsFloat(minimum + maximum)) {
+            throw Error("Le générateur de terrain donnerait des hauteurs hors des limites d'un nombre : " +
+                        quoted(minimumLabel) + " " + b.minalea + ", " + quoted(maximumLabel) + " " +
+                        b.maxalea);
+        }
+        r.terrainMinimum = minimum;
+        r.terrainMaximum = maximum;
+    }
+    if (!b.settexture.empty() && !b.surpolygone.empty()) {
+        const double texture = boxDouble(b.settexture, textureLabel);
+        const int64_t word = roundHalfEvenToInt64(texture);
+        if (word < -32768 || word > 32767) {
+            throw Error(quoted(textureLabel) +
+                        " n'est pas un numéro de texture (de -32768 à 32767) : " + b.settexture);
+        }
+        r.textureNumber = texture;
+        r.targetPolygon = boxDouble(b.surpolygone, polygonLabel);
+    }
+    return r;
+}
+
+}  // namespace quarlex

@@ -1,0 +1,35 @@
+// The settings of one "&Exécuter" run, read from the six boxes of the "Update PSDL" frame when the
+// run starts. A setting is present only when its boxes are filled; only those boxes are read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "edit/Modifie.h"
+
+namespace quarlex {
+
+struct UpdateRequest {
+    std::optional<float> groundHeight;     // into every vertex z
+    std::optional<float> buildingHeight;   // into every Vertex2 value
+    std::optional<double> terrainMinimum;  // terrain generator: both present or both absent
+    std::optional<double> terrainMaximum;  // the width of the range; 0 has become 0.1
+    std::optional<double> textureNumber;   // texture setting: both present or both absent
+    std::optional<double> targetPolygon;
+
+    bool terrainOn() const { return terrainMinimum && terrainMaximum; }
+    bool textureOn() const { return textureNumber && targetPolygon; }
+    // The attribute word written for textureNumber (rounded half to even; the range was checked
+    // when the request was read).
+    int16_t textureWord() const;
+    // The polygon number that targetPolygon names, or none when it is not a whole number from 1
+    // up (a number beyond the last polygon simply never matches).
+    std::optional<int64_t> targetPolygonNumber() const;
+};
+
+// Reads the filled boxes; throws Error naming the box when a text that is read is not a number,
+// a height lies outside the range of a 32-bit float, or the texture number, once rounded, does
+// not fit a signed 16-bit word.
+UpdateRequest readUpdateRequest(const UpdateBoxes& boxes);
+
+}  // namespace quarlex
