@@ -1,0 +1,94 @@
+#include "cli/Cli.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+namespace quarlex {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun cli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = runCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(Cli, HelpListsEveryCommandAndVersionMatchesTheWindow) {
+    const CliRun help = cli({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* word : {"draw", "vrml", "update", "to-midtown", "hexdump", "unhex", "--midnight", "--keep-report",
+                             "--png", "--seed", "--per-line", "--ascii-above", "--addresses"}) {
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+    const CliRun version = cli({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "quarlex-cli 3.00\n");
+}
+
+TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
+    test::TempDir dir;
+    const std::string file = dir.file("ville.psdl");
+    test::writeFile(file, "x");
+    // clang-format off
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"dessiner", file},
+        {"draw"},
+        {"draw", file, file},
+        {"draw", "--colour", file},
+        {"draw", "--size", "10x10", file},
+        {"hexdump", file, "--skip"},
+        {"hexdump", "--ascii=1", file},
+        {"update", file},
+        {"update", "--polygon", "3", file},
+        {"update", "--min", "10", file},
+        {"update", "--ground", "1", "--seed", "-4", file},
+    };
+    // clang-format on
+    for (const auto& args : cases) {
+        const CliRun r = cli(args);
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_EQ(r.code, 2) << joined;
+        EXPECT_TRUE(r.out.empty()) << joined;
+        EXPECT_FALSE(r.err.empty()) << joined;
+    }
+    EXPECT_NE(cli({"update", file}).err.find("--ground, --buildings, --texture, ou --min avec --max"), std::string::npos);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
+}
+
+TEST(Cli, FailedCommandExitsWithOneAndSaysWhy) {
+    test::TempDir dir;
+    const CliRun r = cli({"to-midtown", dir.file("absent.psdl")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("absent.psdl"), std::string::npos) << r.err;
+    EXPECT_TRUE(dir.names().empty());
+}
+
+int exitCodeOf(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Cli, ProgramExitCodes) {
+    const char* cliPath = std::getenv("QUARLEX_CLI");
+    if (!cliPath) GTEST_SKIP() << "QUARLEX_CLI is not set";
+    const std::string q = std::string("'") + cliPath + "'";
+    EXPECT_EQ(exitCodeOf(q + " --help >/dev/null"), 0);
+    EXPECT_EQ(exitCodeOf(q + " >/dev/null 2>&1"), 2);
+    EXPECT_EQ(exitCodeOf(q + " unhex /nonexistent/x.asc >/dev/null 2>&1"), 1);
+}
+
+}  // namespace
+}  // namespace quarlex
