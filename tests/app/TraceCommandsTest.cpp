@@ -1,0 +1,48 @@
+// The two "&Trace" commands run from the window: their closing text and the polygon count label.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include "app/Form1.h"
+#include "support/PsdlBuilder.h"
+#include "support/TempDir.h"
+
+namespace quarlex {
+namespace {
+
+using test::PsdlBuilder;
+using test::TempDir;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+std::string twoPolygonCity() {
+    PsdlBuilder b;
+    b.vertex(0, 1, 0).vertex(10, 1, 0).vertex(10, 1, 10).vertex(0, 1, 10);
+    b.texture("ROAD");
+    b.polygon({{0, 0}, {1, 0}, {2, 0}}, {80, 1, 0});
+    b.polygon({{0, 0}, {2, 0}, {3, 0}}, {});
+    return b.bytes();
+}
+
+void runMenuItem(Form1& w, const char* item) {
+    QAction* a = w.findChild<QAction*>(u(item));
+    ASSERT_NE(a, nullptr) << item;
+    a->trigger();
+}
+
+TEST(TraceCommands, VrmlExportShowsThePolygonCountAndItsClosingText) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), twoPolygonCity());
+    Form1 w;
+    ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
+    runMenuItem(w, "m2vrml");
+    EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(), u("VRML généré."));
+    EXPECT_EQ(w.findChild<QLabel*>(u("nbpoly"))->text(), u("sur 2"));
+    EXPECT_TRUE(test::fileExists(dir.file("ville.wrl")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace quarlex
