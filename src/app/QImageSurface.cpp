@@ -64,7 +64,9 @@ void QImageSurface::drawPixelLine(QPointF from, QPointF to, Rgb colour) {
     double x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
     const double xmin = -1, ymin = -1, xmax = image_.width(), ymax = image_.height();
+    const double border[4] = {xmin, xmax, ymin, ymax};
     double t0 = 0, t1 = 1;
+    int side0 = -1, side1 = -1;  // the border each clipped end lies on, if any
     const double dx = x1 - x0, dy = y1 - y0;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {x0 - xmin, xmax - x0, y0 - ymin, ymax - y0};
@@ -73,13 +75,22 @@ void QImageSurface::drawPixelLine(QPointF from, QPointF to, Rgb colour) {
             if (q[i] < 0) return;
         } else {
             const double t = q[i] / p[i];
-            if (p[i] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+            if (p[i] < 0 && t > t0) t0 = t, side0 = i;
+            if (p[i] > 0 && t < t1) t1 = t, side1 = i;
         }
     }
     if (t0 > t1) return;
-    int ax = static_cast<int>(std::floor(x0 + t0 * dx)), ay = static_cast<int>(std::floor(y0 + t0 * dy));
-    const int bx = static_cast<int>(std::floor(x0 + t1 * dx)), by = static_cast<int>(std::floor(y0 + t1 * dy));
+    // A clipped end takes the border's value exactly: far ends make x0 + t * dx lose its digits.
+    // The other coordinate is held to the border too, which also bounds the loop below.
+    const auto end = [&](double t, int side) {
+        double x = x0 + t * dx, y = y0 + t * dy;
+        if (side == 0 || side == 1) x = border[side];
+        if (side == 2 || side == 3) y = border[side];
+        return std::pair{static_cast<int>(std::floor(std::clamp(x, xmin, xmax))),
+                         static_cast<int>(std::floor(std::clamp(y, ymin, ymax)))};
+    };
+    auto [ax, ay] = end(t0, side0);
+    const auto [bx, by] = end(t1, side1);
     const int ddx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
     const int ddy = -std::abs(by - ay), sy = ay < by ? 1 : -1;
     int err = ddx + ddy;

@@ -21,6 +21,8 @@ public:
     void lineTo(float x, float y, std::optional<Rgb> colour = std::nullopt) override;
 
     const QImage& image() const { return image_; }
+    // Where the next lineTo starts, in user units.
+    QPointF currentPosition() const { return {currentX_, currentY_}; }
     // The user coordinates of a position in pixels.
     QPointF toUser(QPointF pixel) const;
     QPointF toPixel(double x, double y) const;

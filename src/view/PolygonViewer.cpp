@@ -1,9 +1,174 @@
 #include "view/PolygonViewer.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "common/BoxNumber.h"
+#include "common/Rounding.h"
+
 namespace quarlex {
 
-std::optional<std::string> voirpol(std::string_view, const WindowState&, bool, DrawingSurface&) {
-    return std::string("Mauvaise valeur de polygone");
+namespace {
+
+constexpr const char* kRefusal = "Mauvaise valeur de polygone";
+constexpr double kViewFactor = 1;  // the weight of minus the height in the oblique view
+
+// Reads an outline number: a plain integer at once, anything else through the box-text parser.
+bool readNumber(std::string_view token, double& value) {
+    int64_t whole = 0;
+    const char* end = token.data() + token.size();
+    const auto [ptr, ec] = std::from_chars(token.data(), end, whole);
+    if (ec == std::errc() && ptr == end) {
+        value = static_cast<double>(whole);
+        return true;
+    }
+    const BoxNumber<double> n = parseBoxDouble(token);
+    value = n.value;
+    return n.status == BoxNumberStatus::ok;
+}
+
+// Calls onPoint(x, y, d) for each whole triple of numbers in text; stops at the first piece that
+// is not a number, and drops an unfinished last triple.
+template <typename OnPoint>
+void forEachPoint(std::string_view text, OnPoint&& onPoint) {
+    double triple[3];
+    int filled = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const size_t end = std::min(text.find(' ', i), text.size());
+        if (!readNumber(text.substr(i, end - i), triple[filled])) return;
+        i = end;
+        if (++filled == 3) {
+            onPoint(triple[0], triple[1], triple[2]);
+            filled = 0;
+        }
+    }
+}
+
+struct Extents {
+    int32_t min[3] = {99999999, 99999999, 99999999};
+    int32_t max[3] = {-99999999, -99999999, -99999999};
+
+    void widen(double x, double y, double d) {
+        const int32_t v[3] = {roundHalfEvenToInt32(x), roundHalfEvenToInt32(y), roundHalfEvenToInt32(d)};
+        for (int k = 0; k < 3; ++k) {
+            if (v[k] < min[k]) min[k] = v[k];
+            if (v[k] > max[k]) max[k] = v[k];
+        }
+    }
+};
+
+// The selected items: either the pieces of the text between single spaces, or the numbers of a
+// range from head to tail, walked without writing them out.
+class Selection {
+public:
+    // Returns false when the range form is refused (a head or tail that is not a number).
+    bool parse(std::string_view getpolyText) {
+        text_.assign(getpolyText);
+        if (text_.empty() || text_.back() != ' ') text_.push_back(' ');
+        const size_t dash = text_.find('-');
+        if (dash == std::string::npos) return true;
+        const BoxNumber<double> head = parseBoxDouble(std::string_view(text_).substr(0, dash));
+        const BoxNumber<double> tail = parseBoxDouble(std::string_view(text_).substr(dash + 1));
+        if (head.status != BoxNumberStatus::ok || tail.status != BoxNumberStatus::ok) return false;
+        range_ = true;
+        head_ = head.value;
+        tail_ = tail.value;
+        return true;
+    }
+
+    // Calls onItem(isNumber, value) for each item in order while it returns true; returns false
+    // when an item stopped the walk.
+    template <typename OnItem>
+    bool forEachItem(OnItem&& onItem) const {
+        if (range_) {
+            for (double v = head_; v <= tail_; v += 1) {
+                if (!onItem(true, v)) return false;
+            }
+            return true;
+        }
+        const std::string_view text(text_);
+        size_t start = 0;
+        for (size_t space = text.find(' '); space != std::string_view::npos; space = text.find(' ', start)) {
+            const BoxNumber<double> n = parseBoxDouble(text.substr(start, space - start));
+            if (!onItem(n.status == BoxNumberStatus::ok, n.value)) return false;
+            start = space + 1;
+        }
+        return true;
+    }
+
+private:
+    std::string text_;
+    bool range_ = false;
+    double head_ = 0, tail_ = 0;
+};
+
+std::string_view outlinePart(std::string_view entry) { return entry.substr(0, entry.find(':')); }
+
+void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, DrawingSurface& surface) {
+    bool first = true;
+    forEachPoint(text, [&](double x, double y, double d) {
+        const float sx = static_cast<float>(x);
+        const float sy = static_cast<float>(view3d ? y / 3 + kViewFactor * d : y);
+        if (first) surface.point(sx, sy, colour);
+        else surface.lineTo(sx, sy, colour);
+        first = false;
+    });
+}
+
+}  // namespace
+
+std::optional<std::string> voirpol(std::string_view getpolyText, const WindowState& state, bool view3d,
+                                   DrawingSurface& surface) {
+    Selection selection;
+    if (!selection.parse(getpolyText)) return std::string(kRefusal);
+    surface.clear();
+
+    const auto entryOf = [&](double value) -> std::string_view {
+        const int64_t number = roundHalfEvenToInt64(value);
+        if (number < 0 || static_cast<uint64_t>(number) >= state.polygonOutlines.size()) return {};
+        return state.polygonOutlines[static_cast<size_t>(number)];
+    };
+
+    Extents extents;
+    const bool accepted = selection.forEachItem([&](bool isNumber, double value) {
+        if (!isNumber || value < 1 || value > static_cast<double>(state.polygonCount)) return false;
+        forEachPoint(outlinePart(entryOf(value)), [&](double x, double y, double d) { extents.widen(x, y, d); });
+        return true;
+    });
+    if (!accepted) return std::string(kRefusal);
+
+    // The margin is added in 64 bits, so that extents at the ends of the 32-bit range stay whole.
+    int64_t lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) lo[k] = int64_t{extents.min[k]} - 50, hi[k] = int64_t{extents.max[k]} + 50;
+    if (view3d) {
+        surface.setView(static_cast<float>(lo[0]), static_cast<float>(double(lo[1]) / 3 + kViewFactor * double(lo[2])),
+                        static_cast<float>(hi[0]), static_cast<float>(double(hi[1]) / 3 + kViewFactor * double(hi[2])));
+    } else {
+        surface.setView(static_cast<float>(lo[0]), static_cast<float>(lo[1]), static_cast<float>(hi[0]),
+                        static_cast<float>(hi[1]));
+    }
+
+    selection.forEachItem([&](bool, double value) {
+        const std::string_view entry = entryOf(value);
+        drawPoints(outlinePart(entry), view3d, std::nullopt, surface);
+        const size_t colon = entry.find(':');
+        std::string_view rest = colon == std::string_view::npos ? entry : entry.substr(colon + 1);
+        // Each piece between colons is a segment, the last one included.
+        for (;;) {
+            const size_t next = rest.find(':');
+            drawPoints(rest.substr(0, next), view3d, kBlue, surface);
+            if (next == std::string_view::npos) break;
+            rest.remove_prefix(next + 1);
+        }
+        return true;
+    });
+    return std::nullopt;
 }
 
 }  // namespace quarlex
