@@ -1,11 +1,23 @@
 #include "hex/Eha.h"
 
-#include "common/Error.h"
+#include "common/AtomicOutputFile.h"
+#include "common/ByteIo.h"
+#include "hex/DumpWriter.h"
 
 namespace quarlex {
 
-std::string eha(const CommandPaths&, const DumpBoxes&) {
-    throw Error("« E&xe --> Hexa-Ascii » n'est pas encore disponible.");
+std::string eha(const CommandPaths& paths, const DumpBoxes& boxes) {
+    const DumpOptions options = dumpOptionsFromBoxes(boxes);
+    // The dump of notes.asc would be notes.asc: replacing it would lose the input.
+    refuseOutputOverInput(paths.inputPath, paths.outputPath);
+    FileByteSource source(paths.inputPath);
+    BufferedReader in(source);
+    AtomicOutputFile file(paths.outputPath);
+    BufferedWriter out(file);
+    writeDump(in, out, options);
+    out.flush();
+    file.commit();
+    return "Fichier " + paths.outputPath + " généré.";
 }
 
 }  // namespace quarlex

@@ -1,0 +1,283 @@
+#include "hex/DumpWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/BoxNumber.h"
+#include "common/Error.h"
+#include "common/NumberText.h"
+#include "common/Windows1252.h"
+#include "hex/D2h.h"
+#include "hex/Eha.h"
+
+namespace quarlex {
+
+namespace {
+
+constexpr double kTwoTo64 = 18446744073709551616.0;
+constexpr uint64_t kNever = UINT64_MAX;
+
+// The next whole number of a value above 0, or kNever when no 64-bit count reaches it.
+uint64_t ceilingCount(double v) {
+    const double c = std::ceil(v);
+    return c >= kTwoTo64 ? kNever : uint64_t(c);
+}
+
+// ASCII column: bytes below 20 (decimal) become the byte 2, so no control byte, line feed or
+// carriage return ever reaches the text.
+constexpr std::array<char, 256> kAsciiColumn = [] {
+    std::array<char, 256> t{};
+    for (int b = 0; b < 256; ++b) t[size_t(b)] = char(b < 20 ? 2 : b);
+    return t;
+}();
+
+// Bytes taken at a time: bounds the room reserved for one piece of a line.
+constexpr size_t kPiece = 4096;
+// Room for "@", sixteen digits, "| ".
+constexpr size_t kAddressRoom = 20;
+
+char* putHexDigits(char* d, const unsigned char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i, d += 2) std::memcpy(d, &kHexPairs[size_t(s[i]) * 2], 2);
+    return d;
+}
+
+char* putAscii(char* d, const unsigned char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) d[i] = kAsciiColumn[s[i]];
+    return d + n;
+}
+
+char* putAsciiSpaced(char* d, const unsigned char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i, d += 2) {
+        d[0] = kAsciiColumn[s[i]];
+        d[1] = ' ';
+    }
+    return d;
+}
+
+// "@", the offset in at least eight upper-case hexadecimal digits, "| ".
+char* putAddress(char* d, uint64_t offset) {
+    int digits = 8;
+    while (digits < 16 && (offset >> (4 * digits)) != 0) ++digits;
+    *d++ = '@';
+    for (int i = digits - 1; i >= 0; --i) *d++ = "0123456789ABCDEF"[(offset >> (4 * i)) & 15];
+    *d++ = '|';
+    *d++ = ' ';
+    return d;
+}
+
+// The writer's buffer, filled through a raw pointer between reservations.
+class Room {
+public:
+    explicit Room(BufferedWriter& w) : w_(w) { take(kMinBatch); }
+    char* need(size_t n) {
+        if (size_t(end_ - d_) < n) {
+            w_.commitReserved(d_);
+            take(std::max(n, kMinBatch));
+        }
+        return d_;
+    }
+    void advance(char* to) { d_ = to; }
+    void put(char c) {
+        char* d = need(1);
+        *d = c;
+        d_ = d + 1;
+    }
+    void write(const char* s, size_t n) {
+        if (n <= kMinBatch) {
+            char* d = need(n);
+            std::memcpy(d, s, n);
+            d_ = d + n;
+        } else {
+            w_.commitReserved(d_);
+            w_.write(s, n);
+            take(kMinBatch);
+        }
+    }
+    void finish() { w_.commitReserved(d_); }
+
+private:
+    static constexpr size_t kMinBatch = size_t(64) << 10;
+    void take(size_t n) {
+        d_ = w_.reserve(n);
+        end_ = d_ + n;
+    }
+    BufferedWriter& w_;
+    char* d_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// The part of a line written after the streamed part; grows with the line, reused across lines.
+class HeldText {
+public:
+    void clear() { used_ = 0; }
+    char* need(size_t n) {
+        if (buf_.size() - used_ < n) buf_.resize(std::max(buf_.size() * 2, used_ + n));
+        return buf_.data() + used_;
+    }
+    void advance(char* to) { used_ = size_t(to - buf_.data()); }
+    void put(char c) {
+        *need(1) = c;
+        ++used_;
+    }
+    std::string_view text() const { return {buf_.data(), used_}; }
+
+private:
+    std::vector<char> buf_;
+    size_t used_ = 0;
+};
+
+class Dumper {
+public:
+    Dumper(BufferedWriter& out, const DumpOptions& o)
+        : room_(out), o_(o), ascii_(o.showAscii ? (o.asciiAbove ? Ascii::above : Ascii::beside) : Ascii::none) {}
+
+    uint64_t run(BufferedReader& in) {
+        uint64_t byteCount = o_.headerSkip;
+        in.skip(o_.headerSkip);
+        const uint64_t perLine = o_.bytesPerLine;
+        uint64_t lineStart = 0;
+        for (std::string_view chunk = in.available(); !chunk.empty(); chunk = in.available()) {
+            const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+            size_t left = chunk.size();
+            while (left != 0) {
+                if (!lineOpen_) {
+                    lineStart = byteCount;
+                    beginLine(lineStart);
+                }
+                const size_t n = size_t(std::min<uint64_t>({left, perLine - lineBytes_, kPiece}));
+                putBytes(p, n);
+                p += n;
+                left -= n;
+                byteCount += n;
+                if (lineBytes_ == perLine) endLine();
+            }
+            in.consume(chunk.size());
+        }
+        // The pending line, written even when empty; its address is that of the last line begun.
+        if (!lineOpen_) beginLine(lineStart);
+        endLine();
+        writeTotal(byteCount);
+        room_.finish();
+        return byteCount;
+    }
+
+private:
+    enum class Ascii { none, beside, above };
+
+    void beginLine(uint64_t offset) {
+        lineOpen_ = true;
+        held_.clear();
+        if (ascii_ == Ascii::above) {
+            room_.put('*');
+            if (o_.showAddresses) held_.advance(putAddress(held_.need(kAddressRoom), offset));
+        } else if (o_.showAddresses) {
+            room_.advance(putAddress(room_.need(kAddressRoom), offset));
+        }
+    }
+
+    // n bytes of the current line, n no more than the line has room for.
+    void putBytes(const unsigned char* s, size_t n) {
+        const uint64_t g = o_.groupSize;
+        while (n != 0) {
+            const size_t run = g == 0 ? n : size_t(std::min<uint64_t>(n, g - groupBytes_));
+            putRun(s, run);
+            s += run;
+            n -= run;
+            lineBytes_ += run;
+            groupBytes_ += run;
+            // A group ending the line gets no space: the line end comes first.
+            if (g != 0 && groupBytes_ == g) {
+                groupBytes_ = 0;
+                if (lineBytes_ != o_.bytesPerLine) putGroupSpace();
+            }
+        }
+    }
+
+    void putRun(const unsigned char* s, size_t n) {
+        switch (ascii_) {
+            case Ascii::none:
+                room_.advance(putHexDigits(room_.need(2 * n), s, n));
+                break;
+            case Ascii::beside:
+                room_.advance(putHexDigits(room_.need(2 * n), s, n));
+                held_.advance(putAscii(held_.need(n), s, n));
+                break;
+            case Ascii::above:
+                room_.advance(putAsciiSpaced(room_.need(2 * n), s, n));
+                held_.advance(putHexDigits(held_.need(2 * n), s, n));
+                break;
+        }
+    }
+
+    void putGroupSpace() {
+        if (ascii_ == Ascii::above) held_.put(' ');
+        room_.put(' ');
+    }
+
+    void endLine() {
+        switch (ascii_) {
+            case Ascii::none:
+                room_.write("\r\n", 2);
+                break;
+            case Ascii::beside:
+                room_.write(" *", 2);
+                room_.write(held_.text().data(), held_.text().size());
+                room_.write("\r\n", 2);
+                break;
+            case Ascii::above:
+                room_.write("\r\n", 2);
+                room_.write(held_.text().data(), held_.text().size());
+                room_.write("\r\n", 2);
+                break;
+        }
+        lineOpen_ = false;
+        lineBytes_ = 0;
+        groupBytes_ = 0;
+    }
+
+    void writeTotal(uint64_t byteCount) {
+        static const std::string decimalLabel = toWindows1252("* Nombre d'octets total : décimal=");
+        room_.write(decimalLabel.data(), decimalLabel.size());
+        char digits[24];
+        const size_t nd = formatDecimal(digits, int64_t(byteCount));
+        room_.write(digits, nd);
+        room_.write(" - hexa=", 8);
+        room_.write(digits, formatHex(digits, byteCount));
+        room_.write("\r\n", 2);
+    }
+
+    Room room_;
+    HeldText held_;
+    const DumpOptions& o_;
+    const Ascii ascii_;
+    bool lineOpen_ = false;
+    uint64_t lineBytes_ = 0;
+    uint64_t groupBytes_ = 0;
+};
+
+}  // namespace
+
+DumpOptions dumpOptionsFromBoxes(const DumpBoxes& boxes) {
+    const double skip = boxDouble(boxes.tbheader, "à Passer");
+    const double perLine = boxDouble(boxes.htrunc, "Valeur par ligne");
+    const double group = boxDouble(boxes.soudec, "Sous découpage");
+    DumpOptions o;
+    if (skip >= kTwoTo64) throw Error("« à Passer » est trop grand : " + boxes.tbheader);
+    o.headerSkip = skip >= 1 ? uint64_t(std::floor(skip)) : 0;
+    o.bytesPerLine = perLine > 1 ? ceilingCount(perLine) : 1;
+    o.groupSize = group > 0 ? ceilingCount(group) : 0;
+    o.showAscii = boxes.affasc;
+    o.asciiAbove = boxes.affup;
+    o.showAddresses = boxes.adresse;
+    return o;
+}
+
+uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options) {
+    return Dumper(out, options).run(in);
+}
+
+}  // namespace quarlex

@@ -1,0 +1,34 @@
+// The dump text: the bytes of any file as upper-case hexadecimal pairs, a given number per line,
+// optionally in groups, after an address field and beside or above an ASCII column, closed by the
+// total line. Streams from a reader into a writer, holding at most the part of one line that is
+// written after the rest (the ASCII column beside, or the digits under the ASCII line above).
+#pragma once
+
+#include <cstdint>
+
+#include "common/ByteIo.h"
+
+namespace quarlex {
+
+struct DumpBoxes;
+
+// The dump options as whole numbers, after the box rules.
+struct DumpOptions {
+    uint64_t headerSkip = 0;     // leading bytes not dumped, counted in the addresses and total
+    uint64_t bytesPerLine = 32;  // at least 1
+    uint64_t groupSize = 0;      // 0: no groups
+    bool showAscii = false;
+    bool asciiAbove = false;     // only when showAscii
+    bool showAddresses = false;
+};
+
+// Reads the three number boxes (Error naming the box when one is not a number) and the ticks.
+// "à Passer" keeps the whole part of its value (nothing below 1); "Valeur par ligne" and
+// "Sous découpage" act as the next whole number, a line holding at least one byte and a group
+// size of 0 or less meaning no groups.
+DumpOptions dumpOptionsFromBoxes(const DumpBoxes& boxes);
+
+// Writes the dump of everything in `in` and the total line; returns the byte count of the total.
+uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options);
+
+}  // namespace quarlex

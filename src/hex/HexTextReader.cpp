@@ -1,0 +1,198 @@
+#include "hex/HexTextReader.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/Error.h"
+#include "common/NumberText.h"
+#include "common/Windows1252.h"
+#include "hex/D2h.h"
+#include "hex/H2d.h"
+
+namespace quarlex {
+
+namespace {
+
+// Classes of the text's bytes beyond the digit values 0 to 15 of kHexDigitValues.
+enum : uint8_t { kSpace = 16, kStar, kLineFeed, kCarriageReturn, kOther = kNotAHexDigit };
+
+constexpr std::array<uint8_t, 256> kClasses = [] {
+    std::array<uint8_t, 256> t = kHexDigitValues;
+    t[' '] = kSpace;
+    t['*'] = kStar;
+    t['\n'] = kLineFeed;
+    t['\r'] = kCarriageReturn;
+    return t;
+}();
+
+class Decoder {
+public:
+    Decoder(BufferedReader& in, BufferedWriter& out) : in_(in), out_(out) {}
+
+    uint64_t run() {
+        for (std::string_view chunk = in_.available(); !chunk.empty(); chunk = in_.available()) {
+            decodeChunk(chunk);
+            in_.consume(chunk.size());
+        }
+        switch (mode_) {
+            case Mode::afterCarriageReturn: refuseCharacter('\r', crOffset_);
+            case Mode::addressStart:
+            case Mode::addressDigits: refuseAddress();
+            case Mode::lineStart:
+            case Mode::digits:
+                if (pending_) refuseOddDigits(false);
+                break;
+            case Mode::restOfLine: break;
+        }
+        return decoded_;
+    }
+
+private:
+    enum class Mode { lineStart, digits, restOfLine, afterCarriageReturn, addressStart, addressDigits };
+
+    void decodeChunk(std::string_view chunk) {
+        base_ = chunk.data();
+        baseOffset_ = in_.offset();
+        const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+        const auto* const end = p + chunk.size();
+        auto* const first = reinterpret_cast<unsigned char*>(out_.reserve(chunk.size() / 2 + 1));
+        unsigned char* o = first;
+        while (p != end) {
+            switch (mode_) {
+                case Mode::restOfLine: {
+                    const void* lf = std::memchr(p, '\n', size_t(end - p));
+                    if (!lf) {
+                        p = end;
+                        break;
+                    }
+                    p = static_cast<const unsigned char*>(lf) + 1;
+                    newLine(p);
+                    break;
+                }
+                case Mode::lineStart:
+                    if (*p == '@') {
+                        mode_ = Mode::addressStart;
+                        ++p;
+                        break;
+                    }
+                    mode_ = Mode::digits;
+                    [[fallthrough]];
+                case Mode::digits: {
+                    if (!pending_) {
+                        // The bulk of any dump: whole pairs of digits, two table looks a byte.
+                        while (end - p >= 2) {
+                            const uint8_t hi = kClasses[p[0]];
+                            const uint8_t lo = kClasses[p[1]];
+                            if ((hi | lo) > 15) break;
+                            *o++ = uint8_t(hi << 4 | lo);
+                            p += 2;
+                        }
+                        if (p == end) break;
+                    }
+                    const uint8_t c = kClasses[*p];
+                    if (c <= 15) {
+                        if (pending_) *o++ = uint8_t(pendingValue_ << 4 | c);
+                        else pendingValue_ = c;
+                        pending_ = !pending_;
+                        ++p;
+                    } else if (c == kSpace) {
+                        ++p;
+                    } else if (c == kStar) {
+                        if (pending_) refuseOddDigits(true);
+                        mode_ = Mode::restOfLine;
+                        ++p;
+                    } else if (c == kLineFeed) {
+                        if (pending_) refuseOddDigits(false);
+                        ++p;
+                        newLine(p);
+                    } else if (c == kCarriageReturn) {
+                        crOffset_ = offsetOf(p);
+                        mode_ = Mode::afterCarriageReturn;
+                        ++p;
+                    } else {
+                        refuseCharacter(*p, offsetOf(p));
+                    }
+                    break;
+                }
+                case Mode::afterCarriageReturn:
+                    if (*p != '\n') refuseCharacter('\r', crOffset_);
+                    if (pending_) refuseOddDigits(false);
+                    ++p;
+                    newLine(p);
+                    break;
+                case Mode::addressStart:
+                    if (kHexDigitValues[*p] == kNotAHexDigit) refuseAddress();
+                    mode_ = Mode::addressDigits;
+                    ++p;
+                    break;
+                case Mode::addressDigits:
+                    while (p != end && kHexDigitValues[*p] != kNotAHexDigit) ++p;
+                    if (p == end) break;
+                    if (*p != '|') refuseAddress();
+                    mode_ = Mode::digits;
+                    ++p;
+                    break;
+            }
+        }
+        decoded_ += uint64_t(o - first);
+        out_.commitReserved(reinterpret_cast<char*>(o));
+    }
+
+    uint64_t offsetOf(const unsigned char* p) const {
+        return baseOffset_ + uint64_t(reinterpret_cast<const char*>(p) - base_);
+    }
+
+    void newLine(const unsigned char* next) {
+        ++line_;
+        lineOffset_ = offsetOf(next);
+        mode_ = Mode::lineStart;
+    }
+
+    std::string where() const {
+        return "Texte hexadécimal « " + in_.name() + " » refusé, ligne " + decimalText(int64_t(line_));
+    }
+
+    [[noreturn]] void refuseCharacter(unsigned char c, uint64_t offset) const {
+        std::string shown;
+        if ((c > ' ' && c < 0x7F) || c >= 0xA0) {
+            shown = "caractère « " + fromWindows1252(std::string_view(reinterpret_cast<const char*>(&c), 1)) +
+                    " » (octet " + d2h(c) + ")";
+        } else {
+            shown = "octet " + d2h(c);
+        }
+        throw Error(where() + ", colonne " + decimalText(int64_t(offset - lineOffset_ + 1)) + " : " +
+                    shown +
+                    " non accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l'espace et « * » "
+                    "le sont). Rien n'a été écrit.");
+    }
+
+    [[noreturn]] void refuseOddDigits(bool beforeStar) const {
+        throw Error(where() + " : nombre impair de chiffres avant " +
+                    (beforeStar ? "« * »" : "la fin de la ligne") + ". Rien n'a été écrit.");
+    }
+
+    [[noreturn]] void refuseAddress() const {
+        throw Error(where() +
+                    " : champ d'adresse mal formé (« @ », des chiffres hexadécimaux, « | » attendus). "
+                    "Rien n'a été écrit.");
+    }
+
+    BufferedReader& in_;
+    BufferedWriter& out_;
+    Mode mode_ = Mode::lineStart;
+    bool pending_ = false;
+    uint8_t pendingValue_ = 0;
+    uint64_t decoded_ = 0;
+    uint64_t line_ = 1;
+    uint64_t lineOffset_ = 0;
+    uint64_t crOffset_ = 0;
+    const char* base_ = nullptr;
+    uint64_t baseOffset_ = 0;
+};
+
+}  // namespace
+
+uint64_t readHexText(BufferedReader& in, BufferedWriter& out) { return Decoder(in, out).run(); }
+
+}  // namespace quarlex

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/AtomicOutputFile.h"
+#include "common/Error.h"
+#include "hex/DumpWriter.h"
+#include "hex/Eha.h"
+#include "support/TempDir.h"
+
+namespace quarlex {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+// The total line, written out: "é" is the byte E9.
+std::string total(const std::string& decimal, const std::string& hexa) {
+    return "* Nombre d'octets total : d\xE9"
+           "cimal=" +
+           decimal + " - hexa=" + hexa + "\r\n";
+}
+
+std::string dumpOf(const std::string& input, const DumpBoxes& boxes) {
+    TempDir dir;
+    CommandPaths paths;
+    paths.inputPath = dir.file("in.dat");
+    paths.outputPath = dir.file("in.asc");
+    writeFile(paths.inputPath, input);
+    eha(paths, boxes);
+    return readFile(paths.outputPath);
+}
+
+struct DumpCase {
+    const char* name;
+    std::string input;
+    DumpBoxes boxes;
+    std::string expected;
+};
+
+class DumpText : public ::testing::TestWithParam<DumpCase> {};
+
+TEST_P(DumpText, IsWrittenExactly) {
+    const DumpCase& c = GetParam();
+    EXPECT_EQ(dumpOf(c.input, c.boxes), c.expected);
+}
+
+const std::string kHello = "Hello\r\n";
+const std::string kThreshold("\x00\x09\x0A\x0D\x13\x14\x1A\x1F\x20\x7F\x80\xFF", 12);
+const std::string kBytes00To20 = [] {
+    std::string s;
+    for (int b = 0; b <= 0x20; ++b) s.push_back(char(b));
+    return s;
+}();
+
+// clang-format off
+const DumpCase kDumpCases[] = {
+    {"HelloInGroupsOfTwoWithAsciiBesideAndAddresses", kHello,
+     {.htrunc = "4", .soudec = "2", .affasc = true, .adresse = true},
+     "@00000000| 4865 6C6C *Hell\r\n"
+     "@00000004| 6F0D 0A *o\x02\x02\r\n" + total("7", "7")},
+    {"HelloWithAsciiAbove", kHello,
+     {.htrunc = "4", .affasc = true, .affup = true},
+     "*H e l l \r\n48656C6C\r\n*o \x02 \x02 \r\n6F0D0A\r\n" + total("7", "7")},
+    {"AsciiAboveWithGroupsAndAddresses", "ABCDE",
+     {.htrunc = "4", .soudec = "2", .affasc = true, .affup = true, .adresse = true},
+     "*A B  C D \r\n@00000000| 4142 4344\r\n*E \r\n@00000004| 45\r\n" + total("5", "5")},
+    {"EmptyInputGivesOneEmptyLine", "", {}, "\r\n" + total("0", "0")},
+    {"EmptyInputWithAsciiBeside", "", {.affasc = true}, " *\r\n" + total("0", "0")},
+    {"EmptyInputWithAsciiAbove", "", {.affasc = true, .affup = true}, "*\r\n\r\n" + total("0", "0")},
+    {"EmptyInputWithAddresses", "", {.adresse = true}, "@00000000| \r\n" + total("0", "0")},
+    {"ThirtyTwoBytesPerLineByDefault", kBytes00To20, {},
+     "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n20\r\n" + total("33", "21")},
+    {"TwiceBytesPerLineEndsWithEmptyLineRepeatingLastAddress", "ABCD", {.htrunc = "2", .adresse = true},
+     "@00000000| 4142\r\n@00000002| 4344\r\n@00000002| \r\n" + total("4", "4")},
+    {"ZeroPerLineGivesOneBytePerLine", "ABC", {.htrunc = "0"}, "41\r\n42\r\n43\r\n\r\n" + total("3", "3")},
+    {"OnePerLineGivesOneBytePerLine", "ABC", {.htrunc = "1"}, "41\r\n42\r\n43\r\n\r\n" + total("3", "3")},
+    {"NegativePerLineGivesOneBytePerLine", "AB", {.htrunc = "-5"}, "41\r\n42\r\n\r\n" + total("2", "2")},
+    {"FractionalPerLineActsAsNextWholeNumber", "ABCDEFG", {.htrunc = "2.5"},
+     "414243\r\n444546\r\n47\r\n" + total("7", "7")},
+    {"GroupOfOneKeepsTrailingSpaceOnLastLine", "ABC", {.soudec = "1"}, "41 42 43 \r\n" + total("3", "3")},
+    {"NoGroupSpaceAtTheEndOfACompleteLine", "ABCDEF", {.htrunc = "4", .soudec = "2"},
+     "4142 4344\r\n4546 \r\n" + total("6", "6")},
+    {"FractionalGroupActsAsNextWholeNumber", "ABCDE", {.soudec = "1.5"}, "4142 4344 45\r\n" + total("5", "5")},
+    {"NegativeGroupMeansNoGroups", "ABC", {.soudec = "-2"}, "414243\r\n" + total("3", "3")},
+    {"GroupLongerThanLineAddsNoSpace", "ABCD", {.htrunc = "2", .soudec = "3"},
+     "4142\r\n4344\r\n\r\n" + total("4", "4")},
+    {"BytesBelowTwentyAreByteTwoInAsciiColumn", kThreshold, {.affasc = true},
+     "00090A0D13141A1F207F80FF *\x02\x02\x02\x02\x02\x14\x1A\x1F \x7F\x80\xFF\r\n" + total("12", "C")},
+    {"AsciiAboveWithoutAsciiChangesNothing", "AB", {.affup = true}, "4142\r\n" + total("2", "2")},
+    {"HeaderSkipCountsInAddressAndTotal", "0123456789", {.tbheader = "3", .adresse = true},
+     "@00000003| 33343536373839\r\n" + total("10", "A")},
+    {"HeaderSkipKeepsWholePart", "ABCD", {.tbheader = "2.9"}, "4344\r\n" + total("4", "4")},
+    {"HeaderSkipBelowOneSkipsNothing", "A", {.tbheader = "0.5"}, "41\r\n" + total("1", "1")},
+    {"HeaderSkipLargerThanInputIsCountedWhole", "0123456789", {.tbheader = "20.7", .adresse = true},
+     "@00000000| \r\n" + total("20", "14")},
+    {"HeaderSkipEqualToInputLeavesAddressZero", "ABC", {.tbheader = "3", .adresse = true},
+     "@00000000| \r\n" + total("3", "3")},
+    {"HugeHeaderSkipIsCountedArithmetically", "AB", {.tbheader = "1e12"},
+     "\r\n" + total("1000000000000", "E8D4A51000")},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, DumpText, ::testing::ValuesIn(kDumpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Eha, StatusNamesTheOutputPath) {
+    TempDir dir;
+    CommandPaths paths;
+    paths.inputPath = dir.file("a.exe");
+    paths.outputPath = dir.file("a.asc");
+    writeFile(paths.inputPath, "x");
+    EXPECT_EQ(eha(paths, {}), "Fichier " + dir.file("a.asc") + " généré.");
+}
+
+TEST(Eha, ReplacesALongerOlderOutputWhole) {
+    TempDir dir;
+    CommandPaths paths;
+    paths.inputPath = dir.file("a.exe");
+    paths.outputPath = dir.file("a.asc");
+    writeFile(paths.inputPath, "A");
+    writeFile(paths.outputPath, std::string(5000, 'z'));
+    eha(paths, {});
+    EXPECT_EQ(readFile(paths.outputPath), "41\r\n" + total("1", "1"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.asc", "a.exe"}));
+}
+
+struct BoxErrorCase {
+    DumpBoxes boxes;
+    const char* message;
+};
+
+TEST(Eha, BoxThatIsNotANumberNamesTheBoxAndWritesNothing) {
+    // clang-format off
+    const BoxErrorCase cases[] = {
+        {{.tbheader = "abc"}, "« à Passer » n'est pas un nombre : abc"},
+        {{.htrunc = ""}, "« Valeur par ligne » n'est pas un nombre : "},
+        {{.soudec = "1 2"}, "« Sous découpage » n'est pas un nombre : 1 2"},
+        {{.tbheader = "1e30"}, "« à Passer » est trop grand : 1e30"},
+    };
+    // clang-format on
+    for (const BoxErrorCase& c : cases) {
+        TempDir dir;
+        CommandPaths paths;
+        paths.inputPath = dir.file("a.exe");
+        paths.outputPath = dir.file("a.asc");
+        writeFile(paths.inputPath, "AB");
+        try {
+            eha(paths, c.boxes);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"a.exe"});
+        writeFile(paths.outputPath, "old");
+        EXPECT_THROW(eha(paths, c.boxes), Error);
+        EXPECT_EQ(readFile(paths.outputPath), "old");
+    }
+}
+
+TEST(Eha, RefusesToWriteTheDumpOverItsOwnInput) {
+    TempDir dir;
+    CommandPaths paths;
+    paths.inputPath = dir.file("notes.asc");
+    paths.outputPath = dir.file("notes.asc");
+    writeFile(paths.inputPath, "keep me");
+    EXPECT_THROW(eha(paths, {}), Error);
+    EXPECT_EQ(readFile(paths.inputPath), "keep me");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"notes.asc"});
+}
+
+TEST(Eha, MissingInputIsAnErrorAndWritesNothing) {
+    TempDir dir;
+    CommandPaths paths;
+    paths.inputPath = dir.file("absent.exe");
+    paths.outputPath = dir.file("absent.asc");
+    EXPECT_THROW(eha(paths, {}), Error);
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(Eha, FailedWriteLeavesTheOlderOutputAsItWas) {
+    TempDir dir;
+    CommandPaths paths;
+    paths.inputPath = dir.file("a.exe");
+    paths.outputPath = dir.file("a.asc");
+    writeFile(paths.inputPath, std::string(100000, 'x'));
+    writeFile(paths.outputPath, "old");
+    AtomicOutputFile::failWritesAfterForTesting(1000);
+    EXPECT_THROW(eha(paths, {}), Error);
+    AtomicOutputFile::failWritesAfterForTesting(std::nullopt);
+    EXPECT_EQ(readFile(paths.outputPath), "old");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.asc", "a.exe"}));
+}
+
+// Offsets past FFFFFFFF without a 4 GB file: the source reports its bytes without filling them,
+// except the last ones, which are "Z".
+class LongSource final : public ByteSource {
+public:
+    LongSource(uint64_t size, uint64_t filledFrom) : size_(size), filledFrom_(filledFrom) {}
+    size_t readSome(char* buf, size_t n) override {
+        const size_t k = size_t(std::min<uint64_t>(n, size_ - pos_));
+        if (pos_ + k > filledFrom_) {
+            const size_t from = pos_ >= filledFrom_ ? 0 : size_t(filledFrom_ - pos_);
+            std::memset(buf + from, 'Z', k - from);
+        }
+        pos_ += k;
+        return k;
+    }
+    const std::string& name() const override { return name_; }
+
+private:
+    uint64_t size_;
+    uint64_t filledFrom_;
+    uint64_t pos_ = 0;
+    std::string name_ = "long";
+};
+
+TEST(DumpWriter, AddressesAboveEightDigitsKeepAllTheirDigits) {
+    const uint64_t skip = (uint64_t(1) << 32) + 1;
+    LongSource source(skip + 2, skip);
+    BufferedReader in(source);
+    StringSink sink;
+    BufferedWriter out(sink);
+    DumpOptions options;
+    options.headerSkip = skip;
+    options.showAddresses = true;
+    EXPECT_EQ(writeDump(in, out, options), skip + 2);
+    out.flush();
+    EXPECT_EQ(sink.bytes, "@100000001| 5A5A\r\n" + total("4294967299", "100000003"));
+}
+
+// The same dump whatever the size of the read buffer: lines and groups cross buffer ends.
+TEST(DumpWriter, DumpDoesNotDependOnTheReadBufferSize) {
+    std::string input;
+    for (int i = 0; i < 700; ++i) input.push_back(char(i * 37 % 256));
+    DumpOptions options;
+    options.bytesPerLine = 13;
+    options.groupSize = 4;
+    options.showAscii = true;
+    options.showAddresses = true;
+    for (const bool above : {false, true}) {
+        options.asciiAbove = above;
+        std::string reference;
+        for (const size_t capacity : {size_t(1) << 20, size_t(16), size_t(17), size_t(50)}) {
+            MemoryByteSource source(input);
+            BufferedReader in(source, capacity);
+            StringSink sink;
+            BufferedWriter out(sink, 64);
+            writeDump(in, out, options);
+            out.flush();
+            if (reference.empty()) reference = sink.bytes;
+            EXPECT_EQ(sink.bytes, reference) << "capacity " << capacity;
+        }
+        if (!above) {
+            EXPECT_EQ(reference.substr(0, 47), "@00000000| 00254A6F 94B9DE03 284D7297 BC *\x02%Jo\x94");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarlex
