@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -118,11 +119,17 @@ TEST(HexRoundTrip, DigitLinesEqualThoseOfXxd) {
 
 // quarlex-cli runs the same procedures: exit status 0 with the dump, 1 with the reader's refusal.
 TEST(HexCli, HexdumpAndUnhexRunFromTheCommandLine) {
-    const char* cli = std::getenv("QUARLEX_CLI");
-    if (!cli) GTEST_SKIP() << "QUARLEX_CLI is set by CTest";
+    // QUARLEX_CLI names the built quarlex-cli; without it, the one of this build folder.
+    std::string cli = std::getenv("QUARLEX_CLI") ? std::getenv("QUARLEX_CLI") : "";
+    if (cli.empty()) {
+        std::error_code ec;
+        const auto build = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+        cli = (build / "src" / "cli" / "quarlex-cli").string();
+    }
+    if (!test::fileExists(cli)) GTEST_SKIP() << "quarlex-cli introuvable : " << cli;
     TempDir dir;
     writeFile(dir.file("h.txt"), "Hello\r\n");
-    const std::string q = std::string("'") + cli + "' ";
+    const std::string q = "'" + cli + "' ";
     EXPECT_EQ(runShell(q + "hexdump --per-line 4 --group 2 --ascii --addresses '" + dir.file("h.txt") +
                        "' > /dev/null"),
               0);
