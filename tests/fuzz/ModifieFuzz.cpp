@@ -1,0 +1,139 @@
+// "&Exécuter" on any bytes with box texts from a table: it succeeds exactly when the file reads
+// to its end in the Midtown form, and then the output is the input plus "Updated by Quarlex",
+// with only the heights and the one attribute word of the request changed; a refused run
+// leaves the earlier output as it was and no temporary file.
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "common/ByteIo.h"
+#include "common/CommandPaths.h"
+#include "common/Error.h"
+#include "edit/Modifie.h"
+#include "edit/UpdateRequest.h"
+#include "fuzz/FuzzSupport.h"
+#include "psdl/PsdlReader.h"
+
+using namespace quarlex;
+using quarlex::fuzz::check;
+
+namespace {
+
+const char* const kTexts[] = {"",     "",   "",    "5",     "-3,5", "0",     "12.5", "1e3",   "abc",
+                              " 7 ", "2",  "-1",  "40000", "1e39", "0.5",   "20",   "3.5",   "$",
+                              "1",   "10", "-0", "2.5",   "1e308", "-1e308", ",",  "32767", "-32768.5"};
+constexpr size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
+
+uint32_t bitsAt(const std::string& b, size_t at) {
+    return PsdlReader::le32(b.data() + at);
+}
+float floatAt(const std::string& b, size_t at) {
+    const uint32_t bits = bitsAt(b, at);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+void putFloat(std::string& b, size_t at, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((bits >> (8 * i)) & 0xFF);
+}
+
+// The expected output apart from the terrain heights, whose positions go to `terrainAt`.
+std::string expectedOutput(const std::string& in, const PsdlFile& f, const UpdateRequest& r,
+                           std::vector<size_t>& terrainAt) {
+    std::string out = in;
+    for (size_t i = 0; i < f.vertices.size(); ++i) {
+        const size_t at = 12 + 12 * i + 4;
+        if (r.terrainOn()) {
+            terrainAt.push_back(at);
+        } else if (r.groundHeight) {
+            putFloat(out, at, *r.groundHeight);
+        }
+    }
+    if (r.buildingHeight) {
+        for (size_t j = 0; j < f.vertex2Values.size(); ++j) putFloat(out, f.offsets.vertex2Count + 4 + 4 * j, *r.buildingHeight);
+    }
+    if (r.textureOn()) {
+        const std::optional<int64_t> target = r.targetPolygonNumber();
+        size_t at = f.offsets.storedPolygonCount + 8;
+        for (size_t p = 0; p < f.polygons.size(); ++p) {
+            const PsdlPolygon& poly = f.polygons[p];
+            const size_t words = at + 8 + 4 * poly.points.size();
+            if (target && int64_t(p + 1) == *target && poly.attributeWords.size() >= 2) {
+                const uint16_t w = uint16_t(r.textureWord());
+                out[words + 2] = char(w & 0xFF);
+                out[words + 3] = char(w >> 8);
+            }
+            at = words + 2 * poly.attributeWords.size();
+        }
+    }
+    return out + "Updated by Quarlex";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::InputBytes input(data, size);
+    UpdateBoxes boxes;
+    std::string* fields[] = {&boxes.sethauteur, &boxes.setimm, &boxes.minalea,
+                             &boxes.maxalea, &boxes.settexture, &boxes.surpolygone};
+    for (std::string* field : fields) *field = kTexts[input.byte() % kTextCount];
+    const unsigned earlier = input.byte() & 1;
+    const std::string bytes = input.rest();
+
+    fuzz::clearWorkFolder();
+    CommandPaths paths;
+    paths.inputPath = fuzz::workPath("ville.psdl");
+    paths.outputPath = fuzz::workPath("ville2.psdl");
+    fuzz::writeWholeFile(paths.inputPath, bytes);
+    const fuzz::OutputFiles outputs({paths.outputPath}, earlier);
+
+    // What the request and the reader say before the command runs.
+    std::optional<UpdateRequest> request;
+    try {
+        request = readUpdateRequest(boxes);
+    } catch (const Error&) {
+    }
+    std::optional<PsdlFile> file;
+    std::string readError;
+    try {
+        MemoryByteSource source(bytes, paths.inputPath);
+        file = readPsdlFile(source, false);
+    } catch (const Error& e) {
+        readError = e.what();
+    }
+
+    std::string status;
+    try {
+        status = modifie(paths, boxes, 12345);
+    } catch (const Error& e) {
+        fuzz::checkMessage(e.what());
+        check(!request || !file, std::string("mise à jour refusée sur un fichier lisible : ") + e.what());
+        if (request && !file) check(e.what() == readError, "message différent de celui du lecteur : " + std::string(e.what()));
+        outputs.checkUnchanged({paths.inputPath}, e.what());
+        return 0;
+    }
+    check(request && file, "mise à jour réussie sur un fichier illisible ou des cases refusées : " + readError);
+    check(status == "PSDL Midtown Madness 2 modifié.", "texte de fin : " + status);
+    outputs.checkOnly({paths.inputPath}, {paths.outputPath});
+    check(fuzz::readWholeFile(paths.inputPath) == bytes, "le fichier d'entrée a changé");
+
+    const std::string out = fuzz::readWholeFile(paths.outputPath);
+    check(out.size() == bytes.size() + 18, "longueur de la sortie : " + std::to_string(out.size()));
+    std::vector<size_t> terrainAt;
+    std::string expected = expectedOutput(bytes, *file, *request, terrainAt);
+    if (!terrainAt.empty()) {
+        const double lo = std::floor(std::min(*request->terrainMinimum, *request->terrainMinimum + *request->terrainMaximum));
+        const double hi = std::floor(std::max(*request->terrainMinimum, *request->terrainMinimum + *request->terrainMaximum));
+        for (size_t at : terrainAt) {
+            const float z = floatAt(out, at);
+            check(z == std::floor(z) && z >= float(lo) && z <= float(hi),
+                  "hauteur de terrain hors de l'intervalle : " + std::to_string(z));
+            std::memcpy(expected.data() + at, out.data() + at, 4);
+        }
+    }
+    check(out == expected, "la sortie diffère de l'entrée hors des champs changés");
+    return 0;
+}

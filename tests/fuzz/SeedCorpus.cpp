@@ -1,0 +1,122 @@
+// Writes the seed corpus of every fuzz target, a few small inputs each, from the tests' PSDL
+// builder: quarlex_fuzz_seeds <folder> writes <folder>/<target>/<seed>.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/PsdlBuilder.h"
+
+using quarlex::test::BuiltPolygon;
+using quarlex::test::PsdlBuilder;
+
+namespace {
+
+// A small city: four vertices, two Vertex2 heights, two textures, two polygons whose attribute
+// words hold the header word 80, a texture, a break and vertex references.
+PsdlBuilder city(bool midnight) {
+    PsdlBuilder b;
+    b.vertex(0, 0, 0).vertex(100, 2.5f, 0).vertex(100, 0, 100).vertex(-20.5f, 7, 100);
+    b.vertex2(10).vertex2(12.5f);
+    if (midnight) {
+        b.midnightTexture("route", 'x').midnightTexture("", '\0');
+    } else {
+        b.texture("route").texture("mur");
+    }
+    b.polygon({{0, 1}, {1, 2}, {2, -1}}, {80, 1, 3, 1, 2, 0});
+    b.polygon({{2, 0}, {3, 0}, {0, 0}, {-1, 0}}, {80, 2, 0, 1});
+    return b;
+}
+
+std::vector<std::pair<std::string, std::string>> psdlFiles(bool midnight) {
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back("ville", city(midnight).bytes());
+    files.emplace_back("ville-fin", city(midnight).trailing("fin du fichier").bytes());
+    files.emplace_back("vide", PsdlBuilder().bytes());
+    {
+        PsdlBuilder b;
+        b.vertex(1, 2, 3).storedTextureCount(0).storedPolygonCount(-5).trailing("reste");
+        files.emplace_back("comptes-negatifs", b.bytes());
+    }
+    {
+        PsdlBuilder b;
+        b.vertex(1, 2, 3).vertexCount(2000000000);
+        files.emplace_back("compte-enorme", b.bytes());
+    }
+    {
+        PsdlBuilder b;
+        b.vertex(5, 5, 5);
+        BuiltPolygon p{{{0, 0}}, {80, 1}, 1000000, std::nullopt};
+        b.polygon(p);
+        files.emplace_back("points-manquants", b.bytes());
+    }
+    {
+        PsdlBuilder b;
+        b.textureEntry(255, std::string(midnight ? 256 : 255, 'T'));
+        files.emplace_back("texture-255", b.bytes());
+    }
+    std::string cut = city(midnight).bytes();
+    files.emplace_back("coupe", cut.substr(0, cut.size() / 2));
+    return files;
+}
+
+class Writer {
+public:
+    explicit Writer(std::filesystem::path root) : root_(std::move(root)) {}
+    void seed(const std::string& target, const std::string& name, const std::string& bytes) {
+        const std::filesystem::path dir = root_ / target;
+        std::filesystem::create_directories(dir);
+        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        ++count_;
+    }
+    int count() const { return count_; }
+
+private:
+    std::filesystem::path root_;
+    int count_ = 0;
+};
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s.push_back(char(v));
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage : quarlex_fuzz_seeds DOSSIER\n");
+        return 2;
+    }
+    Writer w(argv[1]);
+
+    for (const auto& [name, file] : psdlFiles(false)) w.seed("fuzz_psdl_reader", name + ".psdl", file);
+    for (const auto& [name, file] : psdlFiles(true)) w.seed("fuzz_psdl_reader", "nuit-" + name + ".psdl", file);
+
+    // Converter: one byte (an earlier output or not), then the file.
+    for (const auto& [name, file] : psdlFiles(true)) w.seed("fuzz_vers_midtown", name, bytes({1}) + file);
+    w.seed("fuzz_vers_midtown", "midtown-ville", bytes({0}) + city(false).bytes());
+
+    // Updater: six indices into the table of box texts (sol, immeubles, minimum, maximum,
+    // texture, polygone), one byte for an earlier output, then the file.
+    const std::string groundAndTexture = bytes({3, 0, 0, 0, 10, 18, 1});
+    const std::string everything = bytes({3, 6, 19, 15, 10, 18, 0});
+    const std::string refused = bytes({8, 0, 0, 0, 0, 0, 1});
+    for (const auto& [name, file] : psdlFiles(false)) w.seed("fuzz_modifie", name, groundAndTexture + file);
+    w.seed("fuzz_modifie", "tout", everything + city(false).bytes());
+    w.seed("fuzz_modifie", "case-refusee", refused + city(false).bytes());
+    w.seed("fuzz_modifie", "texture-seule", bytes({0, 0, 0, 0, 21, 2, 1}) + city(false).trailing("x").bytes());
+
+    for (const char* text : {"12,5", " -3.5e2 ", ".5", "5.", "abc", "1e400", "+7", "1,5e-3", "-", "2.5e",
+                             "0x10", "1e-330"}) {
+        static int n = 0;
+        w.seed("fuzz_box_number", "texte-" + std::to_string(++n), text);
+    }
+
+    std::printf("%d graines écrites dans %s\n", w.count(), argv[1]);
+    return 0;
+}
