@@ -44,5 +44,17 @@ TEST(TraceCommands, VrmlExportShowsThePolygonCountAndItsClosingText) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST(TraceCommands, DrawingShowsThePolygonCountAndItsClosingText) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), twoPolygonCity());
+    Form1 w;
+    ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
+    runMenuItem(w, "m2dessiner");
+    EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(), u("Dessin généré."));
+    EXPECT_EQ(w.findChild<QLabel*>(u("nbpoly"))->text(), u("sur 2"));
+    EXPECT_EQ(w.windowState().polygonOutlines.size(), 3u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 }  // namespace
 }  // namespace quarlex

@@ -1,0 +1,204 @@
+#include "psdl/PolygonScan.h"
+
+#include "psdl/LineFormat.h"
+
+namespace quarlex {
+
+namespace {
+
+// Minus a height, in 64 bits: exact at the int32 limits, and zero stays "0".
+inline int64_t minus(int64_t height) { return -height; }
+
+}  // namespace
+
+// The drawing command's actions on the classified attribute words.
+struct ScanWordActions {
+    PolygonScan& s;
+
+    void header(int64_t k, int16_t w) {
+        s.linePrefix_ = ' ';
+        s.vertex2Mode_ = false;
+        if (s.report_) {
+            s.report_->shortDashes();
+            s.report_->headerWord(s.linePrefix_, k, w);
+        }
+    }
+    void texture(int64_t k, int16_t w) {
+        if (!s.report_) return;
+        const std::vector<std::string>& names = *s.t_.textureNames;
+        if (w >= 1 && static_cast<size_t>(w) <= names.size()) {
+            s.report_->textureWord(s.linePrefix_, k, w, names[static_cast<size_t>(w) - 1]);
+        } else {
+            s.report_->invalidTexture(s.linePrefix_, k);
+        }
+        s.report_->shortDashes();
+    }
+    bool inside(int32_t h) {
+        const RoundedPoint& v = (*s.t_.vertices)[static_cast<size_t>(h) - 1];
+        s.lastDecoded_ = v;
+        s.lastDecodedSet_ = true;
+        const PolygonScan::Box& b = s.box_;
+        return v.x >= b.minX && v.x <= b.maxX && v.y >= b.minY && v.y <= b.maxY;
+    }
+    void vertex(VertexClass c, int64_t, int32_t) {
+        const RoundedPoint& v = s.lastDecoded_;
+        const int64_t topZ = int64_t{v.z} + s.currentVertex2_;
+        switch (c) {
+            case VertexClass::firstInside:
+                s.map_.colourMark(v.x, v.y, v.z, topZ);
+                s.linePrefix_ = '*';
+                s.appendOutline(v.x, v.y, minus(v.z), true);
+                s.appendOutline(v.x, v.y, minus(topZ), true);
+                if (s.setvrml_) {
+                    s.appendVrmlPoint(v.x, v.z, v.y);
+                    s.appendVrmlPoint(v.x, topZ, v.y);
+                }
+                break;
+            case VertexClass::inside:
+                s.map_.vertexMark(v.x, v.y, v.z, topZ);
+                s.linePrefix_ = '*';
+                s.appendOutline(v.x, v.y, minus(topZ), false);
+                s.appendOutline(v.x, v.y, minus(v.z), false);
+                s.appendOutline(v.x, v.y, minus(topZ), false);
+                if (s.setvrml_) {
+                    s.appendVrmlPoint(v.x, topZ, v.y);
+                    s.appendVrmlPoint(v.x, v.z, v.y);
+                    s.appendVrmlPoint(v.x, topZ, v.y);
+                }
+                break;
+            case VertexClass::outsideBreak:
+                s.vertex2Mode_ = true;
+                break;
+            case VertexClass::outside:
+                break;
+        }
+    }
+    void vertexLine(int64_t k, int32_t h) {
+        if (s.report_) s.report_->vertexWord(s.linePrefix_, k, h, s.lastDecodedSet_ ? &s.lastDecoded_ : nullptr);
+    }
+    void step(AttributeStep step, bool wasSkipping, int64_t k, int16_t w, int32_t h) {
+        switch (step) {
+            case AttributeStep::vertexTaken:
+                vertexLine(k, h);
+                break;
+            case AttributeStep::outsideBreak:
+            case AttributeStep::breakMarker:
+                if (s.report_) s.report_->specialFlag(s.linePrefix_, k, w);
+                if (s.setvrml_) s.appendVrmlBreak();
+                break;
+            case AttributeStep::vertex2:
+                if (s.vertex2Mode_) {
+                    // Vertex2 number 0 is the empty entry in front of the table.
+                    const bool set = h >= 1;
+                    const int32_t value = set ? (*s.t_.vertex2Values)[static_cast<size_t>(h) - 1] : 0;
+                    if (s.report_) s.report_->vertex2Reference(s.linePrefix_, k, h, set, value);
+                    s.currentVertex2_ = value;
+                } else {
+                    vertexLine(k, h);
+                }
+                break;
+            case AttributeStep::untaken:
+                if (!wasSkipping) vertexLine(k, h);
+                break;
+        }
+    }
+};
+
+PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml)
+    : t_(tables), report_(report), map_(map), setvrml_(setvrml), classifier_(tables.vertexCount, tables.vertex2Count) {}
+
+void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon) {
+    char buf[3 * (line::kNumberMax + 1) + 1];
+    char* p = buf;
+    if (colon) *p++ = ':';
+    p = line::decimal(p, x);
+    *p++ = ' ';
+    p = line::decimal(p, y);
+    *p++ = ' ';
+    p = line::decimal(p, minusHeight);
+    *p++ = ' ';
+    outline_.append(buf, static_cast<size_t>(p - buf));
+}
+
+void PolygonScan::appendVrmlPoint(int32_t x, int64_t height, int32_t y) {
+    char buf[3 * (line::kNumberMax + 1) + 2];
+    char* p = buf;
+    p = line::decimal(p, x);
+    *p++ = ' ';
+    p = line::decimal(p, height);
+    *p++ = ' ';
+    p = line::decimal(p, y);
+    p = line::text(p, ", ");
+    pointLine_.append(buf, static_cast<size_t>(p - buf));
+    ++vrmlIndex_;
+    p = line::text(line::decimal(buf, vrmlIndex_), ", ");
+    indexLine_.append(buf, static_cast<size_t>(p - buf));
+}
+
+void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
+    if (report_) report_->polygonHead(p, head.pointCount);
+    box_ = Box{};
+
+    const int32_t vertexCount = t_.vertexCount;
+    const std::vector<RoundedPoint>& vertices = *t_.vertices;
+    const int64_t points = entryCount(head.pointCount);
+    for (int64_t j = 1; j <= points; ++j) {
+        const PolygonPoint point = reader.readPoint(p, j);
+        lastNumber_ = point.vertexNumber();
+        // A number below 1 (a negative index) names no vertex, as one above vertexCount does.
+        if (lastNumber_ < 1 || lastNumber_ > vertexCount) continue;
+        const RoundedPoint& v = vertices[static_cast<size_t>(lastNumber_) - 1];
+        lastDecoded_ = v;
+        lastDecodedSet_ = true;
+        if (v.x < box_.minX) box_.minX = v.x;
+        if (v.x > box_.maxX) box_.maxX = v.x;
+        if (v.y < box_.minY) box_.minY = v.y;
+        if (v.y > box_.maxY) box_.maxY = v.y;
+        if (report_) report_->point(j, lastNumber_, v, point.linkedPolygon);
+        if (j == 1) {
+            map_.outlineStart(v.x, v.y, v.z);
+            firstPoint_ = v;
+            firstPointSet_ = true;
+            outline_.clear();
+            if (setvrml_) {
+                pointLine_.clear();
+                indexLine_.clear();
+            }
+        } else {
+            map_.outlineTo(v.x, v.y, v.z);
+        }
+        appendOutline(v.x, v.y, minus(v.z), false);
+        if (setvrml_) appendVrmlPoint(v.x, v.z, v.y);
+    }
+
+    // The closing step: back to the first point, when the value read last named a vertex.
+    if (lastNumber_ >= 1 && lastNumber_ <= vertexCount && firstPointSet_) {
+        const RoundedPoint& f = firstPoint_;
+        map_.outlineTo(f.x, f.y, f.z);
+        appendOutline(f.x, f.y, minus(f.z), false);
+        if (setvrml_) appendVrmlPoint(f.x, f.z, f.y);
+    }
+
+    currentVertex2_ = 0;
+    linePrefix_ = ' ';
+    vertex2Mode_ = false;
+    classifier_.startAttributes();
+    if (report_) report_->attributeHead(head.attributeCount);
+    const int64_t words = entryCount(head.attributeCount);
+    ScanWordActions actions{*this};
+    for (int64_t k = 1; k <= words; ++k) {
+        const int16_t w = reader.readAttributeWord(p, k);
+        lastNumber_ = int32_t{w} + 1;
+        // The line prefix goes back to a space for each word before the vertex rule can set "*";
+        // the header and texture lines that come first are always written with a space.
+        linePrefix_ = ' ';
+        classifier_.word(k, w, actions);
+    }
+    if (words != 0 && setvrml_) {
+        appendVrmlBreak();
+        faceCountSet_ = true;
+        ++faceCount_;
+    }
+}
+
+}  // namespace quarlex

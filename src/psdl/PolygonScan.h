@@ -1,0 +1,73 @@
+// The polygon scan of the drawing command: for each polygon, in file order, it reads the points
+// and the attribute words, writes the polygon's report lines, builds its outline string (and,
+// with "Sortie 2.VRML", its VRML point and index lines) and sends the draw requests. The state
+// it keeps from one polygon to the next, and the VRML index and face count of the whole file,
+// live in the object, made once per run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "psdl/AttributeClassifier.h"
+#include "psdl/DrawReport.h"
+#include "psdl/MapRequests.h"
+#include "psdl/PsdlReader.h"
+
+namespace quarlex {
+
+// What the scan looks up: the sections read before the polygons.
+struct ScanTables {
+    int32_t vertexCount = 0;
+    int32_t vertex2Count = 0;
+    const std::vector<RoundedPoint>* vertices = nullptr;   // vertex number i at i - 1
+    const std::vector<int32_t>* vertex2Values = nullptr;   // rounded; Vertex2 number i at i - 1
+    const std::vector<std::string>* textureNames = nullptr;  // texture number i at i - 1
+};
+
+class PolygonScan {
+public:
+    // report null: no report lines are made. setvrml: the VRML texts are built.
+    PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml);
+
+    // Scans polygon p, whose pointCount and attributeCount have just been read.
+    void scan(PsdlReader& reader, int64_t p, const PolygonHead& head);
+
+    const std::string& outlineString() const { return outline_; }
+    const std::string& vrmlPointLine() const { return pointLine_; }
+    const std::string& vrmlIndexLine() const { return indexLine_; }
+    bool faceCountSet() const { return faceCountSet_; }
+    int64_t faceCount() const { return faceCount_; }
+
+private:
+    struct Box {
+        int32_t minX = 99999999, maxX = -99999999, minY = 99999999, maxY = -99999999;
+    };
+    friend struct ScanWordActions;
+
+    void appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon);
+    void appendVrmlPoint(int32_t x, int64_t height, int32_t y);
+    void appendVrmlBreak() { indexLine_.append("-1, ", 4); }
+
+    ScanTables t_;
+    DrawReport* report_;
+    MapRequests& map_;
+    bool setvrml_;
+    AttributeClassifier classifier_;
+
+    Box box_;
+    RoundedPoint firstPoint_;
+    bool firstPointSet_ = false;
+    RoundedPoint lastDecoded_;
+    bool lastDecodedSet_ = false;
+    int32_t lastNumber_ = 0;
+    std::string outline_, pointLine_, indexLine_;
+    int64_t vrmlIndex_ = -1;
+    int64_t faceCount_ = 0;
+    bool faceCountSet_ = false;
+    bool vertex2Mode_ = false;
+    int32_t currentVertex2_ = 0;
+    char linePrefix_ = ' ';
+};
+
+}  // namespace quarlex
