@@ -82,9 +82,7 @@ int exitCodeOf(const std::string& command) {
 }
 
 TEST(Cli, ProgramExitCodes) {
-    const char* cliPath = std::getenv("QUARLEX_CLI");
-    if (!cliPath) GTEST_SKIP() << "QUARLEX_CLI is not set";
-    const std::string q = std::string("'") + cliPath + "'";
+    const std::string q = "'" + test::cliPath() + "'";
     EXPECT_EQ(exitCodeOf(q + " --help >/dev/null"), 0);
     EXPECT_EQ(exitCodeOf(q + " >/dev/null 2>&1"), 2);
     EXPECT_EQ(exitCodeOf(q + " unhex /nonexistent/x.asc >/dev/null 2>&1"), 1);

@@ -47,6 +47,13 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
+std::string cliPath() {
+    const char* fromEnvironment = std::getenv("QUARLEX_CLI");
+    return fromEnvironment && *fromEnvironment ? fromEnvironment : QUARLEX_CLI_PATH;
+}
+
+std::string sourcePath() { return QUARLEX_SOURCE_PATH; }
+
 void FailingSink::write(const char* data, size_t n) {
     if (bytes.size() + n > limit_) {
         bytes.append(data, size_t(limit_ - bytes.size()));

@@ -29,6 +29,10 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 
+// The built quarlex-cli (QUARLEX_CLI in the environment overrides it) and the source tree.
+std::string cliPath();
+std::string sourcePath();
+
 // Accepts limit bytes, then fails as a full disk does.
 class FailingSink final : public ByteSink {
 public:
