@@ -21,17 +21,23 @@ public:
     void lineTo(float x, float y, std::optional<Rgb> colour = std::nullopt) override;
 
     const QImage& image() const { return image_; }
-    // Where the next lineTo starts, in user units.
-    QPointF currentPosition() const { return {currentX_, currentY_}; }
     // The user coordinates of a position in pixels.
     QPointF toUser(QPointF pixel) const;
     QPointF toPixel(double x, double y) const;
+    // Where the next lineTo starts, in user units.
+    QPointF currentPosition() const { return {currentX_, currentY_}; }
 
 private:
-    void drawPixelLine(QPointF from, QPointF to, Rgb colour);
-    void setPixel(int x, int y, Rgb colour);
+    void drawPixelLine(QPointF from, QPointF to, QRgb colour);
+    void drawClippedLine(double x0, double y0, double x1, double y1, QRgb colour);
+    void drawInside(int ax, int ay, int bx, int by, QRgb colour);
+    // The picture's pixels for writing; detaches them once if a copy of the picture shares them.
+    QRgb* pixels();
 
     QImage image_;
+    int width_, height_;
+    QRgb* pixels_ = nullptr;
+    qsizetype stride_ = 0;  // in pixels
     double left_ = 0, top_ = 0, right_, bottom_;
     float currentX_ = 0, currentY_ = 0;
     Rgb foreColour_{0, 0, 0};

@@ -164,6 +164,19 @@ TEST(QImageSurface, ClearMakesThePictureWhiteAndTheNextLineStartsAtTheOrigin) {
     EXPECT_EQ(pixelsNotWhite(s.image()), (Pixels{{0, 0}, {0, 1}, {0, 2}, {0, 3}}));
 }
 
+TEST(QImageSurface, CopiesOfThePictureKeepWhatTheyShowed) {
+    QImageSurface s(QSize(10, 10));
+    s.setView(0, 0, 10, 10);
+    const QImage blank = s.image();
+    s.point(1, 1);
+    const QImage onePoint = s.image();
+    s.clear();
+    s.line(0, 5, 9, 5);
+    EXPECT_EQ(pixelsNotWhite(blank), Pixels{});
+    EXPECT_EQ(pixelsNotWhite(onePoint), (Pixels{{1, 1}}));
+    EXPECT_EQ(pixelsNotWhite(s.image()).size(), 10u);
+}
+
 TEST(QImageSurface, PointsOnTheFarEdgeFallOutside) {
     QImageSurface s(QSize(10, 10));
     s.setView(-20, -20, 1020, 1020);
