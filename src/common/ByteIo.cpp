@@ -36,8 +36,10 @@ size_t MemoryByteSource::readSome(char* buf, size_t n) {
 }
 
 BufferedReader::BufferedReader(ByteSource& source, size_t capacity)
-    : source_(source), buffer_(std::max<size_t>(capacity, 16)) {
-    pos_ = end_ = buffer_.data();
+    : source_(source), buffer_(std::max<size_t>(capacity, 16) + 63), capacity_(std::max<size_t>(capacity, 16)) {
+    const auto misalignment = reinterpret_cast<uintptr_t>(buffer_.data()) % 64;
+    start_ = buffer_.data() + (misalignment == 0 ? 0 : 64 - misalignment);
+    pos_ = end_ = start_;
 }
 
 void BufferedReader::copy(void* out, size_t n) {
@@ -46,8 +48,8 @@ void BufferedReader::copy(void* out, size_t n) {
 }
 
 bool BufferedReader::refill() {
-    const size_t got = source_.readSome(buffer_.data(), buffer_.size());
-    pos_ = buffer_.data();
+    const size_t got = source_.readSome(start_, capacity_);
+    pos_ = start_;
     end_ = pos_ + got;
     return got != 0;
 }
