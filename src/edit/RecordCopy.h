@@ -1,4 +1,4 @@
-// Copying runs of fixed-size PSDL records from a PsdlReader to a BufferedWriter in large blocks:
+// Copying runs of fixed-size PSDL records from a PsdlReader to an AlignedWriter in large blocks:
 // whole records are taken straight from the reader's buffer; a record split across two fills of
 // the buffer, or missing at the end of the file, goes through the reader one at a time, so that a
 // short file fails with the reader's message (offset and field).
@@ -11,25 +11,12 @@
 #include <type_traits>
 
 #include "common/ByteIo.h"
+#include "edit/AlignedWriter.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
 
-// The writer's buffer: small records gather in it, while blocks at least this large go from the
-// reader's (larger) buffer straight to the output file without another copy.
-constexpr size_t writeBufferSize = size_t(64) << 10;
-
-// A ByteSink that appends to a BufferedWriter (for PsdlReader::copyTrailingBytes).
-class WriterSink final : public ByteSink {
-public:
-    explicit WriterSink(BufferedWriter& out) : out_(out) {}
-    void write(const char* data, size_t n) override { out_.write(data, n); }
-
-private:
-    BufferedWriter& out_;
-};
-
-inline void writeLe16(BufferedWriter& out, uint16_t v) {
+inline void writeLe16(AlignedWriter& out, uint16_t v) {
     const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
     out.write(b, 2);
 }
@@ -41,7 +28,7 @@ inline void putLe32(char* b, uint32_t v) {
     b[3] = static_cast<char>(v >> 24);
 }
 
-inline void writeLe32(BufferedWriter& out, uint32_t v) {
+inline void writeLe32(AlignedWriter& out, uint32_t v) {
     char b[4];
     putLe32(b, v);
     out.write(b, 4);
@@ -58,10 +45,10 @@ inline uint32_t floatBits(float f) {
 // from number); readOne(number) reads one record through the reader and writes it, changed as
 // patch would.
 template <typename Patch, typename ReadOne>
-void copyRecords(PsdlReader& reader, BufferedWriter& out, int64_t first, int64_t last,
+void copyRecords(PsdlReader& reader, AlignedWriter& out, int64_t first, int64_t last,
                  size_t recordSize, Patch&& patch, ReadOne&& readOne) {
     // Patched blocks are bounded so that they always fit the writer's buffer.
-    const int64_t patchBlock = static_cast<int64_t>(writeBufferSize / recordSize);
+    const int64_t patchBlock = static_cast<int64_t>((size_t(64) << 10) / recordSize);
     BufferedReader& in = reader.input();
     int64_t number = first;
     while (number <= last) {

@@ -13,7 +13,7 @@ constexpr std::string_view signature = "Updated by Quarlex";
 
 class Updater {
 public:
-    Updater(PsdlReader& reader, BufferedWriter& out, const UpdateRequest& request, UnitRandom& random)
+    Updater(PsdlReader& reader, AlignedWriter& out, const UpdateRequest& request, UnitRandom& random)
         : reader_(reader), out_(out), request_(request), random_(random) {
         if (request.buildingHeight) putLe32(buildingBytes_, floatBits(*request.buildingHeight));
         if (request.textureOn()) {
@@ -46,41 +46,49 @@ public:
         writeLe32(out_, section.polygonSectionWord);
         polygons(storedEntryCount(section.storedPolygonCount));
 
-        WriterSink sink(out_);
+        AlignedWriterSink sink(out_);
         reader_.copyTrailingBytes(sink);
         out_.write(signature);
     }
 
 private:
-    bool changesZ() const { return request_.groundHeight || request_.terrainOn(); }
-
-    // The height written into z: a fresh terrain height when the generator is on (it replaces
-    // the ground height), else the ground height.
-    uint32_t zBits() {
-        if (request_.terrainOn()) {
-            const double r = random_.next();
-            const double h = std::floor(*request_.terrainMaximum * r + *request_.terrainMinimum);
-            return floatBits(static_cast<float>(h));
-        }
-        return floatBits(*request_.groundHeight);
+    // A fresh terrain height: floor(maximum × r + minimum), stored as a float.
+    static uint32_t terrainBits(UnitRandom& random, double minimum, double maximum) {
+        const double r = random.next();
+        return floatBits(static_cast<float>(std::floor(maximum * r + minimum)));
     }
 
+    // The terrain height, when the generator is on, replaces the ground height.
     void vertices(int64_t count) {
-        if (!changesZ()) {
+        if (request_.terrainOn()) {
+            const double minimum = *request_.terrainMinimum, maximum = *request_.terrainMaximum;
+            setHeights(count, [&](char* records, int64_t n) {
+                // A local generator: the stores into the records cannot alias its state.
+                UnitRandom random = random_;
+                for (int64_t i = 0; i < n; ++i) putLe32(records + 12 * i + 4, terrainBits(random, minimum, maximum));
+                random_ = random;
+            });
+        } else if (request_.groundHeight) {
+            const uint32_t ground = floatBits(*request_.groundHeight);
+            setHeights(count, [ground](char* records, int64_t n) {
+                for (int64_t i = 0; i < n; ++i) putLe32(records + 12 * i + 4, ground);
+            });
+        } else {
             copyRecords(reader_, out_, 1, count, 12, nullptr, [&](int64_t n) { writeVertex(reader_.readVertex(n)); });
-            return;
         }
+    }
+
+    // setZ(records, n) gives n whole vertex records their new heights, in file order.
+    template <typename SetZ>
+    void setHeights(int64_t count, SetZ setZ) {
         copyRecords(
-            reader_, out_, 1, count, 12,
-            [&](char* records, int64_t, int64_t n) {
-                for (int64_t i = 0; i < n; ++i) putLe32(records + 12 * i + 4, zBits());
-            },
+            reader_, out_, 1, count, 12, [&](char* records, int64_t, int64_t n) { setZ(records, n); },
             [&](int64_t n) {
-                PsdlVertex v = reader_.readVertex(n);
+                const PsdlVertex v = reader_.readVertex(n);
                 char b[12];
                 putLe32(b, floatBits(v.x));
-                putLe32(b + 4, zBits());
                 putLe32(b + 8, floatBits(v.y));
+                setZ(b, 1);
                 out_.write(b, 12);
             });
     }
@@ -169,7 +177,7 @@ private:
     }
 
     PsdlReader& reader_;
-    BufferedWriter& out_;
+    AlignedWriter& out_;
     const UpdateRequest& request_;
     UnitRandom& random_;
     char buildingBytes_[4] = {};
@@ -182,7 +190,7 @@ private:
 void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
                 size_t readBufferSize) {
     PsdlReader reader(input, /*midnightForm=*/false, readBufferSize);
-    BufferedWriter out(output, writeBufferSize);
+    AlignedWriter out(output);
     Updater(reader, out, request, random).run();
     out.flush();
 }

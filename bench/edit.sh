@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# "&Exécuter" and "&Vers Midtown" on large synthetic PSDL files, each timed next to `cp` of the
+# same input in the same run (best of ROUNDS, interleaved); prints the ratios and the peak memory
+# of each pass on the large file and on one an eighth of its size (flat memory: about equal).
+# Usage: bench/edit.sh [BUILD_DIR] [ROUNDS]   (defaults: build-bench, 3)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+rounds=${2:-3}
+cli=$build/src/cli/quarlex-cli
+if [ ! -x "$build/bench/make_city" ] || [ ! -x "$build/bench/make_psdl" ] || [ ! -x "$cli" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j8 --target make_city make_psdl quarlex-cli >/dev/null
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A city of 5 million polygons (mostly polygon records), and a file spread over every section
+# (12 million vertices, 10 million Vertex2 values, 5000 textures, 600000 polygons); both
+# above 200 MB, in the Midtown and the Midnight forms; and small ones for the memory check.
+"$build/bench/make_city" "$work/city.psdl" 5000000
+"$build/bench/make_city" "$work/citymn.psdl" 5000000 --midnight
+"$build/bench/make_psdl" "$work/spread.psdl" 12000000 10000000 5000 600000
+"$build/bench/make_psdl" "$work/spreadmn.psdl" 12000000 10000000 5000 600000 --midnight
+"$build/bench/make_psdl" "$work/small.psdl" 1500000 1250000 5000 75000
+"$build/bench/make_psdl" "$work/smallmn.psdl" 1500000 1250000 5000 75000 --midnight
+
+now() { date +%s.%N; }
+# Runs a command, prints its elapsed seconds; peak memory goes to $work/peak.
+timed() {
+  local t0 t1
+  t0=$(now)
+  /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null
+  t1=$(now)
+  echo "$t1 - $t0" | bc -l
+}
+min() { printf '%s\n' "$@" | sort -g | head -1; }
+
+update_all=(update --ground 2,5 --buildings 12 --min 10 --max 20 --seed 7 --texture 5 --polygon 3)
+update_texture=(update --texture 5 --polygon 3)
+
+# name | input | output | command...
+cases=(
+  "update, texture only, city|city.psdl|city2.psdl|${update_texture[*]}"
+  "update, every setting, city|city.psdl|city2.psdl|${update_all[*]}"
+  "update, every setting, spread|spread.psdl|spread2.psdl|${update_all[*]}"
+  "to-midtown, city|citymn.psdl|citymn2.bin|to-midtown"
+  "to-midtown, spread|spreadmn.psdl|spreadmn2.bin|to-midtown"
+)
+
+for c in "${cases[@]}"; do
+  IFS='|' read -r name input output command <<<"$c"
+  read -r -a args <<<"$command"
+  cat "$work/$input" >/dev/null  # warm the page cache
+  pass=() copy=()
+  for _ in $(seq "$rounds"); do
+    rm -f "$work/copy" "$work/$output"
+    copy+=("$(timed cp "$work/$input" "$work/copy")")
+    pass+=("$(timed "$cli" "${args[@]}" "$work/$input")")
+    peak=$(cat "$work/peak")
+  done
+  small=${input/city/small}; small=${small/spread/small}
+  timed "$cli" "${args[@]}" "$work/$small" >/dev/null
+  small_peak=$(cat "$work/peak")
+  size=$(stat -c %s "$work/$input")
+  printf '%-32s %4d MB   pass / cp = %.2f   peak %s KiB (%s KiB on %d MB)\n' "$name" \
+    $((size / 1000000)) "$(echo "$(min "${pass[@]}") / $(min "${copy[@]}")" | bc -l)" \
+    "$peak" "$small_peak" $(($(stat -c %s "$work/$small") / 1000000))
+  rm -f "$work/copy" "$work/$output"
+done
