@@ -87,6 +87,7 @@ public:
         d_ = d + 1;
     }
     void write(const char* s, size_t n) {
+        if (n == 0) return;  // an empty held text has no buffer: memcpy must not see its null pointer
         if (n <= kMinBatch) {
             char* d = need(n);
             std::memcpy(d, s, n);

@@ -117,6 +117,28 @@ int main(int argc, char** argv) {
         w.seed("fuzz_box_number", "texte-" + std::to_string(++n), text);
     }
 
+    // Hex text: one byte (an earlier output or not), then the text.
+    const char* const texts[] = {
+        "48656C6C6F0D0A\r\n* Nombre d'octets total : d\xE9" "cimal=7 - hexa=7\r\n",
+        "@00000000| 4865 6C6C *Hell\r\n@00000004| 6F0D 0A *o\x02\x02\r\n",
+        "*H e l l \r\n48656C6C\r\n*o \x02 \r\n6F0D\r\n\r\n",
+        "4 1\r\n41*42\r\n*41\r\n00\r\n0D0A\n",
+        "0a\r\n", "414\r\n", "41\r42\r\n", "@12|", "@|41\r\n", "",
+    };
+    int textNumber = 0;
+    for (const char* t : texts) w.seed("fuzz_hex_text", "texte-" + std::to_string(++textNumber), bytes({textNumber & 1}) + t);
+
+    // Dump: indices of the header, line and group boxes, the ticks (ASCII, above, addresses,
+    // earlier output), then the bytes.
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(char(b));
+    w.seed("fuzz_hex_dump", "simple", bytes({0, 0, 0, 0}) + "Hello\r\n");
+    w.seed("fuzz_hex_dump", "groupes-ascii-adresses", bytes({0, 2, 3, 5}) + "Hello\r\n");
+    w.seed("fuzz_hex_dump", "ascii-dessus", bytes({0, 2, 3, 3 | 8}) + "Hello\r\n");
+    w.seed("fuzz_hex_dump", "tous-les-octets", bytes({3, 6, 2, 7}) + all);
+    w.seed("fuzz_hex_dump", "en-tete-trop-long", bytes({7, 0, 0, 4}) + "abc");
+    w.seed("fuzz_hex_dump", "vide", bytes({0, 3, 1, 1}));
+
     std::printf("%d graines écrites dans %s\n", w.count(), argv[1]);
     return 0;
 }
