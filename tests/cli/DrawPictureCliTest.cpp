@@ -1,0 +1,102 @@
+// quarlex-cli draw --png: the drawing area's picture written without the window.
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "cli/Cli.h"
+#include "support/PsdlBuilder.h"
+#include "support/TempDir.h"
+
+namespace quarlex {
+namespace {
+
+using test::TempDir;
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun cli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = runCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// A square from (0, 0) to (400, 400) at height 0, with one mark in its middle: the view is
+// -20..420 on both axes.
+std::string squareCity() {
+    test::PsdlBuilder b;
+    b.vertex(0, 0, 0).vertex(400, 0, 0).vertex(400, 0, 400).vertex(0, 0, 400).vertex(200, 0, 200).vertex(9, 0, 9);
+    b.texture("ROAD");
+    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 5, 4, 3});
+    return b.bytes();
+}
+
+QImage load(const std::string& path) {
+    QImage image(QString::fromStdString(path));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0), kBlue = qRgb(0, 0, 255);
+
+TEST(DrawPicture, PngShowsTheMapAtTheAreaSizeOrTheGivenSize) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), squareCity());
+    const CliRun run = cli({"draw", dir.file("ville.psdl"), "--png", dir.file("carte.png")});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "Dessin généré.\nImage " + dir.file("carte.png") + " générée.\n");
+    EXPECT_EQ(load(dir.file("carte.png")).size(), QSize(449, 417));
+
+    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("carte.png"), "--size", "440x440"}).code, 0);
+    const QImage image = load(dir.file("carte.png"));
+    ASSERT_EQ(image.size(), QSize(440, 440));  // one unit to a pixel, from -20
+    EXPECT_EQ(image.pixel(20 + 100, 20 + 0), kBlack);
+    EXPECT_EQ(image.pixel(20 + 400, 20 + 300), kBlack);
+    EXPECT_EQ(image.pixel(20 + 200, 20 + 200), kBlue);
+    EXPECT_EQ(image.pixel(20 + 100, 20 + 100), kWhite);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"carte.png", "ville.psdl"}));
+}
+
+TEST(DrawPicture, ThreeDimensionalViewAndOriginLines) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), squareCity());
+    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("c.png"), "--size", "440x440", "--3d", "--origin"})
+                  .code,
+              0);
+    const QImage image = load(dir.file("c.png"));
+    // At height 0 the far edge (Y = 400) is drawn at 400 / 3.
+    EXPECT_EQ(image.pixel(20 + 200, 20 + 133), kBlack);
+    EXPECT_EQ(image.pixel(20 + 200, 20 + 400), kWhite);
+    EXPECT_EQ(image.pixel(20 + 300, 20 + 100), kBlue);  // the line through 100
+    EXPECT_EQ(image.pixel(20 + 0, 20 + 300), kBlack);   // the line through 0
+}
+
+TEST(DrawPicture, PolygonsOptionDrawsTheViewerPictureAfterTheMap) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), squareCity());
+    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("p.png"), "--size", "500x500", "--polygons", "1"})
+                  .code,
+              0);
+    const QImage image = load(dir.file("p.png"));
+    // 0..400 with a margin of 50: one unit to a pixel, from -50.
+    EXPECT_EQ(image.pixel(50 + 100, 50 + 0), kBlack);
+    EXPECT_EQ(image.pixel(50 + 200, 50 + 200), kBlue);
+    EXPECT_EQ(image.pixel(20 + 0, 20 + 100), kWhite);  // where the map had its edge
+}
+
+TEST(DrawPicture, RefusedPolygonsWriteNoPicture) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), squareCity());
+    for (const char* polygons : {"2", "5-", "0"}) {
+        const CliRun run = cli({"draw", dir.file("ville.psdl"), "--png", dir.file("p.png"), "--polygons", polygons});
+        EXPECT_EQ(run.code, 1) << polygons;
+        EXPECT_EQ(run.err, "Mauvaise valeur de polygone\n") << polygons;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville.psdl"})) << polygons;
+    }
+}
+
+}  // namespace
+}  // namespace quarlex
