@@ -113,6 +113,23 @@ TEST(ConvertPass, RecordsSplitAcrossReadBuffersAreCopiedExactly) {
     for (size_t buffer = 16; buffer <= 100; ++buffer) ASSERT_EQ(runConvert(input, buffer), whole) << buffer;
 }
 
+TEST(ConvertPass, FileOfManyBuffersIsConvertedExactly) {
+    PsdlBuilder midnight, midtown;
+    for (PsdlBuilder* b : {&midnight, &midtown}) {
+        for (int i = 0; i < 100000; ++i) b->vertex(float(i), float(i % 7), -float(i));
+        for (int i = 0; i < 3000; ++i) b->vertex2(float(i));
+    }
+    for (int t = 0; t < 300; ++t) {
+        midnight.midnightTexture(std::string(size_t(t % 200), 'x'), char(t));
+        midtown.texture(std::string(size_t(t % 200), 'x'));
+    }
+    for (PsdlBuilder* b : {&midnight, &midtown}) {
+        for (int p = 1; p <= 100000; ++p) b->polygon({{int16_t(p), 1}, {2, 3}}, {80, int16_t(p % 9), 0});
+        b->trailing(std::string(5000, 'T'));
+    }
+    EXPECT_EQ(runConvert(midnight.bytes()), midtown.bytes() + generated);
+}
+
 TEST(ConvertPass, InputShorterThanItsCountsNamesTheOffsetAndField) {
     const std::string input = city(true).bytes();
     const std::string prefix = "Fichier PSDL tronqué (« (mémoire) ») : ";

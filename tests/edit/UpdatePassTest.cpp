@@ -194,6 +194,27 @@ TEST(UpdatePass, RecordsSplitAcrossReadBuffersAreCopiedExactly) {
     EXPECT_EQ(runUpdate(input, {"", "", "", "", "", ""}, 5, 16), input + updated);
 }
 
+TEST(UpdatePass, FileOfManyBuffersIsCopiedWithOnlyTheChangedFields) {
+    // About 4 MB: every buffer boundary of reading and writing is crossed many times.
+    PsdlBuilder in, expected;
+    for (int i = 0; i < 100000; ++i) {
+        in.vertex(float(i), float(i % 7), -float(i));
+        expected.vertex(float(i), -2.0f, -float(i));
+    }
+    for (int p = 1; p <= 150000; ++p) {
+        const int16_t v = int16_t(p % 30000);
+        in.polygon({{v, 1}, {int16_t(v + 1), -1}, {int16_t(v + 2), 0}}, {80, int16_t(p % 9), 0, v, int16_t(p)});
+        expected.polygon({{v, 1}, {int16_t(v + 1), -1}, {int16_t(v + 2), 0}},
+                         {80, int16_t(p == 77777 ? -12 : p % 9), 0, v, int16_t(p)});
+    }
+    in.trailing(std::string(70000, 'T'));
+    expected.trailing(std::string(70000, 'T'));
+    const std::string input = in.bytes();
+    ASSERT_GT(input.size(), size_t(4) << 20);
+    EXPECT_EQ(runUpdate(input, {"-2", "", "", "", "-12", "77777"}), expected.bytes() + updated);
+    EXPECT_EQ(runUpdate(input, {"", "", "", "", "5", ""}), input + updated);
+}
+
 TEST(UpdatePass, InputShorterThanItsCountsNamesTheOffsetAndField) {
     const std::string prefix = "Fichier PSDL tronqué (« (mémoire) ») : ";
     // clang-format off
