@@ -139,6 +139,14 @@ int main(int argc, char** argv) {
     w.seed("fuzz_hex_dump", "en-tete-trop-long", bytes({7, 0, 0, 4}) + "abc");
     w.seed("fuzz_hex_dump", "vide", bytes({0, 3, 1, 1}));
 
+    // Viewer: one byte (bit 0: the 3D view), the getpoly text, then one outline string a line.
+    const std::string outlines = "\n0 0 0 100 0 -2 100 100 0 \n:5 5 -1 6 6 -1 :7 7 0 \n10 20 -30 :40 50 -60 70 80 -90 \n\n";
+    for (const char* selection : {"1", "1 2 3", "1-3", "2 - 4", "3-1", "0", "5", "-3", "1  2", " 1", "", "1-3-5",
+                                  "2,5", "1 x"}) {
+        static int n = 0;
+        w.seed("fuzz_voirpol", "selection-" + std::to_string(++n), bytes({n & 1}) + selection + outlines);
+    }
+
     std::printf("%d graines écrites dans %s\n", w.count(), argv[1]);
     return 0;
 }
