@@ -28,7 +28,11 @@ std::string systemReason(int errnoValue) {
 }
 
 void throwFileError(const std::string& action, const std::string& path, int errnoValue) {
-    throw Error("Impossible de " + action + " « " + path + " » : " + systemReason(errnoValue));
+    // "de" elides before a vowel: "Impossible d'écrire", "Impossible de lire".
+    const bool vowel = !action.empty() && (std::string("aeiouy").find(action[0]) != std::string::npos ||
+                                           action.rfind("é", 0) == 0);
+    throw Error(std::string("Impossible ") + (vowel ? "d'" : "de ") + action + " « " + path + " » : " +
+                systemReason(errnoValue));
 }
 
 }  // namespace quarlex

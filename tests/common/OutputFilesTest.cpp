@@ -118,3 +118,32 @@ TEST(BufferedIo, ReaderCountsOffsetsAcrossRefillsAndWriterFailsCleanly) {
 
 }  // namespace
 }  // namespace quarlex
+
+namespace quarlex {
+namespace {
+
+TEST(FileErrors, MessageNamesTheActionThePathAndTheReason) {
+    struct Case {
+        const char* action;
+        int err;
+        const char* message;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"écrire", ENOSPC, "Impossible d'écrire « /v/a.txt » : disque plein"},
+        {"ouvrir", ENOENT, "Impossible d'ouvrir « /v/a.txt » : fichier ou dossier introuvable"},
+        {"lire", EIO, "Impossible de lire « /v/a.txt » : erreur d'entrée-sortie"},
+        {"créer", EACCES, "Impossible de créer « /v/a.txt » : accès refusé"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        try {
+            throwFileError(c.action, "/v/a.txt", c.err);
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarlex
