@@ -13,10 +13,15 @@
 #include "common/Windows1252.h"
 #include "hex/D2h.h"
 #include "hex/Eha.h"
+#include "hex/HexBlocks.h"
 
 namespace quarlex {
 
 namespace {
+
+using hexblocks::putAscii;
+using hexblocks::putAsciiSpaced;
+using hexblocks::putHexDigits;
 
 constexpr double kTwoTo64 = 18446744073709551616.0;
 constexpr uint64_t kNever = UINT64_MAX;
@@ -27,36 +32,10 @@ uint64_t ceilingCount(double v) {
     return c >= kTwoTo64 ? kNever : uint64_t(c);
 }
 
-// ASCII column: bytes below 20 (decimal) become the byte 2, so no control byte, line feed or
-// carriage return ever reaches the text.
-constexpr std::array<char, 256> kAsciiColumn = [] {
-    std::array<char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[size_t(b)] = char(b < 20 ? 2 : b);
-    return t;
-}();
-
 // Bytes taken at a time: bounds the room reserved for one piece of a line.
 constexpr size_t kPiece = 4096;
 // Room for "@", sixteen digits, "| ".
 constexpr size_t kAddressRoom = 20;
-
-char* putHexDigits(char* d, const unsigned char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i, d += 2) std::memcpy(d, &kHexPairs[size_t(s[i]) * 2], 2);
-    return d;
-}
-
-char* putAscii(char* d, const unsigned char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i) d[i] = kAsciiColumn[s[i]];
-    return d + n;
-}
-
-char* putAsciiSpaced(char* d, const unsigned char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i, d += 2) {
-        d[0] = kAsciiColumn[s[i]];
-        d[1] = ' ';
-    }
-    return d;
-}
 
 // "@", the offset in at least eight upper-case hexadecimal digits, "| ".
 char* putAddress(char* d, uint64_t offset) {
@@ -182,41 +161,68 @@ private:
 
     // n bytes of the current line, n no more than the line has room for.
     void putBytes(const unsigned char* s, size_t n) {
-        const uint64_t g = o_.groupSize;
-        while (n != 0) {
-            const size_t run = g == 0 ? n : size_t(std::min<uint64_t>(n, g - groupBytes_));
-            putRun(s, run);
-            s += run;
-            n -= run;
-            lineBytes_ += run;
-            groupBytes_ += run;
-            // A group ending the line gets no space: the line end comes first.
-            if (g != 0 && groupBytes_ == g) {
-                groupBytes_ = 0;
-                if (lineBytes_ != o_.bytesPerLine) putGroupSpace();
-            }
-        }
-    }
-
-    void putRun(const unsigned char* s, size_t n) {
         switch (ascii_) {
-            case Ascii::none:
-                room_.advance(putHexDigits(room_.need(2 * n), s, n));
-                break;
-            case Ascii::beside:
-                room_.advance(putHexDigits(room_.need(2 * n), s, n));
-                held_.advance(putAscii(held_.need(n), s, n));
-                break;
-            case Ascii::above:
-                room_.advance(putAsciiSpaced(room_.need(2 * n), s, n));
-                held_.advance(putHexDigits(held_.need(2 * n), s, n));
-                break;
+            case Ascii::none: putBytesAs<Ascii::none>(s, n); break;
+            case Ascii::beside: putBytesAs<Ascii::beside>(s, n); break;
+            case Ascii::above: putBytesAs<Ascii::above>(s, n); break;
         }
     }
 
-    void putGroupSpace() {
-        if (ascii_ == Ascii::above) held_.put(' ');
-        room_.put(' ');
+    // The digits go to the streamed part, or under the ASCII line above; a group space goes after
+    // the digits, and after the ASCII characters too on the line above. At most 3n characters each.
+    template <Ascii mode>
+    void putBytesAs(const unsigned char* s, size_t n) {
+        char* const streamed = room_.need(3 * n + kSlack);
+        char* const held = mode == Ascii::none ? nullptr : held_.need(3 * n + kSlack);
+        char* digits = mode == Ascii::above ? held : streamed;
+        char* ascii = mode == Ascii::above ? streamed : held;
+        const uint64_t g = o_.groupSize;
+        if (g == 0) {
+            digits = putHexDigits(digits, s, n);
+            if constexpr (mode == Ascii::beside) ascii = putAscii(ascii, s, n);
+            if constexpr (mode == Ascii::above) ascii = putAsciiSpaced(ascii, s, n);
+            lineBytes_ += n;
+        } else {
+            // The whole piece encoded at once, then copied group by group with the spaces.
+            constexpr size_t asciiWidth = mode == Ascii::above ? 2 : 1;
+            putHexDigits(digitScratch_, s, n);
+            if constexpr (mode == Ascii::beside) putAscii(asciiScratch_, s, n);
+            if constexpr (mode == Ascii::above) putAsciiSpaced(asciiScratch_, s, n);
+            uint64_t lineBytes = lineBytes_;
+            uint64_t groupBytes = groupBytes_;
+            for (size_t done = 0; done != n;) {
+                const size_t run = size_t(std::min<uint64_t>(n - done, g - groupBytes));
+                digits = copyRun(digits, digitScratch_ + 2 * done, 2 * run);
+                if constexpr (mode != Ascii::none) {
+                    ascii = copyRun(ascii, asciiScratch_ + asciiWidth * done, asciiWidth * run);
+                }
+                done += run;
+                lineBytes += run;
+                groupBytes += run;
+                // A group ending the line gets no space: the line end comes first.
+                if (groupBytes == g) {
+                    groupBytes = 0;
+                    if (lineBytes != o_.bytesPerLine) {
+                        *digits++ = ' ';
+                        if constexpr (mode == Ascii::above) *ascii++ = ' ';
+                    }
+                }
+            }
+            lineBytes_ = lineBytes;
+            groupBytes_ = groupBytes;
+        }
+        room_.advance(mode == Ascii::above ? ascii : digits);
+        if constexpr (mode != Ascii::none) held_.advance(mode == Ascii::above ? digits : ascii);
+    }
+
+    // Short runs are copied sixteen bytes at a time (the room reserved has kSlack to spare).
+    static char* copyRun(char* d, const char* s, size_t n) {
+        if (n <= 16) {
+            std::memcpy(d, s, 16);
+        } else {
+            std::memcpy(d, s, n);
+        }
+        return d + n;
     }
 
     void endLine() {
@@ -251,6 +257,9 @@ private:
         room_.write("\r\n", 2);
     }
 
+    static constexpr size_t kSlack = 16;
+    char digitScratch_[2 * kPiece + kSlack];
+    char asciiScratch_[2 * kPiece + kSlack];
     Room room_;
     HeldText held_;
     const DumpOptions& o_;

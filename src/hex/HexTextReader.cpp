@@ -9,6 +9,7 @@
 #include "common/Windows1252.h"
 #include "hex/D2h.h"
 #include "hex/H2d.h"
+#include "hex/HexBlocks.h"
 
 namespace quarlex {
 
@@ -80,7 +81,10 @@ private:
                     [[fallthrough]];
                 case Mode::digits: {
                     if (!pending_) {
-                        // The bulk of any dump: whole pairs of digits, two table looks a byte.
+                        // The bulk of any dump: runs of digits, 32 at a time, then pair by pair.
+                        const size_t blockDigits = hexblocks::readDigitBlocks(p, end, o);
+                        p += blockDigits;
+                        o += blockDigits / 2;
                         while (end - p >= 2) {
                             const uint8_t hi = kClasses[p[0]];
                             const uint8_t lo = kClasses[p[1]];

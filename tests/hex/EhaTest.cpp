@@ -90,6 +90,13 @@ const DumpCase kDumpCases[] = {
      "4142\r\n4344\r\n\r\n" + total("4", "4")},
     {"BytesBelowTwentyAreByteTwoInAsciiColumn", kThreshold, {.affasc = true},
      "00090A0D13141A1F207F80FF *\x02\x02\x02\x02\x02\x14\x1A\x1F \x7F\x80\xFF\r\n" + total("12", "C")},
+    {"LongerRunsOfThresholdBytesBeside", kThreshold + kThreshold, {.affasc = true},
+     "00090A0D13141A1F207F80FF00090A0D13141A1F207F80FF *"
+     "\x02\x02\x02\x02\x02\x14\x1A\x1F \x7F\x80\xFF\x02\x02\x02\x02\x02\x14\x1A\x1F \x7F\x80\xFF\r\n" +
+     total("24", "18")},
+    {"LongerRunsOfThresholdBytesAbove", kThreshold + kThreshold, {.affasc = true, .affup = true},
+     "*\x02 \x02 \x02 \x02 \x02 \x14 \x1A \x1F   \x7F \x80 \xFF \x02 \x02 \x02 \x02 \x02 \x14 \x1A \x1F   \x7F \x80 \xFF \r\n"
+     "00090A0D13141A1F207F80FF00090A0D13141A1F207F80FF\r\n" + total("24", "18")},
     {"AsciiAboveWithoutAsciiChangesNothing", "AB", {.affup = true}, "4142\r\n" + total("2", "2")},
     {"HeaderSkipCountsInAddressAndTotal", "0123456789", {.tbheader = "3", .adresse = true},
      "@00000003| 33343536373839\r\n" + total("10", "A")},

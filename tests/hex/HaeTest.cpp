@@ -5,6 +5,7 @@
 
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
+#include "hex/H2d.h"
 #include "hex/Hae.h"
 #include "hex/HexTextReader.h"
 #include "support/TempDir.h"
@@ -201,6 +202,25 @@ TEST(HexTextReader, ResultDoesNotDependOnTheReadBufferSize) {
                       "Texte hexadécimal « bad.asc » refusé, ligne 9, colonne 14 : caractère « x » (octet 78)" +
                           kOnlyDigits)
                 << "capacity " << capacity;
+        }
+    }
+}
+
+// Inside a long run of digits (read many at a time), every byte that is not accepted is still
+// found at its own column.
+TEST(HexTextReader, EveryRefusedByteIsFoundInsideALongRunOfDigits) {
+    for (int c = 0; c < 256; ++c) {
+        if (kHexDigitValues[size_t(c)] != kNotAHexDigit || c == ' ' || c == '*' || c == '\n') continue;
+        const std::string text = "0011223344556677" + std::string(1, char(c)) + "8899AABBCCDDEEFF0011223344556677";
+        MemoryByteSource source(text, "t.asc");
+        BufferedReader in(source);
+        StringSink sink;
+        BufferedWriter out(sink);
+        try {
+            readHexText(in, out);
+            ADD_FAILURE() << "byte " << c << " accepted";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("ligne 1, colonne 17 : "), std::string::npos) << e.what();
         }
     }
 }
