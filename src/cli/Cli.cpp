@@ -116,7 +116,10 @@ std::string runDraw(Invocation& in) {
     MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
     std::string status = dessine(in.paths, options, map, state);
     if (in.has("polygons")) {
-        if (const auto refusal = voirpol(in.value("polygons"), state, in.flag("3d"), surface)) throw Error(*refusal);
+        // The reports of the drawing are already written by now; only the picture is given up.
+        if (const auto refusal = voirpol(in.value("polygons"), state, in.flag("3d"), surface)) {
+            throw Error(*refusal + " : l'image « " + in.value("png") + " » n'a pas été écrite.");
+        }
     }
     writePng(surface.image(), in.value("png"), in.paths.inputPath);
     return status + "\nImage " + in.value("png") + " générée.";
@@ -205,7 +208,8 @@ void printHelp(std::ostream& out) {
         }
     }
     out << "\n  --help       cette aide\n  --version    la version\n"
-        << "\nCodes de sortie : 0 réussite, 1 erreur (rien n'est modifié), 2 mauvais usage.\n";
+        << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : une sortie\n"
+        << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n";
 }
 
 Invocation parse(const CommandSpec& spec, const std::vector<std::string>& args) {

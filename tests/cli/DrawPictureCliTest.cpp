@@ -93,7 +93,8 @@ TEST(DrawPicture, RefusedPolygonsWriteNoPicture) {
     for (const char* polygons : {"2", "5-", "0"}) {
         const CliRun run = cli({"draw", dir.file("ville.psdl"), "--png", dir.file("p.png"), "--polygons", polygons});
         EXPECT_EQ(run.code, 1) << polygons;
-        EXPECT_EQ(run.err, "Mauvaise valeur de polygone\n") << polygons;
+        EXPECT_EQ(run.err, "Mauvaise valeur de polygone : l'image « " + dir.file("p.png") + " » n'a pas été écrite.\n")
+            << polygons;
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville.psdl"})) << polygons;
     }
 }
