@@ -1,6 +1,7 @@
 #include "hex/DumpWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -66,7 +67,7 @@ public:
         d_ = d + 1;
     }
     void write(const char* s, size_t n) {
-        if (n == 0) return;  // an empty held text has no buffer: memcpy must not see its null pointer
+        if (n == 0) return;  // an empty held text has no buffer: memcpy must not see its null data
         if (n <= kMinBatch) {
             char* d = need(n);
             std::memcpy(d, s, n);
@@ -113,7 +114,9 @@ private:
 class Dumper {
 public:
     Dumper(BufferedWriter& out, const DumpOptions& o)
-        : room_(out), o_(o), ascii_(o.showAscii ? (o.asciiAbove ? Ascii::above : Ascii::beside) : Ascii::none) {}
+        : room_(out),
+          o_(o),
+          ascii_(o.showAscii ? (o.asciiAbove ? Ascii::above : Ascii::beside) : Ascii::none) {}
 
     uint64_t run(BufferedReader& in) {
         uint64_t byteCount = o_.headerSkip;
@@ -162,9 +165,15 @@ private:
     // n bytes of the current line, n no more than the line has room for.
     void putBytes(const unsigned char* s, size_t n) {
         switch (ascii_) {
-            case Ascii::none: putBytesAs<Ascii::none>(s, n); break;
-            case Ascii::beside: putBytesAs<Ascii::beside>(s, n); break;
-            case Ascii::above: putBytesAs<Ascii::above>(s, n); break;
+            case Ascii::none:
+                putBytesAs<Ascii::none>(s, n);
+                break;
+            case Ascii::beside:
+                putBytesAs<Ascii::beside>(s, n);
+                break;
+            case Ascii::above:
+                putBytesAs<Ascii::above>(s, n);
+                break;
         }
     }
 
@@ -250,8 +259,7 @@ private:
         static const std::string decimalLabel = toWindows1252("* Nombre d'octets total : décimal=");
         room_.write(decimalLabel.data(), decimalLabel.size());
         char digits[24];
-        const size_t nd = formatDecimal(digits, int64_t(byteCount));
-        room_.write(digits, nd);
+        room_.write(digits, size_t(std::to_chars(digits, digits + sizeof digits, byteCount).ptr - digits));
         room_.write(" - hexa=", 8);
         room_.write(digits, formatHex(digits, byteCount));
         room_.write("\r\n", 2);

@@ -18,7 +18,7 @@ struct DumpOptions {
     uint64_t bytesPerLine = 32;  // at least 1
     uint64_t groupSize = 0;      // 0: no groups
     bool showAscii = false;
-    bool asciiAbove = false;     // only when showAscii
+    bool asciiAbove = false;  // only when showAscii
     bool showAddresses = false;
 };
 

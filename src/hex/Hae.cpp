@@ -12,7 +12,8 @@ std::string hae(const CommandPaths& paths) {
     FileByteSource source(paths.inputPath);
     BufferedReader in(source);
     // The decoded bytes stream into the temporary file; a refused text never reaches commit(), so
-    // an older file of the output's name stays as it was. A text without digits gives an empty file.
+    // an older file of the output's name stays as it was. A text without digits gives an empty
+    // file.
     AtomicOutputFile file(paths.outputPath);
     BufferedWriter out(file);
     readHexText(in, out);

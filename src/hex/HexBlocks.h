@@ -26,7 +26,8 @@ inline constexpr std::array<char, 256> kAsciiColumn = [] {
 
 #if defined(__SSE2__) && !defined(QUARLEX_NO_SIMD)
 inline __m128i nibblesToDigits(__m128i n) {
-    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+    const __m128i letters =
+        _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
     return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letters);
 }
 
@@ -99,7 +100,8 @@ inline bool digitValues(const unsigned char* s, __m128i& values) {
 // Eight pairs of digit values (first digit in the low byte of each 16-bit lane) as eight bytes
 // in the low bytes of the lanes.
 inline __m128i pairValues(__m128i v) {
-    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(v, 8));
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), 4),
+                        _mm_srli_epi16(v, 8));
 }
 #endif
 
@@ -111,7 +113,8 @@ inline size_t readDigitBlocks(const unsigned char* p, const unsigned char* end, 
     while (end - p >= 32) {
         __m128i first, second;
         if (!digitValues(p, first) || !digitValues(p + 16, second)) break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(pairValues(first), pairValues(second)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                         _mm_packus_epi16(pairValues(first), pairValues(second)));
         p += 32;
         o += 16;
         done += 32;

@@ -37,20 +37,30 @@ public:
             in_.consume(chunk.size());
         }
         switch (mode_) {
-            case Mode::afterCarriageReturn: refuseCharacter('\r', crOffset_);
+            case Mode::afterCarriageReturn:
+                refuseCharacter('\r', crOffset_);
             case Mode::addressStart:
-            case Mode::addressDigits: refuseAddress();
+            case Mode::addressDigits:
+                refuseAddress();
             case Mode::lineStart:
             case Mode::digits:
                 if (pending_) refuseOddDigits(false);
                 break;
-            case Mode::restOfLine: break;
+            case Mode::restOfLine:
+                break;
         }
         return decoded_;
     }
 
 private:
-    enum class Mode { lineStart, digits, restOfLine, afterCarriageReturn, addressStart, addressDigits };
+    enum class Mode {
+        lineStart,
+        digits,
+        restOfLine,
+        afterCarriageReturn,
+        addressStart,
+        addressDigits
+    };
 
     void decodeChunk(std::string_view chunk) {
         base_ = chunk.data();
@@ -96,8 +106,10 @@ private:
                     }
                     const uint8_t c = kClasses[*p];
                     if (c <= 15) {
-                        if (pending_) *o++ = uint8_t(pendingValue_ << 4 | c);
-                        else pendingValue_ = c;
+                        if (pending_)
+                            *o++ = uint8_t(pendingValue_ << 4 | c);
+                        else
+                            pendingValue_ = c;
                         pending_ = !pending_;
                         ++p;
                     } else if (c == kSpace) {
@@ -154,21 +166,24 @@ private:
     }
 
     std::string where() const {
-        return "Texte hexadécimal « " + in_.name() + " » refusé, ligne " + decimalText(int64_t(line_));
+        return "Texte hexadécimal « " + in_.name() + " » refusé, ligne " +
+               decimalText(int64_t(line_));
     }
 
     [[noreturn]] void refuseCharacter(unsigned char c, uint64_t offset) const {
         std::string shown;
         if ((c > ' ' && c < 0x7F) || c >= 0xA0) {
-            shown = "caractère « " + fromWindows1252(std::string_view(reinterpret_cast<const char*>(&c), 1)) +
+            shown = "caractère « " +
+                    fromWindows1252(std::string_view(reinterpret_cast<const char*>(&c), 1)) +
                     " » (octet " + d2h(c) + ")";
         } else {
             shown = "octet " + d2h(c);
         }
-        throw Error(where() + ", colonne " + decimalText(int64_t(offset - lineOffset_ + 1)) + " : " +
-                    shown +
-                    " non accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l'espace et « * » "
-                    "le sont). Rien n'a été écrit.");
+        throw Error(
+            where() + ", colonne " + decimalText(int64_t(offset - lineOffset_ + 1)) + " : " +
+            shown +
+            " non accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l'espace et « * » "
+            "le sont). Rien n'a été écrit.");
     }
 
     [[noreturn]] void refuseOddDigits(bool beforeStar) const {
@@ -177,9 +192,10 @@ private:
     }
 
     [[noreturn]] void refuseAddress() const {
-        throw Error(where() +
-                    " : champ d'adresse mal formé (« @ », des chiffres hexadécimaux, « | » attendus). "
-                    "Rien n'a été écrit.");
+        throw Error(
+            where() +
+            " : champ d'adresse mal formé (« @ », des chiffres hexadécimaux, « | » attendus). "
+            "Rien n'a été écrit.");
     }
 
     BufferedReader& in_;

@@ -108,6 +108,8 @@ const DumpCase kDumpCases[] = {
      "@00000000| \r\n" + total("3", "3")},
     {"HugeHeaderSkipIsCountedArithmetically", "AB", {.tbheader = "1e12"},
      "\r\n" + total("1000000000000", "E8D4A51000")},
+    {"HeaderSkipAboveSignedRangeIsCountedWhole", "", {.tbheader = "1e19"},
+     "\r\n" + total("10000000000000000000", "8AC7230489E80000")},
 };
 // clang-format on
 
@@ -262,7 +264,8 @@ TEST(DumpWriter, DumpDoesNotDependOnTheReadBufferSize) {
             EXPECT_EQ(sink.bytes, reference) << "capacity " << capacity;
         }
         if (!above) {
-            EXPECT_EQ(reference.substr(0, 47), "@00000000| 00254A6F 94B9DE03 284D7297 BC *\x02%Jo\x94");
+            EXPECT_EQ(reference.substr(0, 47),
+                      "@00000000| 00254A6F 94B9DE03 284D7297 BC *\x02%Jo\x94");
         }
     }
 }

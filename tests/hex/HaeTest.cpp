@@ -75,9 +75,11 @@ struct RefusedCase {
 const std::string kOnlyDigits =
     " non accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l'espace et « * » le sont). "
     "Rien n'a été écrit.";
-const std::string kOdd = " : nombre impair de chiffres avant la fin de la ligne. Rien n'a été écrit.";
+const std::string kOdd =
+    " : nombre impair de chiffres avant la fin de la ligne. Rien n'a été écrit.";
 const std::string kBadAddress =
-    " : champ d'adresse mal formé (« @ », des chiffres hexadécimaux, « | » attendus). Rien n'a été écrit.";
+    " : champ d'adresse mal formé (« @ », des chiffres hexadécimaux, « | » attendus). Rien n'a été "
+    "écrit.";
 
 class HexTextRefused : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -92,7 +94,8 @@ TEST_P(HexTextRefused, NamesTheLineAndWritesNothing) {
         hae(paths);
         ADD_FAILURE() << "text accepted";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Texte hexadécimal « " + paths.inputPath + " » refusé, ligne " + c.reason);
+        EXPECT_EQ(std::string(e.what()),
+                  "Texte hexadécimal « " + paths.inputPath + " » refusé, ligne " + c.reason);
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"t.asc"});
 
@@ -176,9 +179,10 @@ TEST(Hae, FailedWriteLeavesTheOlderOutputAsItWas) {
 // Pairs, line ends, address fields and refusals cut by every read-buffer end come out the same.
 TEST(HexTextReader, ResultDoesNotDependOnTheReadBufferSize) {
     const std::string text =
-        "@00000000| 4865 6C6C *Hell\r\n@00000004| 6F0D 0A *o\x02\x02\r\n*H e\r\n4 8\n\r\n" + kTotal7 +
-        "@1234ABCD| 0102030405060708090A0B0C0D0E0F10\r\n";
-    const std::string expected = "Hello\r\nH\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10";
+        "@00000000| 4865 6C6C *Hell\r\n@00000004| 6F0D 0A *o\x02\x02\r\n*H e\r\n4 8\n\r\n" +
+        kTotal7 + "@1234ABCD| 0102030405060708090A0B0C0D0E0F10\r\n";
+    const std::string expected =
+        "Hello\r\nH\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10";
     for (size_t capacity = 16; capacity <= 40; ++capacity) {
         MemoryByteSource source(text);
         BufferedReader in(source, capacity);
@@ -199,7 +203,8 @@ TEST(HexTextReader, ResultDoesNotDependOnTheReadBufferSize) {
             ADD_FAILURE() << "accepted with capacity " << capacity;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()),
-                      "Texte hexadécimal « bad.asc » refusé, ligne 9, colonne 14 : caractère « x » (octet 78)" +
+                      "Texte hexadécimal « bad.asc » refusé, ligne 9, colonne 14 : caractère « x » "
+                      "(octet 78)" +
                           kOnlyDigits)
                 << "capacity " << capacity;
         }
@@ -210,8 +215,10 @@ TEST(HexTextReader, ResultDoesNotDependOnTheReadBufferSize) {
 // found at its own column.
 TEST(HexTextReader, EveryRefusedByteIsFoundInsideALongRunOfDigits) {
     for (int c = 0; c < 256; ++c) {
-        if (kHexDigitValues[size_t(c)] != kNotAHexDigit || c == ' ' || c == '*' || c == '\n') continue;
-        const std::string text = "0011223344556677" + std::string(1, char(c)) + "8899AABBCCDDEEFF0011223344556677";
+        if (kHexDigitValues[size_t(c)] != kNotAHexDigit || c == ' ' || c == '*' || c == '\n')
+            continue;
+        const std::string text =
+            "0011223344556677" + std::string(1, char(c)) + "8899AABBCCDDEEFF0011223344556677";
         MemoryByteSource source(text, "t.asc");
         BufferedReader in(source);
         StringSink sink;
@@ -220,7 +227,8 @@ TEST(HexTextReader, EveryRefusedByteIsFoundInsideALongRunOfDigits) {
             readHexText(in, out);
             ADD_FAILURE() << "byte " << c << " accepted";
         } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find("ligne 1, colonne 17 : "), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("ligne 1, colonne 17 : "), std::string::npos)
+                << e.what();
         }
     }
 }

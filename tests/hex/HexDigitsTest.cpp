@@ -37,7 +37,8 @@ TEST(HexDigits, EveryByteValueComesBackThroughD2hAndH2d) {
     for (int b = 0; b < 256; ++b) {
         const std::string pair = d2h(uint64_t(b));
         ASSERT_EQ(pair.size(), 2u);
-        for (const char c : pair) EXPECT_NE(std::string("0123456789ABCDEF").find(c), std::string::npos);
+        for (const char c : pair)
+            EXPECT_NE(std::string("0123456789ABCDEF").find(c), std::string::npos);
         EXPECT_EQ(h2d(pair), uint64_t(b)) << pair;
     }
 }

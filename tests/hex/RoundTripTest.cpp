@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -79,7 +78,8 @@ TEST(HexRoundTrip, DumpReadBackGivesTheBytesAfterTheHeader) {
             writeFile(dump.inputPath, input.bytes);
             eha(dump, o.boxes);
             hae(back);
-            const std::string expected = input.bytes.size() > o.skipped ? input.bytes.substr(o.skipped) : "";
+            const std::string expected =
+                input.bytes.size() > o.skipped ? input.bytes.substr(o.skipped) : "";
             EXPECT_EQ(readFile(back.outputPath), expected) << input.name << ", " << o.name;
         }
     }
@@ -108,7 +108,8 @@ TEST(HexRoundTrip, DigitLinesEqualThoseOfXxd) {
         const CommandPaths paths = pathsFor(dir.file("f.exe"), dir.file("f.asc"));
         writeFile(paths.inputPath, randomBytes(size, unsigned(size)));
         eha(paths, {});
-        ASSERT_EQ(runShell("xxd -p -u -c 32 '" + paths.inputPath + "' > '" + dir.file("f.xxd") + "'"), 0);
+        ASSERT_EQ(
+            runShell("xxd -p -u -c 32 '" + paths.inputPath + "' > '" + dir.file("f.xxd") + "'"), 0);
         std::vector<std::string> digitLines;
         for (const std::string& line : splitLines(readFile(paths.outputPath), true)) {
             if (!line.empty() && line[0] != '*') digitLines.push_back(line);
@@ -123,15 +124,16 @@ TEST(HexCli, HexdumpAndUnhexRunFromTheCommandLine) {
     std::string cli = std::getenv("QUARLEX_CLI") ? std::getenv("QUARLEX_CLI") : "";
     if (cli.empty()) {
         std::error_code ec;
-        const auto build = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+        const auto build =
+            std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
         cli = (build / "src" / "cli" / "quarlex-cli").string();
     }
     if (!test::fileExists(cli)) GTEST_SKIP() << "quarlex-cli introuvable : " << cli;
     TempDir dir;
     writeFile(dir.file("h.txt"), "Hello\r\n");
     const std::string q = "'" + cli + "' ";
-    EXPECT_EQ(runShell(q + "hexdump --per-line 4 --group 2 --ascii --addresses '" + dir.file("h.txt") +
-                       "' > /dev/null"),
+    EXPECT_EQ(runShell(q + "hexdump --per-line 4 --group 2 --ascii --addresses '" +
+                       dir.file("h.txt") + "' > /dev/null"),
               0);
     EXPECT_EQ(readFile(dir.file("h.asc")),
               "@00000000| 4865 6C6C *Hell\r\n@00000004| 6F0D 0A *o\x02\x02\r\n"
@@ -141,8 +143,10 @@ TEST(HexCli, HexdumpAndUnhexRunFromTheCommandLine) {
     EXPECT_EQ(readFile(dir.file("h.bin")), "Hello\r\n");
 
     writeFile(dir.file("bad.asc"), "41\r\n4g\r\n");
-    EXPECT_EQ(runShell(q + "unhex '" + dir.file("bad.asc") + "' 2> '" + dir.file("err.txt") + "'"), 1);
-    EXPECT_NE(readFile(dir.file("err.txt")).find("ligne 2, colonne 2 : caractère « g »"), std::string::npos);
+    EXPECT_EQ(runShell(q + "unhex '" + dir.file("bad.asc") + "' 2> '" + dir.file("err.txt") + "'"),
+              1);
+    EXPECT_NE(readFile(dir.file("err.txt")).find("ligne 2, colonne 2 : caractère « g »"),
+              std::string::npos);
     EXPECT_FALSE(test::fileExists(dir.file("bad.bin")));
 }
 
