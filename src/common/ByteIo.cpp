@@ -108,6 +108,8 @@ BufferedWriter::BufferedWriter(ByteSink& sink, size_t capacity)
 }
 
 void BufferedWriter::appendUnchecked(const char* data, size_t n) {
+    // An empty text may come from a buffer that has none yet: memcpy must not see its null pointer.
+    if (n == 0) return;
     std::memcpy(pos_, data, n);
     pos_ += n;
 }

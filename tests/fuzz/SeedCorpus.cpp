@@ -139,6 +139,19 @@ int main(int argc, char** argv) {
     w.seed("fuzz_hex_dump", "en-tete-trop-long", bytes({7, 0, 0, 4}) + "abc");
     w.seed("fuzz_hex_dump", "vide", bytes({0, 3, 1, 1}));
 
+    // Drawing: one byte (bit 0 Midnight, 1 VRML, 2 reports kept, 3 "$ " in the box, 4-6 earlier
+    // report, outline and VRML files), then the file. VRML export: one byte (bit 0 Midnight,
+    // bit 1 an earlier VRML file), then the file.
+    for (bool midnight : {false, true}) {
+        for (const auto& [name, file] : psdlFiles(midnight)) {
+            const int form = midnight ? 1 : 0;
+            w.seed("fuzz_dessine", (midnight ? "nuit-" : "") + name, bytes({form | 2 | 4 | 0x70}) + file);
+            w.seed("fuzz_genvrml", (midnight ? "nuit-" : "") + name, bytes({form | 2}) + file);
+        }
+    }
+    w.seed("fuzz_dessine", "sans-rapport", bytes({0x10}) + city(false).bytes());
+    w.seed("fuzz_dessine", "rapport-sans-vrml", bytes({4}) + city(false).bytes());
+
     // Viewer: one byte (bit 0: the 3D view), the getpoly text, then one outline string a line.
     const std::string outlines = "\n0 0 0 100 0 -2 100 100 0 \n:5 5 -1 6 6 -1 :7 7 0 \n10 20 -30 :40 50 -60 70 80 -90 \n\n";
     for (const char* selection : {"1", "1 2 3", "1-3", "2 - 4", "3-1", "0", "5", "-3", "1  2", " 1", "", "1-3-5",
