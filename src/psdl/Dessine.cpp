@@ -152,7 +152,7 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
         if (report) report->longDashes();
         const PolygonHead head = reader.readPolygonHead(p);
         scan.scan(reader, p, head);
-        outlines.push_back(scan.outlineString());
+        outlines.emplace_back(scan.outlineString());
         if (outlineFile) outlineFile->writer.line(scan.outlineString());
         if (pointList) {
             pointList->writer.line(scan.vrmlPointLine());
@@ -172,6 +172,8 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
 
     const uint64_t trailingCount = reader.skipTrailingBytes();
     if (report) report->closing(reader.offsets().firstTrailingByte, trailingCount);
+
+    if (report) report->finish();
 
     // Everything has been read and written: the outputs replace the older files now.
     if (vrmlFile) vrmlFile->commit();

@@ -1,5 +1,6 @@
 #include "psdl/DrawReport.h"
 
+#include <cstring>
 #include <string>
 
 #include "common/Windows1252.h"
@@ -13,72 +14,95 @@ constexpr std::string_view kLongDashes = "--------------------------------------
 constexpr std::string_view kShortDashes = "------------------------------------------";
 static_assert(kLongDashes.size() == 49 && kShortDashes.size() == 42);
 
-// The report's texts with accents, as single bytes.
-const std::string& linkedText() {
-    static const std::string s = toWindows1252(" Polygone lié : ");
+// A text with accents converted once to single bytes, of a length known when compiling, so that
+// copying it into a line is a few moves.
+template <size_t N>
+struct SingleByteText {
+    explicit SingleByteText(std::string_view utf8) {
+        const std::string bytes = toWindows1252(utf8);
+        std::memcpy(data, bytes.data(), N < bytes.size() ? N : bytes.size());
+    }
+    char* put(char* p) const {
+        std::memcpy(p, data, N);
+        return p + N;
+    }
+    char data[N] = {};
+};
+
+const SingleByteText<16>& linkedText() {
+    static const SingleByteText<16> s(" Polygone lié : ");
     return s;
 }
-const std::string& textureNumberText() {
-    static const std::string s = toWindows1252(" : Texture n° ");
+const SingleByteText<14>& textureNumberText() {
+    static const SingleByteText<14> s(" : Texture n° ");
     return s;
 }
-const std::string& specialFlagText() {
-    static const std::string s = toWindows1252(" : flag spécial : ");
+const SingleByteText<18>& specialFlagText() {
+    static const SingleByteText<18> s(" : flag spécial : ");
     return s;
 }
 
 // Room for a line of fixed parts and numbers.
 constexpr size_t kLineRoom = 256;
+// The piece of the writer's buffer taken at a time.
+constexpr size_t kBlock = size_t(1) << 16;
 
 }  // namespace
+
+void DrawReport::refill(size_t n) {
+    finish();
+    const size_t want = n > kBlock ? n : kBlock;
+    cur_ = out_.reserve(want);
+    end_ = cur_ + want;
+}
 
 void DrawReport::longDashes() { text(kLongDashes); }
 void DrawReport::shortDashes() { text(kShortDashes); }
 
 void DrawReport::text(std::string_view line) {
-    char* p = out_.reserve(line.size() + 2);
-    out_.commitReserved(line::endLine(line::text(p, line)));
+    char* p = room(line.size() + 2);
+    done(line::endLine(line::text(p, line)));
 }
 
 void DrawReport::offset(uint64_t at) {
-    char* p = out_.reserve(kLineRoom);
-    out_.commitReserved(line::endLine(line::hex8(line::text(p, "@ "), at)));
+    char* p = room(kLineRoom);
+    done(line::endLine(line::hex8(line::text(p, "@ "), at)));
 }
 
 void DrawReport::labelled(std::string_view label, int64_t value) {
-    char* p = out_.reserve(label.size() + kLineRoom);
-    out_.commitReserved(line::endLine(line::decimal(line::text(p, label), value)));
+    char* p = room(label.size() + kLineRoom);
+    done(line::endLine(line::decimal(line::text(p, label), value)));
 }
 
 void DrawReport::vertex(int64_t number, const RoundedPoint& v) {
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     p = line::zeroPadded(p, number, 6);
     p = line::decimal(line::text(p, " : X:"), v.x);
     p = line::decimal(line::text(p, " Y:"), v.y);
     p = line::decimal(line::text(p, " Z:"), v.z);
-    out_.commitReserved(line::endLine(p));
+    done(line::endLine(p));
 }
 
 void DrawReport::extents(int32_t viewMin, int32_t viewMax) {
     longDashes();
     text("*");
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     p = line::decimal(line::text(p, "* Minima : "), viewMin);
     p = line::decimal(line::text(p, " Maxima : "), viewMax);
-    out_.commitReserved(line::endLine(p));
+    done(line::endLine(p));
     text("*");
 }
 
 void DrawReport::vertex2(int64_t number, int32_t rounded) {
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     p = line::zeroPadded(p, number, 6);
-    out_.commitReserved(line::endLine(line::decimal(line::text(p, " : "), rounded)));
+    done(line::endLine(line::decimal(line::text(p, " : "), rounded)));
 }
 
 void DrawReport::texture(int64_t number, std::string_view name) {
-    char* p = out_.reserve(name.size() + kLineRoom);
+    char* p = room(name.size() + kLineRoom);
     p = line::text(line::text(line::decimal(p, number), " : "), name);
-    out_.commitReserved(line::endLine(p));
+    done(line::endLine(p));
 }
 
 void DrawReport::closing(uint64_t trailingOffset, uint64_t trailingCount) {
@@ -96,62 +120,62 @@ void DrawReport::polygonHead(int64_t polygon, int32_t pointCount) {
 }
 
 void DrawReport::point(int64_t position, int32_t number, const RoundedPoint& v, int16_t linkedPolygon) {
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     p = line::rightAligned(p, position, 4);
     p = line::rightAligned(line::text(p, " : "), number, 4);
     p = line::rightAligned(line::text(p, " : "), v.x, 6);
     p = line::rightAligned(line::text(p, " "), v.y, 6);
     p = line::rightAligned(line::text(p, " "), v.z, 6);
-    p = line::decimal(line::text(p, linkedText()), linkedPolygon);
-    out_.commitReserved(line::endLine(p));
+    p = line::decimal(linkedText().put(p), linkedPolygon);
+    done(line::endLine(p));
 }
 
 void DrawReport::attributeHead(int32_t attributeCount) { labelled("Reste : ", attributeCount); }
 
 void DrawReport::headerWord(char prefix, int64_t k, int16_t w) {
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     *p++ = prefix;
     p = line::rightAligned(p, k, 4);
     p = line::decimal(line::text(p, " : Flag_80 : "), w);
-    out_.commitReserved(line::endLine(p));
+    done(line::endLine(p));
 }
 
 void DrawReport::textureWord(char prefix, int64_t k, int16_t w, std::string_view name) {
-    char* p = out_.reserve(name.size() + kLineRoom);
+    char* p = room(name.size() + kLineRoom);
     *p++ = prefix;
     p = line::rightAligned(p, k, 4);
-    p = line::decimal(line::text(p, textureNumberText()), w);
+    p = line::decimal(textureNumberText().put(p), w);
     p = line::text(line::text(p, " : "), name);
-    out_.commitReserved(line::endLine(p));
+    done(line::endLine(p));
 }
 
 void DrawReport::invalidTexture(char prefix, int64_t k) {
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     *p++ = prefix;
     p = line::rightAligned(p, k, 4);
-    out_.commitReserved(line::endLine(line::text(p, " : Texture invalide")));
+    done(line::endLine(line::text(p, " : Texture invalide")));
 }
 
 void DrawReport::specialFlag(char prefix, int64_t k, int16_t w) {
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     *p++ = prefix;
     p = line::rightAligned(p, k, 4);
-    p = line::rightAligned(line::text(p, specialFlagText()), w, 4);
-    out_.commitReserved(line::endLine(p));
+    p = line::rightAligned(specialFlagText().put(p), w, 4);
+    done(line::endLine(p));
 }
 
 void DrawReport::vertex2Reference(char prefix, int64_t k, int32_t h, bool valueSet, int32_t value) {
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     *p++ = prefix;
     p = line::rightAligned(p, k, 4);
     p = line::rightAligned(line::text(p, " : Vertex 2 : "), h, 4);
     p = line::text(p, " = ");
     p = valueSet ? line::rightAligned(p, value, 4) : line::blank(p, 4);
-    out_.commitReserved(line::endLine(p));
+    done(line::endLine(p));
 }
 
 void DrawReport::vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded) {
-    char* p = out_.reserve(kLineRoom);
+    char* p = room(kLineRoom);
     *p++ = prefix;
     p = line::rightAligned(p, k, 4);
     p = line::rightAligned(line::text(p, " : "), h, 4);
@@ -163,7 +187,7 @@ void DrawReport::vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoin
     } else {
         p = line::blank(line::text(line::blank(line::text(line::blank(p, 6), " "), 6), " "), 6);
     }
-    out_.commitReserved(line::endLine(p));
+    done(line::endLine(p));
 }
 
 }  // namespace quarlex

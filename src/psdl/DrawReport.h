@@ -18,6 +18,11 @@ struct RoundedPoint {
 class DrawReport {
 public:
     explicit DrawReport(BufferedWriter& out) : out_(out) {}
+    // Hands the lines made so far to the writer; call before the writer is flushed.
+    void finish() {
+        if (cur_) out_.commitReserved(cur_);
+        cur_ = end_ = nullptr;
+    }
 
     // The long dash line (49 dashes) and the short one of the attribute lines (42).
     void longDashes();
@@ -48,7 +53,17 @@ public:
     void vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded);
 
 private:
+    // The lines are made in a block of the writer's buffer, taken a large piece at a time.
+    char* room(size_t n) {
+        if (static_cast<size_t>(end_ - cur_) < n) refill(n);
+        return cur_;
+    }
+    void done(char* end) { cur_ = end; }
+    void refill(size_t n);
+
     BufferedWriter& out_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
 };
 
 }  // namespace quarlex

@@ -3,7 +3,6 @@
 // writes at p and returns the position after what it wrote.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,15 +20,66 @@ inline char* text(char* p, std::string_view s) {
     return p + s.size();
 }
 
-inline char* decimal(char* p, int64_t v) { return std::to_chars(p, p + kNumberMax, v).ptr; }
+namespace detail {
+
+inline constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline unsigned digitCount(uint64_t u) {
+    unsigned n = 1;
+    while (u >= 10000) {
+        u /= 10000;
+        n += 4;
+    }
+    return n + (u >= 10) + (u >= 100) + (u >= 1000);
+}
+
+// Writes the digits of u so that they end just before end.
+inline void digitsBefore(char* end, uint64_t u) {
+    while (u >= 100) {
+        const unsigned r = static_cast<unsigned>(u % 100);
+        u /= 100;
+        end -= 2;
+        std::memcpy(end, kPairs + 2 * r, 2);
+    }
+    if (u >= 10) {
+        std::memcpy(end - 2, kPairs + 2 * u, 2);
+    } else {
+        end[-1] = static_cast<char>('0' + u);
+    }
+}
+
+// Exactly width digits of u, with leading zeros (the higher digits dropped).
+inline char* lastDigits(char* p, uint64_t u, size_t width) {
+    for (size_t i = width; i-- > 0;) {
+        p[i] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    }
+    return p + width;
+}
+
+inline uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
+}  // namespace detail
+
+inline char* decimal(char* p, int64_t v) {
+    const uint64_t u = detail::magnitude(v);
+    if (v < 0) *p++ = '-';
+    char* end = p + detail::digitCount(u);
+    detail::digitsBefore(end, u);
+    return end;
+}
 
 // Right-aligned with spaces in width characters; a longer text keeps its last width characters.
 inline char* rightAligned(char* p, int64_t v, size_t width) {
-    char buf[kNumberMax];
-    const size_t n = static_cast<size_t>(std::to_chars(buf, buf + kNumberMax, v).ptr - buf);
-    if (n >= width) return text(p, std::string_view(buf + (n - width), width));
-    std::memset(p, ' ', width - n);
-    return text(p + (width - n), std::string_view(buf, n));
+    const uint64_t u = detail::magnitude(v);
+    const size_t digits = detail::digitCount(u);
+    const size_t length = digits + (v < 0 ? 1 : 0);
+    if (length > width) return detail::lastDigits(p, u, width < digits ? width : digits);
+    for (size_t i = length; i < width; ++i) *p++ = ' ';
+    return decimal(p, v);
 }
 
 // A value never set: right-aligned, it is width spaces.
@@ -38,13 +88,12 @@ inline char* blank(char* p, size_t width) {
     return p + width;
 }
 
-// Zero-padded to width digits, keeping the last width characters of a longer number.
+// Zero-padded to width digits, keeping the last width digits of a longer number (for counts
+// from 1 upwards).
 inline char* zeroPadded(char* p, int64_t v, size_t width) {
-    char buf[kNumberMax];
-    const size_t n = static_cast<size_t>(std::to_chars(buf, buf + kNumberMax, v).ptr - buf);
-    if (n >= width) return text(p, std::string_view(buf + (n - width), width));
-    std::memset(p, '0', width - n);
-    return text(p + (width - n), std::string_view(buf, n));
+    const uint64_t u = detail::magnitude(v);
+    if (v < 0) *p++ = '-';
+    return detail::lastDigits(p, u, width);
 }
 
 // At least eight upper-case hexadecimal digits, with leading zeros.
@@ -64,7 +113,7 @@ inline char* endLine(char* p) {
 
 inline void appendDecimal(std::string& s, int64_t v) {
     char buf[kNumberMax];
-    s.append(buf, static_cast<size_t>(std::to_chars(buf, buf + kNumberMax, v).ptr - buf));
+    s.append(buf, static_cast<size_t>(decimal(buf, v) - buf));
 }
 
 }  // namespace quarlex::line

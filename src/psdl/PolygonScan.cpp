@@ -107,9 +107,17 @@ struct ScanWordActions {
 PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml)
     : t_(tables), report_(report), map_(map), setvrml_(setvrml), classifier_(tables.vertexCount, tables.vertex2Count) {}
 
+void ScanText::grow(size_t n) {
+    size_t capacity = capacity_ < 256 ? 256 : capacity_;
+    while (capacity - size_ < n) capacity *= 2;
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
 void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon) {
-    char buf[3 * (line::kNumberMax + 1) + 1];
-    char* p = buf;
+    char* p = outline_.room(3 * (line::kNumberMax + 1) + 1);
     if (colon) *p++ = ':';
     p = line::decimal(p, x);
     *p++ = ' ';
@@ -117,22 +125,20 @@ void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool 
     *p++ = ' ';
     p = line::decimal(p, minusHeight);
     *p++ = ' ';
-    outline_.append(buf, static_cast<size_t>(p - buf));
+    outline_.commit(p);
 }
 
 void PolygonScan::appendVrmlPoint(int32_t x, int64_t height, int32_t y) {
-    char buf[3 * (line::kNumberMax + 1) + 2];
-    char* p = buf;
+    char* p = pointLine_.room(3 * (line::kNumberMax + 1) + 2);
     p = line::decimal(p, x);
     *p++ = ' ';
     p = line::decimal(p, height);
     *p++ = ' ';
     p = line::decimal(p, y);
-    p = line::text(p, ", ");
-    pointLine_.append(buf, static_cast<size_t>(p - buf));
+    pointLine_.commit(line::text(p, ", "));
     ++vrmlIndex_;
-    p = line::text(line::decimal(buf, vrmlIndex_), ", ");
-    indexLine_.append(buf, static_cast<size_t>(p - buf));
+    p = indexLine_.room(line::kNumberMax + 2);
+    indexLine_.commit(line::text(line::decimal(p, vrmlIndex_), ", "));
 }
 
 void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
@@ -141,12 +147,10 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
 
     const int32_t vertexCount = t_.vertexCount;
     const std::vector<RoundedPoint>& vertices = *t_.vertices;
-    const int64_t points = entryCount(head.pointCount);
-    for (int64_t j = 1; j <= points; ++j) {
-        const PolygonPoint point = reader.readPoint(p, j);
+    auto pointStep = [&](int64_t j, PolygonPoint point) {
         lastNumber_ = point.vertexNumber();
         // A number below 1 (a negative index) names no vertex, as one above vertexCount does.
-        if (lastNumber_ < 1 || lastNumber_ > vertexCount) continue;
+        if (lastNumber_ < 1 || lastNumber_ > vertexCount) return;
         const RoundedPoint& v = vertices[static_cast<size_t>(lastNumber_) - 1];
         lastDecoded_ = v;
         lastDecodedSet_ = true;
@@ -169,6 +173,22 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
         }
         appendOutline(v.x, v.y, minus(v.z), false);
         if (setvrml_) appendVrmlPoint(v.x, v.z, v.y);
+    };
+    const int64_t points = entryCount(head.pointCount);
+    BufferedReader& in = reader.input();
+    // The points straight from the read buffer when they are all there; otherwise one by one,
+    // which also reports a file that ends among them.
+    if (const std::string_view block = in.available(); points != 0 && block.size() / 4 >= static_cast<uint64_t>(points)) {
+        const char* b = block.data();
+        for (int64_t j = 1; j <= points; ++j, b += 4) {
+            PolygonPoint point;
+            point.vertexIndex = static_cast<int16_t>(PsdlReader::le16(b));
+            point.linkedPolygon = static_cast<int16_t>(PsdlReader::le16(b + 2));
+            pointStep(j, point);
+        }
+        in.consume(static_cast<size_t>(points) * 4);
+    } else {
+        for (int64_t j = 1; j <= points; ++j) pointStep(j, reader.readPoint(p, j));
     }
 
     // The closing step: back to the first point, when the value read last named a vertex.
@@ -186,13 +206,19 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
     if (report_) report_->attributeHead(head.attributeCount);
     const int64_t words = entryCount(head.attributeCount);
     ScanWordActions actions{*this};
-    for (int64_t k = 1; k <= words; ++k) {
-        const int16_t w = reader.readAttributeWord(p, k);
+    auto wordStep = [&](int64_t k, int16_t w) {
         lastNumber_ = int32_t{w} + 1;
         // The line prefix goes back to a space for each word before the vertex rule can set "*";
         // the header and texture lines that come first are always written with a space.
         linePrefix_ = ' ';
         classifier_.word(k, w, actions);
+    };
+    if (const std::string_view block = in.available(); words != 0 && block.size() / 2 >= static_cast<uint64_t>(words)) {
+        const char* b = block.data();
+        for (int64_t k = 1; k <= words; ++k, b += 2) wordStep(k, static_cast<int16_t>(PsdlReader::le16(b)));
+        in.consume(static_cast<size_t>(words) * 2);
+    } else {
+        for (int64_t k = 1; k <= words; ++k) wordStep(k, reader.readAttributeWord(p, k));
     }
     if (words != 0 && setvrml_) {
         appendVrmlBreak();

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "psdl/AttributeClassifier.h"
@@ -25,6 +28,25 @@ struct ScanTables {
     const std::vector<std::string>* textureNames = nullptr;  // texture number i at i - 1
 };
 
+// A growing text that numbers are formatted into in place; its storage is kept from one
+// polygon to the next.
+class ScanText {
+public:
+    // Room for n more bytes at the returned position; commit with the position after them.
+    char* room(size_t n) {
+        if (capacity_ - size_ < n) grow(n);
+        return data_.get() + size_;
+    }
+    void commit(char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+    void clear() { size_ = 0; }
+    std::string_view view() const { return size_ == 0 ? std::string_view("", 0) : std::string_view(data_.get(), size_); }
+
+private:
+    void grow(size_t n);
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 class PolygonScan {
 public:
     // report null: no report lines are made. setvrml: the VRML texts are built.
@@ -33,9 +55,9 @@ public:
     // Scans polygon p, whose pointCount and attributeCount have just been read.
     void scan(PsdlReader& reader, int64_t p, const PolygonHead& head);
 
-    const std::string& outlineString() const { return outline_; }
-    const std::string& vrmlPointLine() const { return pointLine_; }
-    const std::string& vrmlIndexLine() const { return indexLine_; }
+    std::string_view outlineString() const { return outline_.view(); }
+    std::string_view vrmlPointLine() const { return pointLine_.view(); }
+    std::string_view vrmlIndexLine() const { return indexLine_.view(); }
     bool faceCountSet() const { return faceCountSet_; }
     int64_t faceCount() const { return faceCount_; }
 
@@ -47,7 +69,11 @@ private:
 
     void appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon);
     void appendVrmlPoint(int32_t x, int64_t height, int32_t y);
-    void appendVrmlBreak() { indexLine_.append("-1, ", 4); }
+    void appendVrmlBreak() {
+        char* p = indexLine_.room(4);
+        std::memcpy(p, "-1, ", 4);
+        indexLine_.commit(p + 4);
+    }
 
     ScanTables t_;
     DrawReport* report_;
@@ -61,7 +87,7 @@ private:
     RoundedPoint lastDecoded_;
     bool lastDecodedSet_ = false;
     int32_t lastNumber_ = 0;
-    std::string outline_, pointLine_, indexLine_;
+    ScanText outline_, pointLine_, indexLine_;
     int64_t vrmlIndex_ = -1;
     int64_t faceCount_ = 0;
     bool faceCountSet_ = false;

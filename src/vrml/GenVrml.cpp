@@ -102,15 +102,26 @@ std::string genVRML(const CommandPaths& paths, bool midnight, WindowState& state
         Box box;
         int32_t firstIndex = 0;
         const int64_t pointEntries = entryCount(head.pointCount);
-        for (int64_t k = 1; k <= pointEntries; ++k) {
-            const PolygonPoint point = reader.readPoint(p, k);
-            const int32_t number = point.vertexNumber();
+        auto pointStep = [&](int64_t k, int16_t vertexIndex) {
+            const int32_t number = int32_t{vertexIndex} + 1;
             // A number below 1 (a negative index) names no vertex, as one above vertexCount.
             if (number >= 1 && number <= vertexCount) box.widen(vertices[static_cast<size_t>(number) - 1]);
-            if (k == 1) firstIndex = point.vertexIndex;
+            if (k == 1) firstIndex = vertexIndex;
             char* q = out.reserve(32);
-            q = line::decimal(q, point.vertexIndex);
+            q = line::decimal(q, vertexIndex);
             out.commitReserved(line::text(q, ", "));
+        };
+        BufferedReader& in = reader.input();
+        // Straight from the read buffer when the points are all there; otherwise one by one,
+        // which also reports a file that ends among them.
+        if (const std::string_view block = in.available();
+            pointEntries != 0 && block.size() / 4 >= static_cast<uint64_t>(pointEntries)) {
+            for (int64_t k = 1; k <= pointEntries; ++k) {
+                pointStep(k, static_cast<int16_t>(PsdlReader::le16(block.data() + 4 * (k - 1))));
+            }
+            in.consume(static_cast<size_t>(pointEntries) * 4);
+        } else {
+            for (int64_t k = 1; k <= pointEntries; ++k) pointStep(k, reader.readPoint(p, k).vertexIndex);
         }
         {
             char* q = out.reserve(48);
@@ -123,8 +134,14 @@ std::string genVRML(const CommandPaths& paths, bool midnight, WindowState& state
         const int64_t wordEntries = entryCount(head.attributeCount);
         AttributeLine actions{vertices, box, out};
         classifier.startAttributes();
-        for (int64_t j = 1; j <= wordEntries; ++j) {
-            classifier.word(j, reader.readAttributeWord(p, j), actions);
+        if (const std::string_view block = in.available();
+            wordEntries != 0 && block.size() / 2 >= static_cast<uint64_t>(wordEntries)) {
+            for (int64_t j = 1; j <= wordEntries; ++j) {
+                classifier.word(j, static_cast<int16_t>(PsdlReader::le16(block.data() + 2 * (j - 1))), actions);
+            }
+            in.consume(static_cast<size_t>(wordEntries) * 2);
+        } else {
+            for (int64_t j = 1; j <= wordEntries; ++j) classifier.word(j, reader.readAttributeWord(p, j), actions);
         }
         if (wordEntries != 0) {
             if (p == polygonCount) out.write("-1 ", 3);

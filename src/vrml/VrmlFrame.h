@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ByteIo.h"
 #include "common/TextWriter.h"
@@ -22,13 +23,15 @@ inline constexpr std::string_view kPointsLine = "coord Coordinate {point [";
 inline constexpr std::string_view kIndexLine = "]}coordIndex [";
 inline constexpr std::string_view kEndLine = "]}}";
 
-// Copies the lines of a list file, unchanged and in order, into out.
-inline void copyList(TextWriter& out, const std::string& listPath) {
+// Copies the lines of a list file, unchanged and in order, into out (whose writer w is flushed
+// first), in large blocks straight from the file to the sink.
+inline void copyList(TextWriter& w, ByteSink& out, const std::string& listPath) {
+    w.flush();
     FileByteSource source(listPath);
-    BufferedReader in(source);
-    for (std::string_view chunk = in.available(); !chunk.empty(); chunk = in.available()) {
-        out.raw().write(chunk);
-        in.consume(chunk.size());
+    std::vector<char> block(size_t(1) << 20);
+    for (size_t n = source.readSome(block.data(), block.size()); n != 0;
+         n = source.readSome(block.data(), block.size())) {
+        out.write(block.data(), n);
     }
 }
 
@@ -41,9 +44,9 @@ inline void writeVrmlFile(ByteSink& out, std::string_view shapeLineEnd, const st
     w.line(kViewpointLine);
     w.text(kShapeLine).text(shapeLineEnd).endLine();
     w.line(kPointsLine);
-    copyList(w, pointListPath);
+    copyList(w, out, pointListPath);
     w.line(kIndexLine);
-    copyList(w, indexListPath);
+    copyList(w, out, indexListPath);
     w.line(kEndLine);
     w.flush();
 }

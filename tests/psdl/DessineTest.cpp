@@ -475,6 +475,21 @@ TEST(Dessine, WithoutVrmlAnOldVrmlFileIsLeftAsItWas) {
     EXPECT_EQ(d.dir.names(), (std::vector<std::string>{"ville$.txt", "ville.psdl", "ville2.wrl", "ville_.txt"}));
 }
 
+TEST(Dessine, PolygonsAcrossTheReadBufferAreScannedAlike) {
+    // More than the reader's 1 MiB buffer of identical polygons: some of them straddle a refill.
+    PsdlBuilder b;
+    b.vertex(0, 1, 0).vertex(10, 1, 0).vertex(10, 2, 10).vertex(5, 3, 5).vertex(0, 0, 0);
+    b.texture("ROAD");
+    for (int i = 0; i < 40000; ++i) b.polygon({{0, 0}, {1, 0}, {2, 0}}, {80, 1, 9, 3, 3});
+    Draw d(b.bytes(), true, "$");
+    d.run();
+    const std::string line = "0 0 -1 10 0 -1 10 10 -2 0 0 -1 :5 5 -3 :5 5 -3 5 5 -3 5 5 -3 5 5 -3 \r\n";
+    std::string expected;
+    for (int i = 0; i < 40000; ++i) expected += line;
+    EXPECT_EQ(d.outlines(), expected);
+    EXPECT_EQ(d.state.polygonCount, 40000);
+}
+
 TEST(Dessine, TruncatedFileChangesNoOutputAndKeepsTheWindowState) {
     const std::string whole = nineVertexExample().bytes();
     // In the header, a vertex, the Vertex2 count, a value, a texture length byte and name, the

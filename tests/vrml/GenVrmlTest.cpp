@@ -247,6 +247,17 @@ TEST(GenVrml, WritesTheEdgeCasesExactly) {
     }
 }
 
+TEST(GenVrml, PolygonsAcrossTheReadBufferAreExportedAlike) {
+    // More than the reader's 1 MiB buffer of identical polygons: some of them straddle a refill.
+    PsdlBuilder b;
+    b.vertex(0, 0, 0).vertex(10, 0, 0).vertex(10, 0, 10).vertex(5, 0, 5).vertex(0, 0, 0);
+    for (int i = 0; i < 40000; ++i) b.polygon({{0, 0}, {1, 0}, {2, 0}}, {80, 1, 9, 3, 3});
+    Export e(b.bytes());
+    std::string expected = kHead + "0 0 0 , \r\n10 0 0 , \r\n10 0 10 , \r\n5 0 5 , \r\n0 0 0 \r\n]}coordIndex [\r\n";
+    for (int i = 0; i < 40000; ++i) expected += i + 1 < 40000 ? "0, 1, 2, 0, -1, \r\n-1, 3, 3, -1, \r\n" : "0, 1, 2, 0, -1, \r\n-1, 3, 3, -1 \r\n";
+    EXPECT_EQ(e.run(), expected + "]}}\r\n");
+}
+
 TEST(GenVrml, NoPolygonsShowsSurZero) {
     Export e(PsdlBuilder().vertex(1, 1, 1).bytes());
     e.run();
