@@ -175,7 +175,13 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
 
     if (report) report->finish();
 
-    // Everything has been read and written: the outputs replace the older files now.
+    // Everything has been read; the buffered reports are written out before any output is
+    // renamed, so that a full disk fails the command while every older file is still in place.
+    if (keepReports) {
+        reportFile->writer.flush();
+        outlineFile->writer.flush();
+    }
+    // Everything has been written: the outputs replace the older files now.
     if (vrmlFile) vrmlFile->commit();
     if (keepReports) {
         reportFile->commit();
