@@ -129,11 +129,7 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const WindowSta
     if (!selection.parse(getpolyText)) return std::string(kRefusal);
     surface.clear();
 
-    const auto entryOf = [&](double value) -> std::string_view {
-        const int64_t number = roundHalfEvenToInt64(value);
-        if (number < 0 || static_cast<uint64_t>(number) >= state.polygonOutlines.size()) return {};
-        return state.polygonOutlines[static_cast<size_t>(number)];
-    };
+    const auto entryOf = [&](double value) { return state.outline(roundHalfEvenToInt64(value)); };
 
     Extents extents;
     const bool accepted = selection.forEachItem([&](bool isNumber, double value) {

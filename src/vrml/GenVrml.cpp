@@ -159,11 +159,10 @@ std::string genVRML(const CommandPaths& paths, bool midnight, WindowState& state
     vrml::writeVrmlFile(vrmlFile, "", paths.vertexListPath, paths.polygonListPath);
     vrmlFile.commit();
 
-    // Every polygon has been read, so the entries are backed by bytes of the file.
-    std::vector<std::string> outlines(static_cast<size_t>(polygonCount) + 1);
+    // The outlines of an earlier drawing are dropped: every entry now reads as empty.
     state.polygonsKnown = true;
     state.polygonCount = polygonCount;
-    state.polygonOutlines = std::move(outlines);
+    state.polygonOutlines.assign(1, std::string());
     static const std::string done = "VRML généré.";
     return done;
 }

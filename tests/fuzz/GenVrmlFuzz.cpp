@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     outputs.checkOnly({paths.inputPath}, {paths.vrmlPath});
     const PsdlFile& f = *verdict.file;
     check(state.polygonCount == int64_t(f.polygons.size()), "polygonCount différent du nombre de polygones");
-    check(state.polygonOutlines.size() == f.polygons.size() + 1, "nombre de contours");
-    for (const auto& o : state.polygonOutlines) check(o.empty(), "contour non vidé");
+    for (int64_t p = 0; p <= state.polygonCount; ++p) check(state.outline(p).empty(), "contour non vidé");
     const std::string wrl = fuzz::readWholeFile(paths.vrmlPath);
     check(wrl.rfind("#VRML V2.0 utf8\r\n", 0) == 0, "fichier VRML sans son en-tête");
     check(wrl.size() >= 2 && wrl.compare(wrl.size() - 2, 2, "\r\n") == 0, "fichier VRML sans CR LF final");

@@ -96,7 +96,8 @@ TEST(GenVrml, ReplacesTheOutlinesOfAnEarlierDrawingWithEmptyEntries) {
     e.state.viewMin = -20;
     e.state.viewMax = 60;
     e.run();
-    EXPECT_EQ(e.state.polygonOutlines, (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(e.state.polygonCount, 2);
+    for (int64_t p = 0; p <= 3; ++p) EXPECT_EQ(e.state.outline(p), "") << p;
     EXPECT_EQ(e.state.viewMin, -20);
     EXPECT_EQ(e.state.viewMax, 60);
 }
