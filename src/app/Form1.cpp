@@ -270,6 +270,14 @@ bool Form1::chooseFile(const QString& path) {
     return true;
 }
 
+void Form1::openFromCommandLine(const QStringList& arguments) {
+    if (arguments.size() < 2) return;
+    const QString path = arguments.at(1);
+    if (!chooseFile(path)) {
+        setMsg("Impossible de choisir « " + local(path) + " » : ce n'est pas un fichier lisible.");
+    }
+}
+
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }

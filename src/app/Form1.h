@@ -31,6 +31,8 @@ public:
     const WindowState& windowState() const { return state_; }
     // Chooses a file as a click in the file list does, showing its folder in the chooser.
     bool chooseFile(const QString& path);
+    // The file named on the command line: chosen, or a message in msg when it is not a file.
+    void openFromCommandLine(const QStringList& arguments);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

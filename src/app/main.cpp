@@ -6,8 +6,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quarlex::Form1 window;
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1) window.chooseFile(args.at(1));
+    window.openFromCommandLine(QApplication::arguments());
     window.show();
     return QApplication::exec();
 }
