@@ -82,11 +82,16 @@ void AtomicOutputFile::write(const char* data, size_t n) {
     }
 }
 
-void AtomicOutputFile::commit() {
-    if (committed_) return;
+void AtomicOutputFile::close() {
+    if (fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) throwFileError("écrire", finalPath_, errno);
+}
+
+void AtomicOutputFile::commit() {
+    if (committed_) return;
+    close();
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
         throwFileError("remplacer", finalPath_, errno);
     }

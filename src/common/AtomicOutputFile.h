@@ -19,7 +19,10 @@ public:
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
 
     void write(const char* data, size_t n) override;
-    // Closes the temporary file and renames it over the final name.
+    // Closes the temporary file, reporting the errors that only show then. A command with several
+    // outputs closes them all before it renames any, so that a late error leaves every older file.
+    void close();
+    // Closes the temporary file if still open and renames it over the final name.
     void commit();
     const std::string& path() const { return finalPath_; }
     const std::string& temporaryPath() const { return tempPath_; }

@@ -180,7 +180,10 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
     if (keepReports) {
         reportFile->writer.flush();
         outlineFile->writer.flush();
+        reportFile->file.close();
+        outlineFile->file.close();
     }
+    if (vrmlFile) vrmlFile->close();
     // Everything has been written: the outputs replace the older files now.
     if (vrmlFile) vrmlFile->commit();
     if (keepReports) {
