@@ -40,6 +40,8 @@ struct DumpCase {
     DumpBoxes boxes;
     std::string expected;
 };
+// Named in test listings by its name, not by its bytes.
+void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.name; }
 
 class DumpText : public ::testing::TestWithParam<DumpCase> {};
 

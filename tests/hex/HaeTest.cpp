@@ -26,6 +26,8 @@ struct ReadCase {
     std::string text;
     std::string bytes;
 };
+// Named in test listings by its name, not by its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class HexTextRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -71,6 +73,8 @@ struct RefusedCase {
     std::string text;
     std::string reason;  // the message after "Texte hexadécimal « path » refusé, ligne "
 };
+// Named in test listings by its name, not by its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kOnlyDigits =
     " non accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l'espace et « * » le sont). "
