@@ -337,8 +337,13 @@ void Form1::runDraw() {
         options.midnight = midnight_->isChecked();
         options.setvrml = setvrml_->isChecked();
         options.sethauteur = text(sethauteur_);
-        MapDrawing map(sortt_->surface(), {t3d_->isChecked(), tstart_->isChecked()});
-        return dessine(paths_, options, map, state_);
+        // The map is drawn on a copy of the picture that replaces it only when the command
+        // succeeds: a file refused half-way leaves the previous drawing and its scale.
+        QImageSurface drawing = sortt_->surface();
+        MapDrawing map(drawing, {t3d_->isChecked(), tstart_->isChecked()});
+        std::string status = dessine(paths_, options, map, state_);
+        sortt_->surface() = std::move(drawing);
+        return status;
     });
 }
 

@@ -209,3 +209,39 @@ TEST(Form1, FailedCommandShowsItsErrorAndRestoresTheCursor) {
 
 }  // namespace
 }  // namespace quarlex
+
+#include "app/DrawingArea.h"
+#include "support/PsdlBuilder.h"
+
+namespace quarlex {
+namespace {
+
+TEST(Form1, DrawingRefusedHalfWayKeepsThePreviousPictureAndScale) {
+    TempDir dir;
+    test::PsdlBuilder good;
+    good.vertex(0, 1, 0).vertex(100, 1, 0).vertex(100, 1, 100).polygon({{0, 0}, {1, 0}, {2, 0}}, {});
+    test::writeFile(dir.file("bon.psdl"), good.bytes());
+    test::PsdlBuilder other;
+    other.vertex(-500, 1, -500).vertex(900, 1, 900).polygon({{0, 0}, {1, 0}}, {}).polygon({{1, 0}, {0, 0}}, {80, 1});
+    const std::string bytes = other.bytes();
+    test::writeFile(dir.file("coupe.psdl"), bytes.substr(0, bytes.size() - 3));  // cut in the last polygon
+
+    Form1 w;
+    auto* area = w.findChild<DrawingArea*>(u("sortt"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("bon.psdl"))));
+    trigger(w, "m2dessiner");
+    ASSERT_EQ(msgText(w), u("Dessin généré."));
+    const QImage before = area->surface().image().copy();
+    const QPointF corner = area->surface().toUser(QPointF(0, 0));
+
+    ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("coupe.psdl"))));
+    trigger(w, "m2dessiner");
+    EXPECT_TRUE(msgText(w).startsWith(u("Fichier PSDL tronqué"))) << msgText(w).toStdString();
+    EXPECT_EQ(area->surface().image(), before);
+    EXPECT_EQ(area->surface().toUser(QPointF(0, 0)), corner);
+    EXPECT_EQ(w.windowState().polygonCount, 1);
+}
+
+}  // namespace
+}  // namespace quarlex
