@@ -20,7 +20,7 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     std::sort(roots.begin(), roots.end());
     roots.prepend(root);
     addItems(roots);
-    connect(this, &QComboBox::activated, this, [this](int) { emit driveChanged(currentText()); });
+    connect(this, &QComboBox::activated, this, [this](int index) { emit driveChanged(itemText(index)); });
 }
 
 void DriveList::selectDriveOf(const QString& directory) {

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -241,6 +242,40 @@ TEST(Form1, DrawingRefusedHalfWayKeepsThePreviousPictureAndScale) {
     EXPECT_EQ(area->surface().image(), before);
     EXPECT_EQ(area->surface().toUser(QPointF(0, 0)), corner);
     EXPECT_EQ(w.windowState().polygonCount, 1);
+}
+
+}  // namespace
+}  // namespace quarlex
+
+#include "app/FileChooser.h"
+
+namespace quarlex {
+namespace {
+
+TEST(Form1, ChooserListsFollowEachOtherAndKeepTheChosenFile) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), "x");
+    std::filesystem::create_directory(dir.file("nuit"));
+    test::writeFile(dir.file("nuit/nuit.psdl"), "y");
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("ville.psdl");
+    auto* dirs = child<DirectoryList>(*f.window, "Dir1");
+    auto* files = child<FileList>(*f.window, "File1");
+    const QList<QListWidgetItem*> sub = dirs->findItems(u("nuit"), Qt::MatchEndsWith);
+    ASSERT_EQ(sub.size(), 1);
+    emit dirs->itemActivated(sub.first());
+    EXPECT_EQ(files->directory(), QString::fromStdString(dir.file("nuit")));
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_EQ(files->item(0)->text(), u("nuit.psdl"));
+    // Changing folder alone keeps the file chosen before.
+    EXPECT_EQ(f.window->commandPaths().inputPath, dir.file("ville.psdl"));
+
+    auto* drives = child<DriveList>(*f.window, "Drive1");
+    EXPECT_EQ(drives->itemText(0), QDir::rootPath());
+    emit drives->activated(0);
+    EXPECT_EQ(dirs->directory(), QDir::rootPath());
+    EXPECT_EQ(files->directory(), QDir::rootPath());
 }
 
 }  // namespace
