@@ -62,25 +62,27 @@ void AtomicOutputFile::discard() noexcept {
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
-void AtomicOutputFile::write(const char* data, size_t n) {
-    if (fd_ < 0) throwFileError("écrire", finalPath_, EBADF);
+void writeAllToFile(int fd, const char* data, size_t n, const std::string& path) {
+    if (fd < 0) throwFileError("écrire", path, EBADF);
     if (g_failAfter) {
         if (*g_failAfter < n) {
             g_failAfter = 0;
-            throwFileError("écrire", finalPath_, ENOSPC);
+            throwFileError("écrire", path, ENOSPC);
         }
         *g_failAfter -= n;
     }
     while (n != 0) {
-        const ssize_t done = ::write(fd_, data, n);
+        const ssize_t done = ::write(fd, data, n);
         if (done < 0) {
             if (errno == EINTR) continue;
-            throwFileError("écrire", finalPath_, errno);
+            throwFileError("écrire", path, errno);
         }
         data += done;
         n -= static_cast<size_t>(done);
     }
 }
+
+void AtomicOutputFile::write(const char* data, size_t n) { writeAllToFile(fd_, data, n, finalPath_); }
 
 void AtomicOutputFile::close() {
     if (fd_ < 0) return;

@@ -40,6 +40,10 @@ private:
     bool committed_ = false;
 };
 
+// Writes all n bytes to an open file or throws an Error naming path; the test hook of
+// failWritesAfterForTesting applies to every file written this way.
+void writeAllToFile(int fd, const char* data, size_t n, const std::string& path);
+
 // Refuses, with an Error, a command whose output would replace its own input file.
 void refuseOutputOverInput(const std::string& inputPath, const std::string& outputPath);
 

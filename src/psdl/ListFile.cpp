@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 
 namespace quarlex {
@@ -19,18 +20,7 @@ ListFile::~ListFile() {
     ::unlink(path_.c_str());
 }
 
-void ListFile::write(const char* data, size_t n) {
-    if (fd_ < 0) throwFileError("écrire", path_, EBADF);
-    while (n != 0) {
-        const ssize_t done = ::write(fd_, data, n);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            throwFileError("écrire", path_, errno);
-        }
-        data += done;
-        n -= static_cast<size_t>(done);
-    }
-}
+void ListFile::write(const char* data, size_t n) { writeAllToFile(fd_, data, n, path_); }
 
 void ListFile::close() {
     if (fd_ < 0) return;
