@@ -7,16 +7,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 polygons=${2:-300000}
-if [ ! -x "$build/bench/make_city" ] || [ ! -x "$build/src/cli/quarlex-cli" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j8 --target make_city quarlex-cli >/dev/null
-fi
+. "$root/bench/lib.sh"
+bench_tools "$build" make_city quarlex-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_city" "$work/ville.psdl" "$polygons"
 
-now() { date +%s.%N; }
-elapsed() { echo "$2 - $1" | bc -l; }
 
 cat "$work/ville.psdl" >/dev/null  # warm the page cache
 t0=$(now)

@@ -8,22 +8,11 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "LittleEndian.h"
 
-void u16(std::string& o, uint16_t v) {
-    o.push_back(char(v & 0xFF));
-    o.push_back(char(v >> 8));
-}
-void u32(std::string& o, uint32_t v) {
-    for (int i = 0; i < 4; ++i) o.push_back(char((v >> (8 * i)) & 0xFF));
-}
-void f32(std::string& o, float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    u32(o, b);
-}
-
-}  // namespace
+using bench::f32;
+using bench::u16;
+using bench::u32;
 
 int main(int argc, char** argv) {
     if (argc < 6) {
