@@ -107,7 +107,9 @@ std::string runDraw(Invocation& in) {
     options.sethauteur = in.flag("keep-report") ? "$" : "";
     WindowState state;
     if (!in.has("png")) {
-        if (in.has("size") || in.has("polygons")) throw UsageError("--size et --polygons vont avec --png");
+        if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin")) {
+            throw UsageError("--size, --polygons, --3d et --origin vont avec --png");
+        }
         NoMap map;
         return dessine(in.paths, options, map, state);
     }

@@ -47,6 +47,7 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         {"draw", file, file},
         {"draw", "--colour", file},
         {"draw", "--size", "10x10", file},
+        {"draw", "--3d", file},
         {"hexdump", file, "--skip"},
         {"hexdump", "--ascii=1", file},
         {"update", file},
