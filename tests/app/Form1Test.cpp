@@ -280,3 +280,27 @@ TEST(Form1, ChooserListsFollowEachOtherAndKeepTheChosenFile) {
 
 }  // namespace
 }  // namespace quarlex
+
+namespace quarlex {
+namespace {
+
+TEST(Form1, HexCommandsListTheirNewFileAndSayItIsWritten) {
+    TempDir dir;
+    test::writeFile(dir.file("jeu.dat"), "Hello\r\n");
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("jeu.dat");
+    trigger(*f.window, "m2exe");
+    EXPECT_EQ(msgText(*f.window).toStdString(), "Fichier " + dir.file("jeu.asc") + " généré.");
+    auto* files = child<QListWidget>(*f.window, "File1");
+    EXPECT_EQ(files->findItems(u("jeu.asc"), Qt::MatchExactly).size(), 1);
+    f.click("jeu.asc");
+    trigger(*f.window, "m2ascii");
+    EXPECT_EQ(msgText(*f.window).toStdString(), "Fichier " + dir.file("jeu.bin") + " généré.");
+    EXPECT_EQ(files->findItems(u("jeu.bin"), Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(test::readFile(dir.file("jeu.bin")), "Hello\r\n");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace quarlex
