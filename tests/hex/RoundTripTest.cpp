@@ -2,7 +2,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -120,14 +119,7 @@ TEST(HexRoundTrip, DigitLinesEqualThoseOfXxd) {
 
 // quarlex-cli runs the same procedures: exit status 0 with the dump, 1 with the reader's refusal.
 TEST(HexCli, HexdumpAndUnhexRunFromTheCommandLine) {
-    // QUARLEX_CLI names the built quarlex-cli; without it, the one of this build folder.
-    std::string cli = std::getenv("QUARLEX_CLI") ? std::getenv("QUARLEX_CLI") : "";
-    if (cli.empty()) {
-        std::error_code ec;
-        const auto build =
-            std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
-        cli = (build / "src" / "cli" / "quarlex-cli").string();
-    }
+    const std::string cli = test::cliPath();
     if (!test::fileExists(cli)) GTEST_SKIP() << "quarlex-cli introuvable : " << cli;
     TempDir dir;
     writeFile(dir.file("h.txt"), "Hello\r\n");
