@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     if (!f) return 1;
     const int side = 181;  // 181 * 181 = 32761 vertices
     std::string o;
-    u32(o, 0x4C445350);
+    u32(o, midnight ? 0x31445350 : 0x30445350);  // "PSD1" or "PSD0"
     u32(o, 2);
     u32(o, side * side);
     for (int j = 0; j < side; ++j) {

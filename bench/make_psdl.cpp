@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
             o.clear();
         }
     };
-    u32(o, 0x4C445350);
+    u32(o, midnight ? 0x31445350 : 0x30445350);  // "PSD1" or "PSD0"
     u32(o, 2);
     u32(o, uint32_t(vertices));
     for (long long i = 0; i < vertices; ++i) {

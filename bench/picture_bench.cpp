@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/OutputNaming.h"
-#include "app/QImageSurface.h"
-#include "psdl/Dessine.h"
+#include "commands/OutputNaming.h"
+#include "view/picture/QImageSurface.h"
+#include "commands/Dessine.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/QImageSurface.h"
+#include "view/picture/QImageSurface.h"
 
 namespace quarlex {
 

@@ -16,19 +16,19 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "app/CommandRules.h"
+#include "commands/CommandRules.h"
 #include "app/DrawingArea.h"
 #include "app/FileChooser.h"
 #include "common/Error.h"
-#include "edit/Modifie.h"
-#include "edit/VersMidtown.h"
-#include "hex/Eha.h"
-#include "hex/Hae.h"
-#include "psdl/Dessine.h"
+#include "commands/Modifie.h"
+#include "commands/VersMidtown.h"
+#include "commands/Eha.h"
+#include "commands/Hae.h"
+#include "commands/Dessine.h"
 #include "view/CursorReadout.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
-#include "vrml/GenVrml.h"
+#include "commands/GenVrml.h"
 
 namespace quarlex {
 
@@ -316,13 +316,13 @@ void Form1::runCommand(Command command, const std::function<std::string()>& proc
 
 void Form1::runDump() {
     runCommand(Command::hexDump, [this] {
-        DumpBoxes b;
-        b.tbheader = text(tbheader_);
-        b.htrunc = text(htrunc_);
-        b.soudec = text(soudec_);
-        b.affasc = affasc_->isChecked();
-        b.affup = affup_->isChecked();
-        b.adresse = adresse_->isChecked();
+        DumpTexts b;
+        b.headerSkip = text(tbheader_);
+        b.bytesPerLine = text(htrunc_);
+        b.groupSize = text(soudec_);
+        b.showAscii = affasc_->isChecked();
+        b.asciiAbove = affup_->isChecked();
+        b.showAddresses = adresse_->isChecked();
         return eha(paths_, b);
     });
 }
@@ -334,9 +334,9 @@ void Form1::runUnhex() {
 void Form1::runDraw() {
     runCommand(Command::draw, [this] {
         DrawOptions options;
-        options.midnight = midnight_->isChecked();
-        options.setvrml = setvrml_->isChecked();
-        options.sethauteur = text(sethauteur_);
+        options.midnightForm = midnight_->isChecked();
+        options.writeVrml = setvrml_->isChecked();
+        options.keepReports = text(sethauteur_) == "$";
         // The map is drawn on a copy of the picture that replaces it only when the command
         // succeeds: a file refused half-way leaves the previous drawing and its scale.
         QImageSurface drawing = sortt_->surface();
@@ -352,13 +352,13 @@ void Form1::runVrml() {
 }
 
 void Form1::runUpdate() {
-    UpdateBoxes b;
-    b.sethauteur = text(sethauteur_);
-    b.setimm = text(setimm_);
-    b.minalea = text(minalea_);
-    b.maxalea = text(maxalea_);
-    b.settexture = text(settexture_);
-    b.surpolygone = text(surpolygone_);
+    UpdateTexts b;
+    b.groundHeight = text(sethauteur_);
+    b.buildingHeight = text(setimm_);
+    b.terrainMinimum = text(minalea_);
+    b.terrainMaximum = text(maxalea_);
+    b.textureNumber = text(settexture_);
+    b.targetPolygon = text(surpolygone_);
     if (paths_.inputPath.empty() || !updateStarts(b)) return;  // stops silently
     runCommand(Command::update, [this, b] { return modifie(paths_, b, std::nullopt); });
 }

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "app/OutputNaming.h"
-#include "common/CommandPaths.h"
-#include "common/WindowState.h"
+#include "commands/OutputNaming.h"
+#include "commands/CommandPaths.h"
+#include "commands/WindowState.h"
 
 class QCheckBox;
 class QLabel;

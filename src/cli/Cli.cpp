@@ -9,19 +9,19 @@
 #include <ostream>
 #include <set>
 
-#include "app/CommandRules.h"
-#include "app/OutputNaming.h"
-#include "app/QImageSurface.h"
+#include "commands/CommandRules.h"
+#include "commands/OutputNaming.h"
+#include "view/picture/QImageSurface.h"
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
-#include "edit/Modifie.h"
-#include "edit/VersMidtown.h"
-#include "hex/Eha.h"
-#include "hex/Hae.h"
-#include "psdl/Dessine.h"
+#include "commands/Modifie.h"
+#include "commands/VersMidtown.h"
+#include "commands/Eha.h"
+#include "commands/Hae.h"
+#include "commands/Dessine.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
-#include "vrml/GenVrml.h"
+#include "commands/GenVrml.h"
 
 namespace quarlex {
 
@@ -102,9 +102,9 @@ void writePng(const QImage& image, const std::string& path, const std::string& i
 
 std::string runDraw(Invocation& in) {
     DrawOptions options;
-    options.midnight = in.flag("midnight");
-    options.setvrml = in.flag("vrml");
-    options.sethauteur = in.flag("keep-report") ? "$" : "";
+    options.midnightForm = in.flag("midnight");
+    options.writeVrml = in.flag("vrml");
+    options.keepReports = in.flag("keep-report");
     WindowState state;
     if (!in.has("png")) {
         if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin")) {
@@ -128,13 +128,13 @@ std::string runDraw(Invocation& in) {
 }
 
 std::string runUpdate(Invocation& in) {
-    UpdateBoxes b;
-    b.sethauteur = in.value("ground");
-    b.setimm = in.value("buildings");
-    b.minalea = in.value("min");
-    b.maxalea = in.value("max");
-    b.settexture = in.value("texture");
-    b.surpolygone = in.value("polygon");
+    UpdateTexts b;
+    b.groundHeight = in.value("ground");
+    b.buildingHeight = in.value("buildings");
+    b.terrainMinimum = in.value("min");
+    b.terrainMaximum = in.value("max");
+    b.textureNumber = in.value("texture");
+    b.targetPolygon = in.value("polygon");
     if (!updateStarts(b)) {
         throw UsageError("update demande au moins --ground, --buildings, --texture, ou --min avec --max");
     }
@@ -144,13 +144,13 @@ std::string runUpdate(Invocation& in) {
 }
 
 std::string runHexdump(Invocation& in) {
-    DumpBoxes b;
-    b.tbheader = in.value("skip", "0");
-    b.htrunc = in.value("per-line", "32");
-    b.soudec = in.value("group", "0");
-    b.affasc = in.flag("ascii");
-    b.affup = in.flag("ascii-above");
-    b.adresse = in.flag("addresses");
+    DumpTexts b;
+    b.headerSkip = in.value("skip", "0");
+    b.bytesPerLine = in.value("per-line", "32");
+    b.groupSize = in.value("group", "0");
+    b.showAscii = in.flag("ascii");
+    b.asciiAbove = in.flag("ascii-above");
+    b.showAddresses = in.flag("addresses");
     return eha(in.paths, b);
 }
 

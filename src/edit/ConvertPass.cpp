@@ -17,17 +17,11 @@ void convertToMidtown(ByteSource& input, ByteSink& output, size_t readBufferSize
     writeLe32(out, head.headerWord1);
     writeLe32(out, head.headerWord2);
     writeLe32(out, static_cast<uint32_t>(head.vertexCount));
-    copyRecords(reader, out, 1, entryCount(head.vertexCount), 12, nullptr, [&](int64_t n) {
-        const PsdlVertex v = reader.readVertex(n);
-        writeLe32(out, floatBits(v.x));
-        writeLe32(out, floatBits(v.z));
-        writeLe32(out, floatBits(v.y));
-    });
+    copyRecords(reader, out, PsdlReader::RecordKind::vertex, 0, 1, entryCount(head.vertexCount), nullptr);
 
     const int32_t vertex2Count = reader.readVertex2Count();
     writeLe32(out, static_cast<uint32_t>(vertex2Count));
-    copyRecords(reader, out, 1, entryCount(vertex2Count), 4, nullptr,
-                [&](int64_t n) { writeLe32(out, floatBits(reader.readVertex2Value(n))); });
+    copyRecords(reader, out, PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count), nullptr);
 
     const int32_t storedTextureCount = reader.readStoredTextureCount();
     writeLe32(out, static_cast<uint32_t>(storedTextureCount));

@@ -44,40 +44,40 @@ std::optional<int64_t> UpdateRequest::targetPolygonNumber() const {
     return static_cast<int64_t>(t);
 }
 
-UpdateRequest readUpdateRequest(const UpdateBoxes& b) {
+UpdateRequest readUpdateRequest(const UpdateTexts& b) {
     UpdateRequest r;
-    if (!b.sethauteur.empty()) r.groundHeight = boxFloat(b.sethauteur, groundLabel);
-    if (!b.setimm.empty()) {
+    if (!b.groundHeight.empty()) r.groundHeight = boxFloat(b.groundHeight, groundLabel);
+    if (!b.buildingHeight.empty()) {
         // Read as a double, then rounded to the nearest float (texts such as 1.0000000596046448
         // show the difference from reading straight into a float).
-        const double v = boxDouble(b.setimm, buildingLabel);
-        if (!fitsFloat(v)) outOfRange(buildingLabel, b.setimm);
+        const double v = boxDouble(b.buildingHeight, buildingLabel);
+        if (!fitsFloat(v)) outOfRange(buildingLabel, b.buildingHeight);
         r.buildingHeight = static_cast<float>(v);
     }
-    if (!b.minalea.empty() && !b.maxalea.empty()) {
-        const double minimum = boxDouble(b.minalea, minimumLabel);
-        double maximum = boxDouble(b.maxalea, maximumLabel);
+    if (!b.terrainMinimum.empty() && !b.terrainMaximum.empty()) {
+        const double minimum = boxDouble(b.terrainMinimum, minimumLabel);
+        double maximum = boxDouble(b.terrainMaximum, maximumLabel);
         if (maximum == 0.0) maximum = 0.1;
         // Every height lies between floor(minimum) and floor(minimum + maximum); beyond 2^53
         // all doubles are whole, so checking the two ends is enough.
-        if (!fitsFloat(minimum)) outOfRange(minimumLabel, b.minalea);
+        if (!fitsFloat(minimum)) outOfRange(minimumLabel, b.terrainMinimum);
         if (!fitsFloat(minimum + maximum)) {
             throw Error("Le générateur de terrain donnerait des hauteurs hors des limites d'un nombre : " +
-                        quoted(minimumLabel) + " " + b.minalea + ", " + quoted(maximumLabel) + " " +
-                        b.maxalea);
+                        quoted(minimumLabel) + " " + b.terrainMinimum + ", " + quoted(maximumLabel) + " " +
+                        b.terrainMaximum);
         }
         r.terrainMinimum = minimum;
         r.terrainMaximum = maximum;
     }
-    if (!b.settexture.empty() && !b.surpolygone.empty()) {
-        const double texture = boxDouble(b.settexture, textureLabel);
+    if (!b.textureNumber.empty() && !b.targetPolygon.empty()) {
+        const double texture = boxDouble(b.textureNumber, textureLabel);
         const int64_t word = roundHalfEvenToInt64(texture);
         if (word < -32768 || word > 32767) {
             throw Error(quoted(textureLabel) +
-                        " n'est pas un numéro de texture (de -32768 à 32767) : " + b.settexture);
+                        " n'est pas un numéro de texture (de -32768 à 32767) : " + b.textureNumber);
         }
         r.textureNumber = texture;
-        r.targetPolygon = boxDouble(b.surpolygone, polygonLabel);
+        r.targetPolygon = boxDouble(b.targetPolygon, polygonLabel);
     }
     return r;
 }

@@ -5,9 +5,19 @@
 #include <cstdint>
 #include <optional>
 
-#include "edit/Modifie.h"
+#include <string>
 
 namespace quarlex {
+
+// The texts of an update's six settings, as typed (an empty text leaves its setting off).
+struct UpdateTexts {
+    std::string groundHeight;    // "* du sol"
+    std::string buildingHeight;  // "* des Immeubles"
+    std::string terrainMinimum;  // "* Minimum"
+    std::string terrainMaximum;  // "* Maximum"
+    std::string textureNumber;   // "Mettre la Texture n°"
+    std::string targetPolygon;   // "Sur le polygone n°"
+};
 
 struct UpdateRequest {
     std::optional<float> groundHeight;     // into every vertex z
@@ -30,6 +40,6 @@ struct UpdateRequest {
 // Reads the filled boxes; throws Error naming the box when a text that is read is not a number,
 // a height lies outside the range of a 32-bit float, or the texture number, once rounded, does
 // not fit a signed 16-bit word.
-UpdateRequest readUpdateRequest(const UpdateBoxes& boxes);
+UpdateRequest readUpdateRequest(const UpdateTexts& boxes);
 
 }  // namespace quarlex

@@ -13,7 +13,6 @@
 #include "common/NumberText.h"
 #include "common/Windows1252.h"
 #include "hex/D2h.h"
-#include "hex/Eha.h"
 #include "hex/HexBlocks.h"
 
 namespace quarlex {
@@ -279,18 +278,18 @@ private:
 
 }  // namespace
 
-DumpOptions dumpOptionsFromBoxes(const DumpBoxes& boxes) {
-    const double skip = boxDouble(boxes.tbheader, "à Passer");
-    const double perLine = boxDouble(boxes.htrunc, "Valeur par ligne");
-    const double group = boxDouble(boxes.soudec, "Sous découpage");
+DumpOptions dumpOptionsFromTexts(const DumpTexts& texts) {
+    const double skip = boxDouble(texts.headerSkip, "à Passer");
+    const double perLine = boxDouble(texts.bytesPerLine, "Valeur par ligne");
+    const double group = boxDouble(texts.groupSize, "Sous découpage");
     DumpOptions o;
-    if (skip >= kTwoTo64) throw Error("« à Passer » est trop grand : " + boxes.tbheader);
+    if (skip >= kTwoTo64) throw Error("« à Passer » est trop grand : " + texts.headerSkip);
     o.headerSkip = skip >= 1 ? uint64_t(std::floor(skip)) : 0;
     o.bytesPerLine = perLine > 1 ? ceilingCount(perLine) : 1;
     o.groupSize = group > 0 ? ceilingCount(group) : 0;
-    o.showAscii = boxes.affasc;
-    o.asciiAbove = boxes.affup;
-    o.showAddresses = boxes.adresse;
+    o.showAscii = texts.showAscii;
+    o.asciiAbove = texts.asciiAbove;
+    o.showAddresses = texts.showAddresses;
     return o;
 }
 

@@ -5,12 +5,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/ByteIo.h"
 
 namespace quarlex {
 
-struct DumpBoxes;
+// The texts and ticks of a dump's settings, as typed.
+struct DumpTexts {
+    std::string headerSkip = "0";     // "à Passer :"
+    std::string bytesPerLine = "32";  // "Valeur par ligne :"
+    std::string groupSize = "0";      // "Valeur :" of "Sous découpage"
+    bool showAscii = false;           // "Affichage"
+    bool asciiAbove = false;          // "Au dessus"
+    bool showAddresses = false;       // "Adresses"
+};
 
 // The dump options as whole numbers, after the box rules.
 struct DumpOptions {
@@ -26,7 +35,7 @@ struct DumpOptions {
 // "à Passer" keeps the whole part of its value (nothing below 1); "Valeur par ligne" and
 // "Sous découpage" act as the next whole number, a line holding at least one byte and a group
 // size of 0 or less meaning no groups.
-DumpOptions dumpOptionsFromBoxes(const DumpBoxes& boxes);
+DumpOptions dumpOptionsFromTexts(const DumpTexts& texts);
 
 // Writes the dump of everything in `in` and the total line; returns the byte count of the total.
 uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options);

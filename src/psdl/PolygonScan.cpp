@@ -174,22 +174,7 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
         appendOutline(v.x, v.y, minus(v.z), false);
         if (setvrml_) appendVrmlPoint(v.x, v.z, v.y);
     };
-    const int64_t points = entryCount(head.pointCount);
-    BufferedReader& in = reader.input();
-    // The points straight from the read buffer when they are all there; otherwise one by one,
-    // which also reports a file that ends among them.
-    if (const std::string_view block = in.available(); points != 0 && block.size() / 4 >= static_cast<uint64_t>(points)) {
-        const char* b = block.data();
-        for (int64_t j = 1; j <= points; ++j, b += 4) {
-            PolygonPoint point;
-            point.vertexIndex = static_cast<int16_t>(PsdlReader::le16(b));
-            point.linkedPolygon = static_cast<int16_t>(PsdlReader::le16(b + 2));
-            pointStep(j, point);
-        }
-        in.consume(static_cast<size_t>(points) * 4);
-    } else {
-        for (int64_t j = 1; j <= points; ++j) pointStep(j, reader.readPoint(p, j));
-    }
+    reader.readPoints(p, entryCount(head.pointCount), pointStep);
 
     // The closing step: back to the first point, when the value read last named a vertex.
     if (lastNumber_ >= 1 && lastNumber_ <= vertexCount && firstPointSet_) {
@@ -213,13 +198,7 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
         linePrefix_ = ' ';
         classifier_.word(k, w, actions);
     };
-    if (const std::string_view block = in.available(); words != 0 && block.size() / 2 >= static_cast<uint64_t>(words)) {
-        const char* b = block.data();
-        for (int64_t k = 1; k <= words; ++k, b += 2) wordStep(k, static_cast<int16_t>(PsdlReader::le16(b)));
-        in.consume(static_cast<size_t>(words) * 2);
-    } else {
-        for (int64_t k = 1; k <= words; ++k) wordStep(k, reader.readAttributeWord(p, k));
-    }
+    reader.readAttributeWords(p, 1, words, wordStep);
     if (words != 0 && setvrml_) {
         appendVrmlBreak();
         faceCountSet_ = true;

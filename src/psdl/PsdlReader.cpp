@@ -53,9 +53,9 @@ PsdlVertex PsdlReader::readVertex(int64_t number) {
     char b[12];
     need(b, 12, PsdlField::vertex, number);
     PsdlVertex v;
-    v.x = leFloat(b);
-    v.z = leFloat(b + 4);
-    v.y = leFloat(b + 8);
+    v.x = le::loadFloat(b);
+    v.z = le::loadFloat(b + 4);
+    v.y = le::loadFloat(b + 8);
     v.roundedX = roundHalfEvenToInt32(v.x);
     v.roundedZ = roundHalfEvenToInt32(v.z);
     v.roundedY = roundHalfEvenToInt32(v.y);
@@ -98,6 +98,24 @@ PolygonHead PsdlReader::readPolygonHead(int64_t polygon) {
     h.pointCount = static_cast<int32_t>(readWord(PsdlField::pointCount, polygon));
     h.attributeCount = static_cast<int32_t>(readWord(PsdlField::attributeCount, polygon));
     return h;
+}
+
+std::string_view PsdlReader::wholePolygons(int64_t* next, int64_t last, int64_t stop) {
+    const std::string_view bytes = in_.available();
+    size_t pos = 0;
+    int64_t p = *next;
+    while (p <= last && p != stop && bytes.size() - pos >= 8) {
+        const char* head = bytes.data() + pos;
+        const uint64_t size = 8 + 4 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head)))) +
+                              2 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head + 4))));
+        if (size > bytes.size() - pos) break;
+        pos += static_cast<size_t>(size);
+        ++p;
+    }
+    // The view stays valid until the next read: consuming does not refill the buffer.
+    in_.consume(pos);
+    *next = p;
+    return bytes.substr(0, pos);
 }
 
 uint64_t PsdlReader::skipTrailingBytes() {

@@ -4,11 +4,14 @@
 // entry, so a huge count in a short file fails at the first missing byte.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/ByteIo.h"
+#include "common/LittleEndian.h"
 #include "psdl/PsdlRecords.h"
 
 namespace quarlex {
@@ -53,16 +56,56 @@ public:
     PolygonPoint readPoint(int64_t polygon, int64_t position) {
         char b[4];
         need(b, 4, PsdlField::point, polygon, position);
-        PolygonPoint point;
-        point.vertexIndex = static_cast<int16_t>(le16(b));
-        point.linkedPolygon = static_cast<int16_t>(le16(b + 2));
-        return point;
+        return decodePoint(b);
     }
     int16_t readAttributeWord(int64_t polygon, int64_t position) {
         char b[2];
         need(b, 2, PsdlField::attributeWord, polygon, position);
-        return static_cast<int16_t>(le16(b));
+        return static_cast<int16_t>(le::load16(b));
     }
+    // fn(position, point) for the points 1..count of polygon p, decoded straight from the read
+    // buffer; a file that ends among them gives the message of the first missing point.
+    template <typename Fn>
+    void readPoints(int64_t polygon, int64_t count, Fn&& fn) {
+        readRecords(PsdlField::point, polygon, 1, count, 4, [&](const char* b, int64_t first, int64_t n) {
+            for (int64_t j = 0; j < n; ++j, b += 4) fn(first + j, decodePoint(b));
+        });
+    }
+    // fn(position, word) for the attribute words first..last of polygon p.
+    template <typename Fn>
+    void readAttributeWords(int64_t polygon, int64_t first, int64_t last, Fn&& fn) {
+        readRecords(PsdlField::attributeWord, polygon, first, last, 2, [&](const char* b, int64_t at, int64_t n) {
+            for (int64_t k = 0; k < n; ++k, b += 2) fn(at + k, static_cast<int16_t>(le::load16(b)));
+        });
+    }
+    // The records first..last of a run of fixed-size records (vertices, Vertex2 values, points,
+    // attribute words), handed to onBlock(bytes, firstNumber, n) as they stand in the file, in
+    // blocks of whole records; a record split across two fills of the buffer is handed alone.
+    // blockLimit bounds the records of one block. A file that ends early gives the message of
+    // the first missing record.
+    enum class RecordKind { vertex, vertex2Value, point, attributeWord };
+    static constexpr size_t recordSize(RecordKind kind) {
+        return kind == RecordKind::vertex ? 12 : kind == RecordKind::attributeWord ? 2 : 4;
+    }
+    template <typename OnBlock>
+    void readRecordBlocks(RecordKind kind, int64_t polygon, int64_t first, int64_t last, OnBlock&& onBlock,
+                          int64_t blockLimit = INT64_MAX) {
+        switch (kind) {
+            case RecordKind::vertex:
+                return readRecords(PsdlField::vertex, 0, first, last, 12, onBlock, blockLimit);
+            case RecordKind::vertex2Value:
+                return readRecords(PsdlField::vertex2Value, 0, first, last, 4, onBlock, blockLimit);
+            case RecordKind::point:
+                return readRecords(PsdlField::point, polygon, first, last, 4, onBlock, blockLimit);
+            case RecordKind::attributeWord:
+                return readRecords(PsdlField::attributeWord, polygon, first, last, 2, onBlock, blockLimit);
+        }
+    }
+    // The bytes of the polygons from *next on that lie whole in the read buffer, up to polygon
+    // last and never including polygon stop; they are consumed and *next moves past them. An
+    // empty view means that polygon *next must be read field by field.
+    std::string_view wholePolygons(int64_t* next, int64_t last, int64_t stop);
+
     // The trailing bytes, up to the end of the file.
     uint64_t skipTrailingBytes();
     uint64_t copyTrailingBytes(ByteSink& sink);
@@ -71,22 +114,11 @@ public:
     uint64_t offset() const { return in_.offset(); }
     const PsdlOffsets& offsets() const { return offsets_; }
     bool midnightForm() const { return midnight_; }
-    BufferedReader& input() { return in_; }
-
-    static uint16_t le16(const char* b) {
-        return static_cast<uint16_t>(static_cast<uint8_t>(b[0]) | (static_cast<uint8_t>(b[1]) << 8));
-    }
-    static uint32_t le32(const char* b) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(b[0])) |
-               (static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8) |
-               (static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16) |
-               (static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24);
-    }
-    static float leFloat(const char* b) {
-        const uint32_t bits = le32(b);
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
+    static PolygonPoint decodePoint(const char* b) {
+        PolygonPoint point;
+        point.vertexIndex = static_cast<int16_t>(le::load16(b));
+        point.linkedPolygon = static_cast<int16_t>(le::load16(b + 2));
+        return point;
     }
 
 private:
@@ -97,12 +129,34 @@ private:
     uint32_t readWord(PsdlField field, int64_t a = 0) {
         char b[4];
         need(b, 4, field, a);
-        return le32(b);
+        return le::load32(b);
     }
     float readFloat(PsdlField field, int64_t a) {
         char b[4];
         need(b, 4, field, a);
-        return leFloat(b);
+        return le::loadFloat(b);
+    }
+    // Records numbered first..last of size bytes; for vertices and Vertex2 values the record's
+    // number is the field's number, for points and words the second one after the polygon.
+    template <typename OnBlock>
+    void readRecords(PsdlField field, int64_t polygon, int64_t first, int64_t last, size_t size, OnBlock&& onBlock,
+                     int64_t blockLimit = INT64_MAX) {
+        int64_t number = first;
+        while (number <= last) {
+            const std::string_view bytes = in_.available();
+            int64_t whole = std::min<int64_t>({last - number + 1, static_cast<int64_t>(bytes.size() / size), blockLimit});
+            if (whole == 0) {
+                char record[12];
+                if (polygon == 0) need(record, size, field, number);
+                else need(record, size, field, polygon, number);
+                onBlock(static_cast<const char*>(record), number, int64_t{1});
+                ++number;
+                continue;
+            }
+            onBlock(bytes.data(), number, whole);
+            in_.consume(static_cast<size_t>(whole) * size);
+            number += whole;
+        }
     }
     [[noreturn]] void truncated(uint64_t at, PsdlField field, int64_t a, int64_t b) const;
 

@@ -123,7 +123,7 @@ void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, D
 
 }  // namespace
 
-std::optional<std::string> voirpol(std::string_view getpolyText, const WindowState& state, bool view3d,
+std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state, bool view3d,
                                    DrawingSurface& surface) {
     Selection selection;
     if (!selection.parse(getpolyText)) return std::string(kRefusal);

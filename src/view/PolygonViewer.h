@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "common/WindowState.h"
+#include "psdl/PolygonOutlines.h"
 #include "view/DrawingSurface.h"
 
 namespace quarlex {
 
 // Returns the message for msg when the selection is refused ("Mauvaise valeur de polygone"),
 // nothing on success.
-std::optional<std::string> voirpol(std::string_view getpolyText, const WindowState& state, bool view3d,
+std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state, bool view3d,
                                    DrawingSurface& surface);
 
 }  // namespace quarlex

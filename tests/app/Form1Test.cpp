@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CommandRules.h"
+#include "commands/CommandRules.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
@@ -173,8 +173,8 @@ TEST(Form1, UpdateStopsSilentlyWithoutAnySetting) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        UpdateBoxes b;
-        b.sethauteur = c.ground, b.minalea = c.min, b.maxalea = c.max, b.settexture = c.texture, b.surpolygone = c.polygon;
+        UpdateTexts b;
+        b.groundHeight = c.ground, b.terrainMinimum = c.min, b.terrainMaximum = c.max, b.textureNumber = c.texture, b.targetPolygon = c.polygon;
         EXPECT_EQ(updateStarts(b), c.runs) << c.ground << "|" << c.min << "|" << c.max << "|" << c.texture << "|" << c.polygon;
     }
     TempDir dir;

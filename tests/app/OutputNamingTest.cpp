@@ -1,4 +1,4 @@
-#include "app/OutputNaming.h"
+#include "commands/OutputNaming.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "EditFixtures.h"
 #include "common/AtomicOutputFile.h"
-#include "edit/Modifie.h"
-#include "edit/VersMidtown.h"
+#include "commands/Modifie.h"
+#include "commands/VersMidtown.h"
 #include "support/TempDir.h"
 
 namespace quarlex {

@@ -25,7 +25,7 @@ inline uint32_t bitsAt(const std::string& bytes, size_t offset) {
     return v;
 }
 
-inline std::string runUpdate(const std::string& input, const UpdateBoxes& boxes, uint64_t seed = 1,
+inline std::string runUpdate(const std::string& input, const UpdateTexts& boxes, uint64_t seed = 1,
                              size_t readBuffer = size_t(1) << 20) {
     MemoryByteSource source(input);
     StringSink sink;

@@ -184,8 +184,8 @@ TEST(UpdatePass, RecordsSplitAcrossReadBuffersAreCopiedExactly) {
     b.polygon({{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}, {80, 11, 12, 13, 14, 15, 16});
     for (int i = 0; i < 30; ++i) b.texture(std::string(size_t(i), char('a' + i % 26)));
     const std::string input = b.bytes();
-    for (const UpdateBoxes& boxes : {UpdateBoxes{"", "", "", "", "", ""}, UpdateBoxes{"3", "4", "10", "20", "5", "4"},
-                                     UpdateBoxes{"3", "", "", "", "5", "2"}}) {
+    for (const UpdateTexts& boxes : {UpdateTexts{"", "", "", "", "", ""}, UpdateTexts{"3", "4", "10", "20", "5", "4"},
+                                     UpdateTexts{"3", "", "", "", "5", "2"}}) {
         const std::string whole = runUpdate(input, boxes, 5);
         for (size_t buffer = 16; buffer <= 100; ++buffer) {
             ASSERT_EQ(runUpdate(input, boxes, 5, buffer), whole) << "buffer " << buffer;

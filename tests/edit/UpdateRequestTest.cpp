@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/CommandRules.h"
+#include "commands/CommandRules.h"
 #include "common/Error.h"
 
 namespace quarlex {
@@ -17,7 +17,7 @@ uint32_t bitsOf(float f) {
     return b;
 }
 
-std::string errorOf(const UpdateBoxes& b) {
+std::string errorOf(const UpdateTexts& b) {
     try {
         readUpdateRequest(b);
     } catch (const Error& e) {
@@ -28,7 +28,7 @@ std::string errorOf(const UpdateBoxes& b) {
 
 TEST(UpdateStart, RunsOnlyWithAHeightTheTextureBoxOrBothTerrainBoxes) {
     // clang-format off
-    const struct { UpdateBoxes boxes; bool runs; } cases[] = {
+    const struct { UpdateTexts boxes; bool runs; } cases[] = {
         {{"",  "",  "",  "",  "",  ""},  false},  // all empty
         {{"",  "",  "",  "",  "",  "3"}, false},  // the polygon box alone
         {{"",  "",  "5", "",  "",  ""},  false},  // minimum alone
@@ -44,8 +44,8 @@ TEST(UpdateStart, RunsOnlyWithAHeightTheTextureBoxOrBothTerrainBoxes) {
     // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(updateStarts(c.boxes), c.runs)
-            << "[" << c.boxes.sethauteur << "|" << c.boxes.setimm << "|" << c.boxes.minalea << "|"
-            << c.boxes.maxalea << "|" << c.boxes.settexture << "|" << c.boxes.surpolygone << "]";
+            << "[" << c.boxes.groundHeight << "|" << c.boxes.buildingHeight << "|" << c.boxes.terrainMinimum << "|"
+            << c.boxes.terrainMaximum << "|" << c.boxes.textureNumber << "|" << c.boxes.targetPolygon << "]";
     }
 }
 
@@ -74,7 +74,7 @@ TEST(UpdateRequest, BoxOfASettingThatIsOffIsNotRead) {
 
 TEST(UpdateRequest, TextThatIsNotANumberNamesItsBox) {
     // clang-format off
-    const struct { UpdateBoxes boxes; const char* message; } cases[] = {
+    const struct { UpdateTexts boxes; const char* message; } cases[] = {
         {{"$",  "",  "",   "",   "",   ""},   "« * du sol » n'est pas un nombre : $"},
         {{"",   "x", "",   "",   "",   ""},   "« * des Immeubles » n'est pas un nombre : x"},
         {{"",   "",  "a",  "1",  "",   ""},   "« * Minimum » n'est pas un nombre : a"},
@@ -89,7 +89,7 @@ TEST(UpdateRequest, TextThatIsNotANumberNamesItsBox) {
 
 TEST(UpdateRequest, HeightBeyondTheRangeOfAFloatIsRefused) {
     // clang-format off
-    const struct { UpdateBoxes boxes; const char* message; } cases[] = {
+    const struct { UpdateTexts boxes; const char* message; } cases[] = {
         {{"1e39", "",     "",     "",    "", ""}, "« * du sol » est hors des limites d'un nombre : 1e39"},
         {{"",     "1e39", "",     "",    "", ""}, "« * des Immeubles » est hors des limites d'un nombre : 1e39"},
         {{"",     "-4e38","",     "",    "", ""}, "« * des Immeubles » est hors des limites d'un nombre : -4e38"},

@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "common/AtomicOutputFile.h"
-#include "common/CommandPaths.h"
+#include "commands/CommandPaths.h"
 #include "common/Error.h"
-#include "common/WindowState.h"
-#include "edit/Modifie.h"
-#include "edit/VersMidtown.h"
-#include "hex/Eha.h"
-#include "hex/Hae.h"
-#include "psdl/Dessine.h"
+#include "commands/WindowState.h"
+#include "commands/Modifie.h"
+#include "commands/VersMidtown.h"
+#include "commands/Eha.h"
+#include "commands/Hae.h"
+#include "commands/Dessine.h"
 #include "psdl/MapRequests.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
-#include "vrml/GenVrml.h"
+#include "commands/GenVrml.h"
 
 namespace quarlex {
 namespace {
@@ -77,8 +77,8 @@ std::vector<Command> commands() {
     c.push_back({"eha", "prog.exe", "Hello\r\n, world", {"prog.asc"}, false, [](const CommandPaths& p) {
                      CommandPaths q = p;
                      q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + ".asc";
-                     DumpBoxes boxes;
-                     boxes.affasc = true;
+                     DumpTexts boxes;
+                     boxes.showAscii = true;
                      return eha(q, boxes);
                  }});
     c.push_back({"hae", "prog.asc", "48656C6C6F *Hello\r\n0D0A\r\n", {"prog.bin"}, false, [](const CommandPaths& p) {
@@ -89,8 +89,8 @@ std::vector<Command> commands() {
     c.push_back({"dessine", "ville.psdl", city(false), {"ville$.txt", "ville_.txt", "ville2.wrl"}, true,
                  [](const CommandPaths& p) {
                      DrawOptions options;
-                     options.setvrml = true;
-                     options.sethauteur = "$";
+                     options.writeVrml = true;
+                     options.keepReports = true;
                      NoMap map;
                      WindowState state;
                      return dessine(p, options, map, state);
@@ -102,8 +102,8 @@ std::vector<Command> commands() {
     c.push_back({"modifie", "ville.psdl", city(false), {"ville2.psdl"}, true, [](const CommandPaths& p) {
                      CommandPaths q = p;
                      q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + "2.psdl";
-                     UpdateBoxes boxes;
-                     boxes.sethauteur = "5";
+                     UpdateTexts boxes;
+                     boxes.groundHeight = "5";
                      return modifie(q, boxes, 1);
                  }});
     c.push_back({"vers_midtown", "nuit.psdl", city(true), {"nuit2.bin"}, true, [](const CommandPaths& p) {

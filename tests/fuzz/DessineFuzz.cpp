@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/CommandPaths.h"
-#include "common/WindowState.h"
+#include "commands/CommandPaths.h"
+#include "commands/WindowState.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PsdlCommandCheck.h"
-#include "psdl/Dessine.h"
+#include "commands/Dessine.h"
 #include "view/PolygonViewer.h"
 #include "view/RecordingSurface.h"
 
@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
     const uint8_t flags = input.byte();
     DrawOptions options;
-    options.midnight = flags & 1;
-    options.setvrml = flags & 2;
-    options.sethauteur = (flags & 4) ? "$" : ((flags & 8) ? "$ " : "");
+    options.midnightForm = flags & 1;
+    options.writeVrml = flags & 2;
+    options.keepReports = flags & 4;
     const unsigned earlier = flags >> 4;  // report, outline file, VRML file
     const std::string bytes = input.rest();
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     paths.vrmlPath = fuzz::workPath("ville2.wrl");
     fuzz::writeWholeFile(paths.inputPath, bytes);
     const fuzz::OutputFiles outputs({paths.outputPath, paths.polygonTextPath, paths.vrmlPath}, earlier);
-    const fuzz::ReaderVerdict verdict = fuzz::readerVerdict(bytes, paths.inputPath, options.midnight);
+    const fuzz::ReaderVerdict verdict = fuzz::readerVerdict(bytes, paths.inputPath, options.midnightForm);
 
     WindowState state;
     state.polygonsKnown = true;
@@ -84,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(status == "Dessin généré.", "texte de fin : " + status);
     check(map.viewSet(), "vue jamais mise en place");
     const PsdlFile& f = *verdict.file;
-    const bool keep = options.sethauteur == "$";
+    const bool keep = options.keepReports;
     std::vector<std::string> kept;
     if (keep) kept = {paths.outputPath, paths.polygonTextPath};
-    if (options.setvrml) kept.push_back(paths.vrmlPath);
+    if (options.writeVrml) kept.push_back(paths.vrmlPath);
     else if (outputs.hadEarlier(2)) kept.push_back(paths.vrmlPath);
     outputs.checkOnly({paths.inputPath}, kept);
 
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string report = fuzz::readWholeFile(paths.outputPath);
         check(report.size() >= 2 && report.compare(report.size() - 2, 2, "\r\n") == 0, "rapport sans CR LF final");
     }
-    if (options.setvrml) {
+    if (options.writeVrml) {
         const std::string wrl = fuzz::readWholeFile(paths.vrmlPath);
         check(wrl.rfind("#VRML V2.0 utf8\r\n", 0) == 0, "fichier VRML sans son en-tête");
     }

@@ -4,11 +4,11 @@
 // and the window state as they were.
 #include <string>
 
-#include "common/CommandPaths.h"
-#include "common/WindowState.h"
+#include "commands/CommandPaths.h"
+#include "commands/WindowState.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PsdlCommandCheck.h"
-#include "vrml/GenVrml.h"
+#include "commands/GenVrml.h"
 
 using namespace quarlex;
 using quarlex::fuzz::check;

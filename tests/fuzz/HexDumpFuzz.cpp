@@ -7,12 +7,12 @@
 
 #include "common/BoxNumber.h"
 #include "common/ByteIo.h"
-#include "common/CommandPaths.h"
+#include "commands/CommandPaths.h"
 #include "common/Error.h"
 #include "common/NumberText.h"
 #include "common/Windows1252.h"
 #include "fuzz/FuzzSupport.h"
-#include "hex/Eha.h"
+#include "commands/Eha.h"
 #include "hex/HexTextReader.h"
 
 using namespace quarlex;
@@ -42,14 +42,14 @@ std::string upperHex(uint64_t v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
-    DumpBoxes boxes;
-    boxes.tbheader = pick(kSkips, input.byte());
-    boxes.htrunc = pick(kLines, input.byte());
-    boxes.soudec = pick(kGroups, input.byte());
+    DumpTexts boxes;
+    boxes.headerSkip = pick(kSkips, input.byte());
+    boxes.bytesPerLine = pick(kLines, input.byte());
+    boxes.groupSize = pick(kGroups, input.byte());
     const uint8_t ticks = input.byte();
-    boxes.affasc = ticks & 1;
-    boxes.affup = ticks & 2;
-    boxes.adresse = ticks & 4;
+    boxes.showAscii = ticks & 1;
+    boxes.asciiAbove = ticks & 2;
+    boxes.showAddresses = ticks & 4;
     const unsigned earlier = (ticks >> 3) & 1;
     const std::string bytes = input.rest();
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(lines >= 2, "moins de deux lignes");
 
     // The total: the skipped header counts even beyond the end of the file.
-    const double skipValue = std::max(0.0, std::floor(parseBoxDouble(boxes.tbheader).value));
+    const double skipValue = std::max(0.0, std::floor(parseBoxDouble(boxes.headerSkip).value));
     const uint64_t skip = uint64_t(skipValue);
     const uint64_t total = std::max<uint64_t>(skip, bytes.size());
     const std::string totalLine = toWindows1252("* Nombre d'octets total : décimal=") + decimalText(int64_t(total)) +

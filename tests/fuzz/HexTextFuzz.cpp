@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/ByteIo.h"
-#include "common/CommandPaths.h"
+#include "commands/CommandPaths.h"
 #include "common/Error.h"
 #include "fuzz/FuzzSupport.h"
-#include "hex/Hae.h"
+#include "commands/Hae.h"
 #include "hex/HexTextReader.h"
 
 using namespace quarlex;

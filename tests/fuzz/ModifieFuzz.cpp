@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "common/LittleEndian.h"
 #include "common/ByteIo.h"
-#include "common/CommandPaths.h"
+#include "commands/CommandPaths.h"
 #include "common/Error.h"
-#include "edit/Modifie.h"
+#include "commands/Modifie.h"
 #include "edit/UpdateRequest.h"
 #include "fuzz/FuzzSupport.h"
 #include "psdl/PsdlReader.h"
@@ -26,7 +27,7 @@ const char* const kTexts[] = {"",     "",   "",    "5",     "-3,5", "0",     "12
 constexpr size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
 
 uint32_t bitsAt(const std::string& b, size_t at) {
-    return PsdlReader::le32(b.data() + at);
+    return le::load32(b.data() + at);
 }
 float floatAt(const std::string& b, size_t at) {
     const uint32_t bits = bitsAt(b, at);
@@ -76,9 +77,9 @@ std::string expectedOutput(const std::string& in, const PsdlFile& f, const Updat
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
-    UpdateBoxes boxes;
-    std::string* fields[] = {&boxes.sethauteur, &boxes.setimm, &boxes.minalea,
-                             &boxes.maxalea, &boxes.settexture, &boxes.surpolygone};
+    UpdateTexts boxes;
+    std::string* fields[] = {&boxes.groundHeight, &boxes.buildingHeight, &boxes.terrainMinimum,
+                             &boxes.terrainMaximum, &boxes.textureNumber, &boxes.targetPolygon};
     for (std::string* field : fields) *field = kTexts[input.byte() % kTextCount];
     const unsigned earlier = input.byte() & 1;
     const std::string bytes = input.rest();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/WindowState.h"
+#include "psdl/PolygonOutlines.h"
 #include "fuzz/FuzzSupport.h"
 #include "view/PolygonViewer.h"
 #include "view/RecordingSurface.h"
@@ -69,7 +69,7 @@ std::optional<std::vector<std::array<int64_t, 3>>> plainPoints(const std::string
 
 // The calls for a selection of whole numbers over plain outlines, or nothing when either is not
 // plain.
-std::optional<std::vector<std::string>> expectedCalls(const std::vector<int64_t>& items, const WindowState& state,
+std::optional<std::vector<std::string>> expectedCalls(const std::vector<int64_t>& items, const PolygonOutlines& state,
                                                       bool view3d) {
     std::vector<std::string> calls{"clear"};
     int64_t lo[3] = {99999999, 99999999, 99999999}, hi[3] = {-99999999, -99999999, -99999999};
@@ -146,8 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool view3d = input.byte() & 1;
     const std::vector<std::string> lines = split(input.rest(), '\n');
     const std::string& selection = lines[0];
-    WindowState state;
-    state.polygonsKnown = true;
+    PolygonOutlines state;
     state.polygonOutlines.push_back("");
     for (size_t i = 1; i < lines.size(); ++i) state.polygonOutlines.push_back(lines[i]);
     state.polygonCount = int64_t(lines.size()) - 1;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/ByteIo.h"
-#include "common/CommandPaths.h"
+#include "commands/CommandPaths.h"
 #include "common/Error.h"
-#include "edit/VersMidtown.h"
+#include "commands/VersMidtown.h"
 #include "fuzz/FuzzSupport.h"
 #include "psdl/PsdlReader.h"
 

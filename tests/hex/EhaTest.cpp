@@ -7,7 +7,7 @@
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "hex/DumpWriter.h"
-#include "hex/Eha.h"
+#include "commands/Eha.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
@@ -24,7 +24,7 @@ std::string total(const std::string& decimal, const std::string& hexa) {
            decimal + " - hexa=" + hexa + "\r\n";
 }
 
-std::string dumpOf(const std::string& input, const DumpBoxes& boxes) {
+std::string dumpOf(const std::string& input, const DumpTexts& boxes) {
     TempDir dir;
     CommandPaths paths;
     paths.inputPath = dir.file("in.dat");
@@ -37,7 +37,7 @@ std::string dumpOf(const std::string& input, const DumpBoxes& boxes) {
 struct DumpCase {
     const char* name;
     std::string input;
-    DumpBoxes boxes;
+    DumpTexts boxes;
     std::string expected;
 };
 // Named in test listings by its name, not by its bytes.
@@ -61,56 +61,56 @@ const std::string kBytes00To20 = [] {
 // clang-format off
 const DumpCase kDumpCases[] = {
     {"HelloInGroupsOfTwoWithAsciiBesideAndAddresses", kHello,
-     {.htrunc = "4", .soudec = "2", .affasc = true, .adresse = true},
+     {.bytesPerLine = "4", .groupSize = "2", .showAscii = true, .showAddresses = true},
      "@00000000| 4865 6C6C *Hell\r\n"
      "@00000004| 6F0D 0A *o\x02\x02\r\n" + total("7", "7")},
     {"HelloWithAsciiAbove", kHello,
-     {.htrunc = "4", .affasc = true, .affup = true},
+     {.bytesPerLine = "4", .showAscii = true, .asciiAbove = true},
      "*H e l l \r\n48656C6C\r\n*o \x02 \x02 \r\n6F0D0A\r\n" + total("7", "7")},
     {"AsciiAboveWithGroupsAndAddresses", "ABCDE",
-     {.htrunc = "4", .soudec = "2", .affasc = true, .affup = true, .adresse = true},
+     {.bytesPerLine = "4", .groupSize = "2", .showAscii = true, .asciiAbove = true, .showAddresses = true},
      "*A B  C D \r\n@00000000| 4142 4344\r\n*E \r\n@00000004| 45\r\n" + total("5", "5")},
     {"EmptyInputGivesOneEmptyLine", "", {}, "\r\n" + total("0", "0")},
-    {"EmptyInputWithAsciiBeside", "", {.affasc = true}, " *\r\n" + total("0", "0")},
-    {"EmptyInputWithAsciiAbove", "", {.affasc = true, .affup = true}, "*\r\n\r\n" + total("0", "0")},
-    {"EmptyInputWithAddresses", "", {.adresse = true}, "@00000000| \r\n" + total("0", "0")},
+    {"EmptyInputWithAsciiBeside", "", {.showAscii = true}, " *\r\n" + total("0", "0")},
+    {"EmptyInputWithAsciiAbove", "", {.showAscii = true, .asciiAbove = true}, "*\r\n\r\n" + total("0", "0")},
+    {"EmptyInputWithAddresses", "", {.showAddresses = true}, "@00000000| \r\n" + total("0", "0")},
     {"ThirtyTwoBytesPerLineByDefault", kBytes00To20, {},
      "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n20\r\n" + total("33", "21")},
-    {"TwiceBytesPerLineEndsWithEmptyLineRepeatingLastAddress", "ABCD", {.htrunc = "2", .adresse = true},
+    {"TwiceBytesPerLineEndsWithEmptyLineRepeatingLastAddress", "ABCD", {.bytesPerLine = "2", .showAddresses = true},
      "@00000000| 4142\r\n@00000002| 4344\r\n@00000002| \r\n" + total("4", "4")},
-    {"ZeroPerLineGivesOneBytePerLine", "ABC", {.htrunc = "0"}, "41\r\n42\r\n43\r\n\r\n" + total("3", "3")},
-    {"OnePerLineGivesOneBytePerLine", "ABC", {.htrunc = "1"}, "41\r\n42\r\n43\r\n\r\n" + total("3", "3")},
-    {"NegativePerLineGivesOneBytePerLine", "AB", {.htrunc = "-5"}, "41\r\n42\r\n\r\n" + total("2", "2")},
-    {"FractionalPerLineActsAsNextWholeNumber", "ABCDEFG", {.htrunc = "2.5"},
+    {"ZeroPerLineGivesOneBytePerLine", "ABC", {.bytesPerLine = "0"}, "41\r\n42\r\n43\r\n\r\n" + total("3", "3")},
+    {"OnePerLineGivesOneBytePerLine", "ABC", {.bytesPerLine = "1"}, "41\r\n42\r\n43\r\n\r\n" + total("3", "3")},
+    {"NegativePerLineGivesOneBytePerLine", "AB", {.bytesPerLine = "-5"}, "41\r\n42\r\n\r\n" + total("2", "2")},
+    {"FractionalPerLineActsAsNextWholeNumber", "ABCDEFG", {.bytesPerLine = "2.5"},
      "414243\r\n444546\r\n47\r\n" + total("7", "7")},
-    {"GroupOfOneKeepsTrailingSpaceOnLastLine", "ABC", {.soudec = "1"}, "41 42 43 \r\n" + total("3", "3")},
-    {"NoGroupSpaceAtTheEndOfACompleteLine", "ABCDEF", {.htrunc = "4", .soudec = "2"},
+    {"GroupOfOneKeepsTrailingSpaceOnLastLine", "ABC", {.groupSize = "1"}, "41 42 43 \r\n" + total("3", "3")},
+    {"NoGroupSpaceAtTheEndOfACompleteLine", "ABCDEF", {.bytesPerLine = "4", .groupSize = "2"},
      "4142 4344\r\n4546 \r\n" + total("6", "6")},
-    {"FractionalGroupActsAsNextWholeNumber", "ABCDE", {.soudec = "1.5"}, "4142 4344 45\r\n" + total("5", "5")},
-    {"NegativeGroupMeansNoGroups", "ABC", {.soudec = "-2"}, "414243\r\n" + total("3", "3")},
-    {"GroupLongerThanLineAddsNoSpace", "ABCD", {.htrunc = "2", .soudec = "3"},
+    {"FractionalGroupActsAsNextWholeNumber", "ABCDE", {.groupSize = "1.5"}, "4142 4344 45\r\n" + total("5", "5")},
+    {"NegativeGroupMeansNoGroups", "ABC", {.groupSize = "-2"}, "414243\r\n" + total("3", "3")},
+    {"GroupLongerThanLineAddsNoSpace", "ABCD", {.bytesPerLine = "2", .groupSize = "3"},
      "4142\r\n4344\r\n\r\n" + total("4", "4")},
-    {"BytesBelowTwentyAreByteTwoInAsciiColumn", kThreshold, {.affasc = true},
+    {"BytesBelowTwentyAreByteTwoInAsciiColumn", kThreshold, {.showAscii = true},
      "00090A0D13141A1F207F80FF *\x02\x02\x02\x02\x02\x14\x1A\x1F \x7F\x80\xFF\r\n" + total("12", "C")},
-    {"LongerRunsOfThresholdBytesBeside", kThreshold + kThreshold, {.affasc = true},
+    {"LongerRunsOfThresholdBytesBeside", kThreshold + kThreshold, {.showAscii = true},
      "00090A0D13141A1F207F80FF00090A0D13141A1F207F80FF *"
      "\x02\x02\x02\x02\x02\x14\x1A\x1F \x7F\x80\xFF\x02\x02\x02\x02\x02\x14\x1A\x1F \x7F\x80\xFF\r\n" +
      total("24", "18")},
-    {"LongerRunsOfThresholdBytesAbove", kThreshold + kThreshold, {.affasc = true, .affup = true},
+    {"LongerRunsOfThresholdBytesAbove", kThreshold + kThreshold, {.showAscii = true, .asciiAbove = true},
      "*\x02 \x02 \x02 \x02 \x02 \x14 \x1A \x1F   \x7F \x80 \xFF \x02 \x02 \x02 \x02 \x02 \x14 \x1A \x1F   \x7F \x80 \xFF \r\n"
      "00090A0D13141A1F207F80FF00090A0D13141A1F207F80FF\r\n" + total("24", "18")},
-    {"AsciiAboveWithoutAsciiChangesNothing", "AB", {.affup = true}, "4142\r\n" + total("2", "2")},
-    {"HeaderSkipCountsInAddressAndTotal", "0123456789", {.tbheader = "3", .adresse = true},
+    {"AsciiAboveWithoutAsciiChangesNothing", "AB", {.asciiAbove = true}, "4142\r\n" + total("2", "2")},
+    {"HeaderSkipCountsInAddressAndTotal", "0123456789", {.headerSkip = "3", .showAddresses = true},
      "@00000003| 33343536373839\r\n" + total("10", "A")},
-    {"HeaderSkipKeepsWholePart", "ABCD", {.tbheader = "2.9"}, "4344\r\n" + total("4", "4")},
-    {"HeaderSkipBelowOneSkipsNothing", "A", {.tbheader = "0.5"}, "41\r\n" + total("1", "1")},
-    {"HeaderSkipLargerThanInputIsCountedWhole", "0123456789", {.tbheader = "20.7", .adresse = true},
+    {"HeaderSkipKeepsWholePart", "ABCD", {.headerSkip = "2.9"}, "4344\r\n" + total("4", "4")},
+    {"HeaderSkipBelowOneSkipsNothing", "A", {.headerSkip = "0.5"}, "41\r\n" + total("1", "1")},
+    {"HeaderSkipLargerThanInputIsCountedWhole", "0123456789", {.headerSkip = "20.7", .showAddresses = true},
      "@00000000| \r\n" + total("20", "14")},
-    {"HeaderSkipEqualToInputLeavesAddressZero", "ABC", {.tbheader = "3", .adresse = true},
+    {"HeaderSkipEqualToInputLeavesAddressZero", "ABC", {.headerSkip = "3", .showAddresses = true},
      "@00000000| \r\n" + total("3", "3")},
-    {"HugeHeaderSkipIsCountedArithmetically", "AB", {.tbheader = "1e12"},
+    {"HugeHeaderSkipIsCountedArithmetically", "AB", {.headerSkip = "1e12"},
      "\r\n" + total("1000000000000", "E8D4A51000")},
-    {"HeaderSkipAboveSignedRangeIsCountedWhole", "", {.tbheader = "1e19"},
+    {"HeaderSkipAboveSignedRangeIsCountedWhole", "", {.headerSkip = "1e19"},
      "\r\n" + total("10000000000000000000", "8AC7230489E80000")},
 };
 // clang-format on
@@ -140,17 +140,17 @@ TEST(Eha, ReplacesALongerOlderOutputWhole) {
 }
 
 struct BoxErrorCase {
-    DumpBoxes boxes;
+    DumpTexts boxes;
     const char* message;
 };
 
 TEST(Eha, BoxThatIsNotANumberNamesTheBoxAndWritesNothing) {
     // clang-format off
     const BoxErrorCase cases[] = {
-        {{.tbheader = "abc"}, "« à Passer » n'est pas un nombre : abc"},
-        {{.htrunc = ""}, "« Valeur par ligne » n'est pas un nombre : "},
-        {{.soudec = "1 2"}, "« Sous découpage » n'est pas un nombre : 1 2"},
-        {{.tbheader = "1e30"}, "« à Passer » est trop grand : 1e30"},
+        {{.headerSkip = "abc"}, "« à Passer » n'est pas un nombre : abc"},
+        {{.bytesPerLine = ""}, "« Valeur par ligne » n'est pas un nombre : "},
+        {{.groupSize = "1 2"}, "« Sous découpage » n'est pas un nombre : 1 2"},
+        {{.headerSkip = "1e30"}, "« à Passer » est trop grand : 1e30"},
     };
     // clang-format on
     for (const BoxErrorCase& c : cases) {

@@ -6,7 +6,7 @@
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "hex/H2d.h"
-#include "hex/Hae.h"
+#include "commands/Hae.h"
 #include "hex/HexTextReader.h"
 #include "support/TempDir.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hex/Eha.h"
-#include "hex/Hae.h"
+#include "commands/Eha.h"
+#include "commands/Hae.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
@@ -45,7 +45,7 @@ struct Inputs {
 
 struct OptionSet {
     const char* name;
-    DumpBoxes boxes;
+    DumpTexts boxes;
     size_t skipped;
 };
 
@@ -60,13 +60,13 @@ TEST(HexRoundTrip, DumpReadBackGivesTheBytesAfterTheHeader) {
     // clang-format off
     const OptionSet options[] = {
         {"default", {}, 0},
-        {"groups", {.htrunc = "7", .soudec = "3"}, 0},
-        {"ascii beside", {.htrunc = "16", .affasc = true}, 0},
-        {"ascii above in groups", {.htrunc = "10", .soudec = "4", .affasc = true, .affup = true}, 0},
-        {"addresses", {.adresse = true}, 0},
-        {"everything", {.htrunc = "9.5", .soudec = "2", .affasc = true, .affup = true, .adresse = true}, 0},
-        {"ascii beside with addresses, one per line", {.htrunc = "1", .affasc = true, .adresse = true}, 0},
-        {"header skipped", {.tbheader = "5", .htrunc = "64", .soudec = "8", .affasc = true, .adresse = true}, 5},
+        {"groups", {.bytesPerLine = "7", .groupSize = "3"}, 0},
+        {"ascii beside", {.bytesPerLine = "16", .showAscii = true}, 0},
+        {"ascii above in groups", {.bytesPerLine = "10", .groupSize = "4", .showAscii = true, .asciiAbove = true}, 0},
+        {"addresses", {.showAddresses = true}, 0},
+        {"everything", {.bytesPerLine = "9.5", .groupSize = "2", .showAscii = true, .asciiAbove = true, .showAddresses = true}, 0},
+        {"ascii beside with addresses, one per line", {.bytesPerLine = "1", .showAscii = true, .showAddresses = true}, 0},
+        {"header skipped", {.headerSkip = "5", .bytesPerLine = "64", .groupSize = "8", .showAscii = true, .showAddresses = true}, 5},
     };
     // clang-format on
     for (const Inputs& input : inputs) {

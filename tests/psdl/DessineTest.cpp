@@ -1,4 +1,4 @@
-#include "psdl/Dessine.h"
+#include "commands/Dessine.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ struct Draw {
         paths.vertexListPath = dir.file("ville.vtx.txt");
         paths.polygonListPath = dir.file("ville.pol.txt");
         paths.vrmlPath = dir.file("ville2.wrl");
-        options.setvrml = setvrml;
-        options.sethauteur = std::move(sethauteur);
+        options.writeVrml = setvrml;
+        options.keepReports = sethauteur == "$";
         writeFile(paths.inputPath, bytes);
     }
     void run() { EXPECT_EQ(dessine(paths, options, map, state), "Dessin généré."); }
@@ -449,7 +449,7 @@ TEST(Dessine, MidnightFormReadsTheLongerTextureNames) {
     b.midnightTexture("ROAD", '\x01').midnightTexture("", 'Z');
     b.polygon(BuiltPolygon{{}, {80, 2}, {}, {}});
     Draw d(b.bytes(), false);
-    d.options.midnight = true;
+    d.options.midnightForm = true;
     d.run();
     EXPECT_NE(d.report().find("1 : ROAD\x01\r\n2 : Z\r\n"), std::string::npos);
     EXPECT_NE(d.report().find("    2 : Texture n\xB0 2 : Z\r\n"), std::string::npos);

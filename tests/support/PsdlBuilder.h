@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/LittleEndian.h"
+
 namespace quarlex::test {
 
 struct BuiltPolygon {
@@ -79,21 +81,12 @@ public:
         return out;
     }
 
-    static void u16(std::string& out, uint16_t v) {
-        out.push_back(char(v & 0xFF));
-        out.push_back(char(v >> 8));
-    }
-    static void u32(std::string& out, uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-    }
-    static void f32(std::string& out, float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        u32(out, bits);
-    }
+    static void u16(std::string& out, uint16_t v) { le::append16(out, v); }
+    static void u32(std::string& out, uint32_t v) { le::append32(out, v); }
+    static void f32(std::string& out, float f) { le::appendFloat(out, f); }
 
 private:
-    uint32_t word1_ = 0x4C445350, word2_ = 2, sectionWord_ = 0;
+    uint32_t word1_ = 0x30445350 /* "PSD0" */, word2_ = 2, sectionWord_ = 0;
     std::vector<std::array<float, 3>> vertices_;
     std::vector<float> vertex2_;
     std::vector<std::pair<uint8_t, std::string>> textures_;

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "app/QImageSurface.h"
-#include "psdl/Dessine.h"
+#include "view/picture/QImageSurface.h"
+#include "commands/Dessine.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 #include "view/MapDrawing.h"

@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-#include "app/QImageSurface.h"
+#include "view/picture/QImageSurface.h"
 #include "view/RecordingSurface.h"
 
 namespace quarlex {

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "app/QImageSurface.h"
+#include "view/picture/QImageSurface.h"
 #include "view/RecordingSurface.h"
 
 namespace quarlex {

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "app/QImageSurface.h"
+#include "view/picture/QImageSurface.h"
 #include "view/RecordingSurface.h"
 
 namespace quarlex {
@@ -14,18 +14,16 @@ using test::RecordingSurface;
 using Calls = std::vector<std::string>;
 
 // Ten polygons; polygon k is the single point (10 k, 0) at height 0.
-WindowState tenSinglePoints() {
-    WindowState state;
-    state.polygonsKnown = true;
+PolygonOutlines tenSinglePoints() {
+    PolygonOutlines state;
     state.polygonCount = 10;
     state.polygonOutlines.assign(11, "");
     for (int k = 1; k <= 10; ++k) state.polygonOutlines[k] = std::to_string(10 * k) + " 0 0 ";
     return state;
 }
 
-WindowState onePolygon(std::string outline) {
-    WindowState state;
-    state.polygonsKnown = true;
+PolygonOutlines onePolygon(std::string outline) {
+    PolygonOutlines state;
     state.polygonCount = 1;
     state.polygonOutlines = {"", std::move(outline)};
     return state;
@@ -78,7 +76,7 @@ TEST(PolygonViewer, SelectionTable) {
         {"1-1e400",         true,  false, ""},
     };
     // clang-format on
-    const WindowState state = tenSinglePoints();
+    const PolygonOutlines state = tenSinglePoints();
     for (const auto& c : cases) {
         RecordingSurface surface;
         const std::optional<std::string> message = voirpol(c.getpoly, state, false, surface);
@@ -117,8 +115,7 @@ TEST(PolygonViewer, EmptySelectionSetsTheViewFromTheStartingExtents) {
 }
 
 TEST(PolygonViewer, AfterTheVrmlExportAcceptedNumbersDrawNothing) {
-    WindowState state;
-    state.polygonsKnown = true;
+    PolygonOutlines state;
     state.polygonCount = 3;
     state.polygonOutlines.assign(4, "");
     for (const bool view3d : {false, true}) {
@@ -131,7 +128,7 @@ TEST(PolygonViewer, AfterTheVrmlExportAcceptedNumbersDrawNothing) {
 
 TEST(PolygonViewer, BeforeAnyMapEveryNumberIsRefused) {
     RecordingSurface surface;
-    EXPECT_EQ(voirpol("1", WindowState{}, false, surface), std::string("Mauvaise valeur de polygone"));
+    EXPECT_EQ(voirpol("1", PolygonOutlines{}, false, surface), std::string("Mauvaise valeur de polygone"));
     EXPECT_EQ(surface.calls, (Calls{"clear"}));
 }
 

@@ -1,4 +1,4 @@
-#include "vrml/GenVrml.h"
+#include "commands/GenVrml.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,20 +1,22 @@
-#include "hex/Eha.h"
+#include "commands/Hae.h"
 
 #include "common/AtomicOutputFile.h"
 #include "common/ByteIo.h"
-#include "hex/DumpWriter.h"
+#include "hex/HexTextReader.h"
 
 namespace quarlex {
 
-std::string eha(const CommandPaths& paths, const DumpBoxes& boxes) {
-    const DumpOptions options = dumpOptionsFromBoxes(boxes);
-    // The dump of notes.asc would be notes.asc: replacing it would lose the input.
+std::string hae(const CommandPaths& paths) {
+    // The reading of x.bin would be x.bin: replacing it would lose the input.
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     FileByteSource source(paths.inputPath);
     BufferedReader in(source);
+    // The decoded bytes stream into the temporary file; a refused text never reaches commit(), so
+    // an older file of the output's name stays as it was. A text without digits gives an empty
+    // file.
     AtomicOutputFile file(paths.outputPath);
     BufferedWriter out(file);
-    writeDump(in, out, options);
+    readHexText(in, out);
     out.flush();
     file.commit();
     return "Fichier " + paths.outputPath + " généré.";

@@ -1,4 +1,4 @@
-#include "app/QImageSurface.h"
+#include "view/picture/QImageSurface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/CommandPaths.h"
-#include "common/WindowState.h"
+#include "commands/CommandPaths.h"
+#include "commands/WindowState.h"
 
 namespace quarlex {
 

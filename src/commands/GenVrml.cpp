@@ -1,4 +1,4 @@
-#include "vrml/GenVrml.h"
+#include "commands/GenVrml.h"
 
 #include <utility>
 #include <vector>
@@ -111,18 +111,7 @@ std::string genVRML(const CommandPaths& paths, bool midnight, WindowState& state
             q = line::decimal(q, vertexIndex);
             out.commitReserved(line::text(q, ", "));
         };
-        BufferedReader& in = reader.input();
-        // Straight from the read buffer when the points are all there; otherwise one by one,
-        // which also reports a file that ends among them.
-        if (const std::string_view block = in.available();
-            pointEntries != 0 && block.size() / 4 >= static_cast<uint64_t>(pointEntries)) {
-            for (int64_t k = 1; k <= pointEntries; ++k) {
-                pointStep(k, static_cast<int16_t>(PsdlReader::le16(block.data() + 4 * (k - 1))));
-            }
-            in.consume(static_cast<size_t>(pointEntries) * 4);
-        } else {
-            for (int64_t k = 1; k <= pointEntries; ++k) pointStep(k, reader.readPoint(p, k).vertexIndex);
-        }
+        reader.readPoints(p, pointEntries, [&](int64_t k, PolygonPoint point) { pointStep(k, point.vertexIndex); });
         {
             char* q = out.reserve(48);
             // Without points there is no first index to repeat: the line is the end mark alone.
@@ -134,15 +123,7 @@ std::string genVRML(const CommandPaths& paths, bool midnight, WindowState& state
         const int64_t wordEntries = entryCount(head.attributeCount);
         AttributeLine actions{vertices, box, out};
         classifier.startAttributes();
-        if (const std::string_view block = in.available();
-            wordEntries != 0 && block.size() / 2 >= static_cast<uint64_t>(wordEntries)) {
-            for (int64_t j = 1; j <= wordEntries; ++j) {
-                classifier.word(j, static_cast<int16_t>(PsdlReader::le16(block.data() + 2 * (j - 1))), actions);
-            }
-            in.consume(static_cast<size_t>(wordEntries) * 2);
-        } else {
-            for (int64_t j = 1; j <= wordEntries; ++j) classifier.word(j, reader.readAttributeWord(p, j), actions);
-        }
+        reader.readAttributeWords(p, 1, wordEntries, [&](int64_t j, int16_t w) { classifier.word(j, w, actions); });
         if (wordEntries != 0) {
             if (p == polygonCount) out.write("-1 ", 3);
             else out.write("-1, ", 4);

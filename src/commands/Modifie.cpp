@@ -1,11 +1,11 @@
-#include "edit/Modifie.h"
+#include "commands/Modifie.h"
 
 #include "common/AtomicOutputFile.h"
 #include "edit/UpdatePass.h"
 
 namespace quarlex {
 
-std::string modifie(const CommandPaths& paths, const UpdateBoxes& boxes, std::optional<uint64_t> seed) {
+std::string modifie(const CommandPaths& paths, const UpdateTexts& boxes, std::optional<uint64_t> seed) {
     // Every box is checked before any file is touched.
     const UpdateRequest request = readUpdateRequest(boxes);
     refuseOutputOverInput(paths.inputPath, paths.outputPath);

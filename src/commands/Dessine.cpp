@@ -1,4 +1,4 @@
-#include "psdl/Dessine.h"
+#include "commands/Dessine.h"
 
 #include <limits>
 #include <memory>
@@ -56,22 +56,22 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
     // The reports are removed when they are not kept, so they are checked in every case.
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     refuseOutputOverInput(paths.inputPath, paths.polygonTextPath);
-    if (options.setvrml) {
+    if (options.writeVrml) {
         refuseOutputOverInput(paths.inputPath, paths.vertexListPath);
         refuseOutputOverInput(paths.inputPath, paths.polygonListPath);
         refuseOutputOverInput(paths.inputPath, paths.vrmlPath);
     }
-    const bool keepReports = options.sethauteur == "$";
+    const bool keepReports = options.keepReports;
 
     FileByteSource source(paths.inputPath);
-    PsdlReader reader(source, options.midnight);
+    PsdlReader reader(source, options.midnightForm);
     std::optional<TextOutput> reportFile, outlineFile;
     if (keepReports) {
         reportFile.emplace(paths.outputPath);
         outlineFile.emplace(paths.polygonTextPath);
     }
     std::optional<ListOutput> pointList, indexList;
-    if (options.setvrml) {
+    if (options.writeVrml) {
         pointList.emplace(paths.vertexListPath);
         indexList.emplace(paths.polygonListPath);
     }
@@ -146,7 +146,7 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
     tables.vertices = &vertices;
     tables.vertex2Values = &vertex2Values;
     tables.textureNames = &textureNames;
-    PolygonScan scan(tables, report, map, options.setvrml);
+    PolygonScan scan(tables, report, map, options.writeVrml);
     std::vector<std::string> outlines(1);  // entry 0 stays empty
     for (int64_t p = 1; p <= polygonCount; ++p) {
         if (report) report->longDashes();
@@ -161,7 +161,7 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
     }
 
     std::optional<AtomicOutputFile> vrmlFile;
-    if (options.setvrml) {
+    if (options.writeVrml) {
         pointList->close();
         indexList->close();
         std::string shapeLineEnd = " # faces:";

@@ -1,22 +1,20 @@
-#include "hex/Hae.h"
+#include "commands/Eha.h"
 
 #include "common/AtomicOutputFile.h"
 #include "common/ByteIo.h"
-#include "hex/HexTextReader.h"
+#include "hex/DumpWriter.h"
 
 namespace quarlex {
 
-std::string hae(const CommandPaths& paths) {
-    // The reading of x.bin would be x.bin: replacing it would lose the input.
+std::string eha(const CommandPaths& paths, const DumpTexts& boxes) {
+    const DumpOptions options = dumpOptionsFromTexts(boxes);
+    // The dump of notes.asc would be notes.asc: replacing it would lose the input.
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     FileByteSource source(paths.inputPath);
     BufferedReader in(source);
-    // The decoded bytes stream into the temporary file; a refused text never reaches commit(), so
-    // an older file of the output's name stays as it was. A text without digits gives an empty
-    // file.
     AtomicOutputFile file(paths.outputPath);
     BufferedWriter out(file);
-    readHexText(in, out);
+    writeDump(in, out, options);
     out.flush();
     file.commit();
     return "Fichier " + paths.outputPath + " généré.";

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "common/CommandPaths.h"
-#include "common/WindowState.h"
+#include "commands/CommandPaths.h"
+#include "commands/WindowState.h"
 #include "psdl/MapRequests.h"
 
 namespace quarlex {
 
 struct DrawOptions {
-    bool midnight = false;   // the "Midnight PSDL" box: the reader's form
-    bool setvrml = false;    // the "Sortie 2.VRML" box
-    std::string sethauteur;  // the reports are kept only when it holds exactly "$"
+    bool midnightForm = false;  // the file is read in the Midnight form
+    bool writeVrml = false;     // the VRML file "2.wrl" is written too
+    bool keepReports = false;   // the report "$.txt" and the outlines "_.txt" are kept
 };
 
 // Returns the closing status text; throws Error, leaving the outputs and the state as they were.

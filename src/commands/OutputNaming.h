@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/CommandPaths.h"
+#include "commands/CommandPaths.h"
 
 namespace quarlex {
 

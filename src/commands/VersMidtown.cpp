@@ -1,4 +1,4 @@
-#include "edit/VersMidtown.h"
+#include "commands/VersMidtown.h"
 
 #include "common/AtomicOutputFile.h"
 #include "edit/ConvertPass.h"

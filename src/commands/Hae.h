@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/CommandPaths.h"
+#include "commands/CommandPaths.h"
 
 namespace quarlex {
 
