@@ -2,26 +2,29 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "common/Error.h"
+#include "common/InterruptCleanup.h"
 
 namespace quarlex {
 
 namespace {
 
 std::optional<uint64_t> g_failAfter;
+bool g_namedTemporariesOnly = false;
 
-// Folder part and file part of a path, split at its last '/'.
-std::pair<std::string, std::string> splitPath(const std::string& path) {
+// The part of a path up to and with its last '/', or "" for a bare name.
+std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {"", path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 mode_t currentUmask() {
@@ -30,24 +33,97 @@ mode_t currentUmask() {
     return mask;
 }
 
+bool effectiveUserInGroup(gid_t group) {
+    if (::getegid() == group) return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    const int got = ::getgroups(n, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// Whether the user may write over the file: the system must allow it and the file's mode must
+// give a write bit to the user's class, so that a file made read-only is kept even for root.
+bool userMayWrite(const std::string& path, const struct stat& st) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+        return false;
+    }
+    const mode_t bit = ::geteuid() == st.st_uid     ? S_IWUSR
+                       : effectiveUserInGroup(st.st_gid) ? S_IWGRP
+                                                         : S_IWOTH;
+    return (st.st_mode & bit) != 0;
+}
+
+// ".quarlex-" and six letters or digits: the same length whatever the output's name.
+std::string hiddenName() {
+    static uint64_t counter = 0;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t x = (uint64_t(::getpid()) << 40) ^ uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 20) ^
+                 (++counter * 0x9E3779B97F4A7C15ull);
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = ".quarlex-";
+    for (int i = 0; i < 6; ++i, x /= 62) name.push_back(letters[x % 62]);
+    return name;
+}
+
+std::string procPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace
 
 void AtomicOutputFile::failWritesAfterForTesting(std::optional<uint64_t> bytes) { g_failAfter = bytes; }
 
-AtomicOutputFile::AtomicOutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
+void AtomicOutputFile::useNamedTemporariesForTesting(bool named) { g_namedTemporariesOnly = named; }
+
+AtomicOutputFile::AtomicOutputFile(std::string finalPath)
+    : finalPath_(std::move(finalPath)), folder_(folderOf(finalPath_)) {
+    mode_t mode = 0666 & ~currentUmask();
     struct stat st {};
-    if (::stat(finalPath_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        throwFileError("écrire", finalPath_, EISDIR);
+    if (::stat(finalPath_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throwFileError("écrire", finalPath_, EISDIR);
+        if (!userMayWrite(finalPath_, st)) {
+            throw Error("Impossible de remplacer « " + finalPath_ + " » : fichier protégé en écriture");
+        }
+        mode = st.st_mode & 0777;
     }
-    auto [folder, file] = splitPath(finalPath_);
-    std::string pattern = folder + "." + file + ".quarlex-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (!g_namedTemporariesOnly) {
+        // Unnamed until close(); it is given a name through /proc, so without /proc it is not used.
+        fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && ::access(procPathOf(fd_).c_str(), F_OK) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    // Any refusal of an unnamed file (EOPNOTSUPP, EISDIR, EINVAL...) falls back to a named one,
+    // whose own error, if any, is the one reported.
+    if (fd_ < 0) openNamedTemporary();
+    ::fchmod(fd_, mode);
+}
+
+void AtomicOutputFile::openNamedTemporary() {
+    std::string pattern = folder_ + ".quarlex-XXXXXX";
+    const InterruptsHeld held;
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) throwFileError("créer", finalPath_, errno);
-    tempPath_.assign(buf.data());
-    // mkostemp creates the file private to its owner; give it the mode of an ordinary new file.
-    ::fchmod(fd_, 0666 & ~currentUmask());
+    tempPath_ = pattern;
+    slot_ = registerTemporaryFile(tempPath_);
+}
+
+void AtomicOutputFile::nameUnnamedFile() {
+    const std::string source = procPathOf(fd_);
+    const InterruptsHeld held;
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = folder_ + hiddenName();
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            tempPath_ = name;
+            slot_ = registerTemporaryFile(tempPath_);
+            return;
+        }
+        if (errno != EEXIST || attempt == 99) throwFileError("créer", finalPath_, errno);
+    }
 }
 
 AtomicOutputFile::~AtomicOutputFile() {
@@ -60,6 +136,8 @@ void AtomicOutputFile::discard() noexcept {
         fd_ = -1;
     }
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    forgetTemporaryFile(slot_);
+    slot_ = -1;
 }
 
 void writeAllToFile(int fd, const char* data, size_t n, const std::string& path) {
@@ -86,6 +164,7 @@ void AtomicOutputFile::write(const char* data, size_t n) { writeAllToFile(fd_, d
 
 void AtomicOutputFile::close() {
     if (fd_ < 0) return;
+    if (tempPath_.empty()) nameUnnamedFile();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) throwFileError("écrire", finalPath_, errno);
@@ -97,6 +176,8 @@ void AtomicOutputFile::commit() {
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
         throwFileError("remplacer", finalPath_, errno);
     }
+    forgetTemporaryFile(slot_);
+    slot_ = -1;
     committed_ = true;
 }
 

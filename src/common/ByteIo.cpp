@@ -1,6 +1,7 @@
 #include "common/ByteIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +12,36 @@
 
 namespace quarlex {
 
+namespace {
+
+void (*g_afterOpen)(const std::string&) = nullptr;
+
+}  // namespace
+
+size_t ByteSource::readAt(uint64_t, char*, size_t) {
+    throw Error("Impossible de relire « " + name() + " » : cette source ne se relit pas");
+}
+
+void FileByteSource::afterOpenForTesting(void (*hook)(const std::string&)) { g_afterOpen = hook; }
+
 FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe would wait for a writer before it could be refused.
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throwFileError("ouvrir", path_, errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        throwFileError("lire", path_, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        if (S_ISDIR(st.st_mode)) throwFileError("lire", path_, EISDIR);
+        throw Error("Impossible de lire « " + path_ + " » : ce n'est pas un fichier ordinaire");
+    }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    if (g_afterOpen) g_afterOpen(path_);
 }
 
 FileByteSource::~FileByteSource() {
@@ -26,6 +54,27 @@ size_t FileByteSource::readSome(char* buf, size_t n) {
         if (got >= 0) return static_cast<size_t>(got);
         if (errno != EINTR) throwFileError("lire", path_, errno);
     }
+}
+
+size_t FileByteSource::readAt(uint64_t offset, char* buf, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, buf + done, n - done, off_t(offset + done));
+        if (got == 0) break;
+        if (got > 0) {
+            done += size_t(got);
+        } else if (errno != EINTR) {
+            throwFileError("lire", path_, errno);
+        }
+    }
+    return done;
+}
+
+size_t MemoryByteSource::readAt(uint64_t offset, char* buf, size_t n) {
+    if (offset >= bytes_.size()) return 0;
+    const size_t count = size_t(std::min<uint64_t>(n, bytes_.size() - offset));
+    std::memcpy(buf, bytes_.data() + offset, count);
+    return count;
 }
 
 size_t MemoryByteSource::readSome(char* buf, size_t n) {

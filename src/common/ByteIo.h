@@ -15,6 +15,9 @@ public:
     virtual ~ByteSource() = default;
     // Reads up to n bytes into buf; returns how many were read, 0 only at the end of the source.
     virtual size_t readSome(char* buf, size_t n) = 0;
+    // Reads up to n bytes from the given offset without moving the position of readSome; fewer
+    // only at the end. A source that cannot read its bytes again throws Error.
+    virtual size_t readAt(uint64_t offset, char* buf, size_t n);
     // The name used in messages (the file's path).
     virtual const std::string& name() const = 0;
 };
@@ -26,7 +29,9 @@ public:
     virtual void write(const char* data, size_t n) = 0;
 };
 
-// A file opened for reading; throws Error when it cannot be opened or read.
+// A regular file opened for reading (after following links); throws Error when it cannot be
+// opened or read, and at once when it is anything else (a pipe that would wait for a writer, a
+// device that never ends), before the command creates any output.
 class FileByteSource final : public ByteSource {
 public:
     explicit FileByteSource(std::string path);
@@ -34,7 +39,11 @@ public:
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
     size_t readSome(char* buf, size_t n) override;
+    size_t readAt(uint64_t offset, char* buf, size_t n) override;
     const std::string& name() const override { return path_; }
+
+    // Tests: called with the path of every file just opened (nullptr turns it off).
+    static void afterOpenForTesting(void (*hook)(const std::string& path));
 
 private:
     std::string path_;
@@ -46,6 +55,7 @@ public:
     explicit MemoryByteSource(std::string bytes, std::string name = "(mémoire)")
         : bytes_(std::move(bytes)), name_(std::move(name)) {}
     size_t readSome(char* buf, size_t n) override;
+    size_t readAt(uint64_t offset, char* buf, size_t n) override;
     const std::string& name() const override { return name_; }
 
 private:
@@ -91,6 +101,8 @@ public:
     uint64_t copyToEnd(ByteSink& sink);
     uint64_t offset() const { return offset_; }
     const std::string& name() const { return source_.name(); }
+    // The source read, for reading parts of it again (offsets count from the reader's start).
+    ByteSource& source() { return source_; }
 
 private:
     void copy(void* out, size_t n);

@@ -90,34 +90,36 @@ private:
     char* end_ = nullptr;
 };
 
-// The part of a line written after the streamed part; grows with the line, reused across lines.
+// The part of a line written after the streamed part, up to a fixed size; reused across lines.
 class HeldText {
 public:
+    explicit HeldText(size_t limit) : limit_(limit) {}
     void clear() { used_ = 0; }
+    bool fits(size_t n) const { return n <= limit_ - used_; }
+    // Room for n more characters; the caller has checked that they fit.
     char* need(size_t n) {
-        if (buf_.size() - used_ < n) buf_.resize(std::max(buf_.size() * 2, used_ + n));
+        if (buf_.size() - used_ < n) buf_.resize(std::min(std::max(buf_.size() * 2, used_ + n), limit_));
         return buf_.data() + used_;
     }
     void advance(char* to) { used_ = size_t(to - buf_.data()); }
-    void put(char c) {
-        *need(1) = c;
-        ++used_;
-    }
     std::string_view text() const { return {buf_.data(), used_}; }
 
 private:
+    const size_t limit_;
     std::vector<char> buf_;
     size_t used_ = 0;
 };
 
 class Dumper {
 public:
-    Dumper(BufferedWriter& out, const DumpOptions& o)
+    Dumper(BufferedWriter& out, const DumpOptions& o, size_t heldLimit)
         : room_(out),
+          held_(std::max(heldLimit, kLeastHeld)),
           o_(o),
           ascii_(o.showAscii ? (o.asciiAbove ? Ascii::above : Ascii::beside) : Ascii::none) {}
 
     uint64_t run(BufferedReader& in) {
+        in_ = &in;
         uint64_t byteCount = o_.headerSkip;
         in.skip(o_.headerSkip);
         const uint64_t perLine = o_.bytesPerLine;
@@ -128,6 +130,7 @@ public:
             while (left != 0) {
                 if (!lineOpen_) {
                     lineStart = byteCount;
+                    lineSourceStart_ = in.offset() + uint64_t(p - reinterpret_cast<const unsigned char*>(chunk.data()));
                     beginLine(lineStart);
                 }
                 const size_t n = size_t(std::min<uint64_t>({left, perLine - lineBytes_, kPiece}));
@@ -152,6 +155,8 @@ private:
 
     void beginLine(uint64_t offset) {
         lineOpen_ = true;
+        holding_ = true;
+        lineAddress_ = offset;
         held_.clear();
         if (ascii_ == Ascii::above) {
             room_.put('*');
@@ -161,49 +166,58 @@ private:
         }
     }
 
-    // n bytes of the current line, n no more than the line has room for.
+    // n bytes of the current line, n no more than the line has room for. Once the held part would
+    // outgrow its room, the line's bytes are read again for it at the line's end.
     void putBytes(const unsigned char* s, size_t n) {
+        if (holding_ && ascii_ != Ascii::none && !held_.fits(3 * n + kSlack)) {
+            holding_ = false;
+            held_.clear();
+        }
         switch (ascii_) {
             case Ascii::none:
-                putBytesAs<Ascii::none>(s, n);
+                putBytesAs<Ascii::none, false>(s, n);
                 break;
             case Ascii::beside:
-                putBytesAs<Ascii::beside>(s, n);
+                if (holding_) putBytesAs<Ascii::beside, true>(s, n);
+                else putBytesAs<Ascii::beside, false>(s, n);
                 break;
             case Ascii::above:
-                putBytesAs<Ascii::above>(s, n);
+                if (holding_) putBytesAs<Ascii::above, true>(s, n);
+                else putBytesAs<Ascii::above, false>(s, n);
                 break;
         }
     }
 
     // The digits go to the streamed part, or under the ASCII line above; a group space goes after
     // the digits, and after the ASCII characters too on the line above. At most 3n characters each.
-    template <Ascii mode>
+    // Without `hold` only the streamed part is written.
+    template <Ascii mode, bool hold>
     void putBytesAs(const unsigned char* s, size_t n) {
+        constexpr bool held = mode != Ascii::none && hold;
+        constexpr bool digitsOn = mode != Ascii::above || hold;
+        constexpr bool asciiOn = mode == Ascii::above || (mode == Ascii::beside && hold);
         char* const streamed = room_.need(3 * n + kSlack);
-        char* const held = mode == Ascii::none ? nullptr : held_.need(3 * n + kSlack);
-        char* digits = mode == Ascii::above ? held : streamed;
-        char* ascii = mode == Ascii::above ? streamed : held;
+        char* const heldPart = held ? held_.need(3 * n + kSlack) : nullptr;
+        char* digits = mode == Ascii::above ? heldPart : streamed;
+        char* ascii = mode == Ascii::above ? streamed : heldPart;
         const uint64_t g = o_.groupSize;
         if (g == 0) {
-            digits = putHexDigits(digits, s, n);
-            if constexpr (mode == Ascii::beside) ascii = putAscii(ascii, s, n);
-            if constexpr (mode == Ascii::above) ascii = putAsciiSpaced(ascii, s, n);
+            if constexpr (digitsOn) digits = putHexDigits(digits, s, n);
+            if constexpr (asciiOn && mode == Ascii::beside) ascii = putAscii(ascii, s, n);
+            if constexpr (asciiOn && mode == Ascii::above) ascii = putAsciiSpaced(ascii, s, n);
             lineBytes_ += n;
         } else {
             // The whole piece encoded at once, then copied group by group with the spaces.
             constexpr size_t asciiWidth = mode == Ascii::above ? 2 : 1;
-            putHexDigits(digitScratch_, s, n);
-            if constexpr (mode == Ascii::beside) putAscii(asciiScratch_, s, n);
-            if constexpr (mode == Ascii::above) putAsciiSpaced(asciiScratch_, s, n);
+            if constexpr (digitsOn) putHexDigits(digitScratch_, s, n);
+            if constexpr (asciiOn && mode == Ascii::beside) putAscii(asciiScratch_, s, n);
+            if constexpr (asciiOn && mode == Ascii::above) putAsciiSpaced(asciiScratch_, s, n);
             uint64_t lineBytes = lineBytes_;
             uint64_t groupBytes = groupBytes_;
             for (size_t done = 0; done != n;) {
                 const size_t run = size_t(std::min<uint64_t>(n - done, g - groupBytes));
-                digits = copyRun(digits, digitScratch_ + 2 * done, 2 * run);
-                if constexpr (mode != Ascii::none) {
-                    ascii = copyRun(ascii, asciiScratch_ + asciiWidth * done, asciiWidth * run);
-                }
+                if constexpr (digitsOn) digits = copyRun(digits, digitScratch_ + 2 * done, 2 * run);
+                if constexpr (asciiOn) ascii = copyRun(ascii, asciiScratch_ + asciiWidth * done, asciiWidth * run);
                 done += run;
                 lineBytes += run;
                 groupBytes += run;
@@ -211,8 +225,8 @@ private:
                 if (groupBytes == g) {
                     groupBytes = 0;
                     if (lineBytes != o_.bytesPerLine) {
-                        *digits++ = ' ';
-                        if constexpr (mode == Ascii::above) *ascii++ = ' ';
+                        if constexpr (digitsOn) *digits++ = ' ';
+                        if constexpr (asciiOn && mode == Ascii::above) *ascii++ = ' ';
                     }
                 }
             }
@@ -220,7 +234,31 @@ private:
             groupBytes_ = groupBytes;
         }
         room_.advance(mode == Ascii::above ? ascii : digits);
-        if constexpr (mode != Ascii::none) held_.advance(mode == Ascii::above ? digits : ascii);
+        if constexpr (held) held_.advance(mode == Ascii::above ? digits : ascii);
+    }
+
+    // The held part of a line that outgrew its room, made again from the line's bytes read back
+    // from the source: the ASCII column beside, or the address and digits under the line above.
+    void writeHeldAgain() {
+        if (ascii_ == Ascii::above && o_.showAddresses) room_.advance(putAddress(room_.need(kAddressRoom), lineAddress_));
+        uint64_t left = lineBytes_;
+        uint64_t at = lineSourceStart_;
+        lineBytes_ = 0;
+        groupBytes_ = 0;
+        while (left != 0) {
+            const size_t n = size_t(std::min<uint64_t>(left, kPiece));
+            if (in_->source().readAt(at, reinterpret_cast<char*>(reread_), n) != n) {
+                throw Error("Impossible de relire « " + in_->name() + " » : le fichier a raccourci pendant la lecture");
+            }
+            if (ascii_ == Ascii::above) {
+                putBytesAs<Ascii::none, false>(reread_, n);
+            } else {
+                room_.advance(putAscii(room_.need(n), reread_, n));
+                lineBytes_ += n;
+            }
+            at += n;
+            left -= n;
+        }
     }
 
     // Short runs are copied sixteen bytes at a time (the room reserved has kSlack to spare).
@@ -240,18 +278,26 @@ private:
                 break;
             case Ascii::beside:
                 room_.write(" *", 2);
-                room_.write(held_.text().data(), held_.text().size());
+                writeHeld();
                 room_.write("\r\n", 2);
                 break;
             case Ascii::above:
                 room_.write("\r\n", 2);
-                room_.write(held_.text().data(), held_.text().size());
+                writeHeld();
                 room_.write("\r\n", 2);
                 break;
         }
         lineOpen_ = false;
         lineBytes_ = 0;
         groupBytes_ = 0;
+    }
+
+    void writeHeld() {
+        if (holding_) {
+            room_.write(held_.text().data(), held_.text().size());
+        } else {
+            writeHeldAgain();
+        }
     }
 
     void writeTotal(uint64_t byteCount) {
@@ -265,12 +311,19 @@ private:
     }
 
     static constexpr size_t kSlack = 16;
+    // Room for the address and one short piece: a smaller limit would re-read every line.
+    static constexpr size_t kLeastHeld = 256;
     char digitScratch_[2 * kPiece + kSlack];
     char asciiScratch_[2 * kPiece + kSlack];
+    unsigned char reread_[kPiece];
     Room room_;
     HeldText held_;
     const DumpOptions& o_;
     const Ascii ascii_;
+    BufferedReader* in_ = nullptr;
+    uint64_t lineSourceStart_ = 0;  // where the current line's bytes are in the source
+    uint64_t lineAddress_ = 0;
+    bool holding_ = true;  // the held part of the current line is all in held_
     bool lineOpen_ = false;
     uint64_t lineBytes_ = 0;
     uint64_t groupBytes_ = 0;
@@ -293,8 +346,8 @@ DumpOptions dumpOptionsFromTexts(const DumpTexts& texts) {
     return o;
 }
 
-uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options) {
-    return Dumper(out, options).run(in);
+uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options, size_t heldLimit) {
+    return Dumper(out, options, heldLimit).run(in);
 }
 
 }  // namespace quarlex

@@ -1,7 +1,9 @@
 // The dump text: the bytes of any file as upper-case hexadecimal pairs, a given number per line,
 // optionally in groups, after an address field and beside or above an ASCII column, closed by the
-// total line. Streams from a reader into a writer, holding at most the part of one line that is
-// written after the rest (the ASCII column beside, or the digits under the ASCII line above).
+// total line. Streams from a reader into a writer. The part of a line written after the rest (the
+// ASCII column beside, or the digits under the ASCII line above) is held up to a fixed size; the
+// bytes of a longer line are read again from the source for it, so memory stays flat whatever the
+// line length.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,12 @@ struct DumpOptions {
 // size of 0 or less meaning no groups.
 DumpOptions dumpOptionsFromTexts(const DumpTexts& texts);
 
+// The room for the held part of a line, in characters.
+inline constexpr size_t kDumpHeldLimit = size_t(1) << 20;
+
 // Writes the dump of everything in `in` and the total line; returns the byte count of the total.
-uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options);
+// A line whose held part exceeds heldLimit reads its bytes again through in.source().readAt.
+uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options,
+                   size_t heldLimit = kDumpHeldLimit);
 
 }  // namespace quarlex
