@@ -20,6 +20,8 @@ FileByteSource::~FileByteSource() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool FileByteSource::rewind() { return ::lseek(fd_, 0, SEEK_SET) == 0; }
+
 size_t FileByteSource::readSome(char* buf, size_t n) {
     for (;;) {
         const ssize_t got = ::read(fd_, buf, n);

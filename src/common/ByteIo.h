@@ -17,6 +17,9 @@ public:
     virtual size_t readSome(char* buf, size_t n) = 0;
     // The name used in messages (the file's path).
     virtual const std::string& name() const = 0;
+    // Starts again from the first byte, for a pass that reads its input twice; false when the
+    // source cannot.
+    virtual bool rewind() { return false; }
 };
 
 class ByteSink {
@@ -35,6 +38,7 @@ public:
     FileByteSource& operator=(const FileByteSource&) = delete;
     size_t readSome(char* buf, size_t n) override;
     const std::string& name() const override { return path_; }
+    bool rewind() override;
 
 private:
     std::string path_;
@@ -47,6 +51,10 @@ public:
         : bytes_(std::move(bytes)), name_(std::move(name)) {}
     size_t readSome(char* buf, size_t n) override;
     const std::string& name() const override { return name_; }
+    bool rewind() override {
+        pos_ = 0;
+        return true;
+    }
 
 private:
     std::string bytes_;

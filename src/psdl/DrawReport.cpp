@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/Windows1252.h"
-#include "psdl/LineFormat.h"
+#include "common/LineFormat.h"
 
 namespace quarlex {
 

@@ -1,6 +1,6 @@
 #include "psdl/PolygonScan.h"
 
-#include "psdl/LineFormat.h"
+#include "common/LineFormat.h"
 
 namespace quarlex {
 

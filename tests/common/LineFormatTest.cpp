@@ -1,4 +1,4 @@
-#include "psdl/LineFormat.h"
+#include "common/LineFormat.h"
 
 #include <cstdint>
 #include <limits>
