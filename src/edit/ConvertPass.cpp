@@ -33,7 +33,12 @@ void convertToMidtown(ByteSource& input, ByteSink& output, size_t readBufferSize
         out.write(name.data(), length);
     }
 
-    // The polygon section and the trailing bytes are the same in both forms.
+    // The polygon section and the trailing bytes are the same in both forms; the polygons are
+    // read by their counts, so that a file cut among them is refused.
+    const PolygonSectionHead section = reader.readPolygonSectionHead();
+    writeLe32(out, static_cast<uint32_t>(section.storedPolygonCount));
+    writeLe32(out, section.polygonSectionWord);
+    copyPolygons(reader, out, storedEntryCount(section.storedPolygonCount), 0, [](int64_t) {});
     AlignedWriterSink sink(out);
     reader.copyTrailingBytes(sink);
     out.write(signature);

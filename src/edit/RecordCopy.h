@@ -51,4 +51,32 @@ void copyRecords(PsdlReader& reader, AlignedWriter& out, PsdlReader::RecordKind 
         blockLimit);
 }
 
+// Copies polygon p as it stands, field by field: a short file fails with the reader's message.
+inline void copyPolygon(PsdlReader& reader, AlignedWriter& out, int64_t p) {
+    const PolygonHead head = reader.readPolygonHead(p);
+    writeLe32(out, static_cast<uint32_t>(head.pointCount));
+    writeLe32(out, static_cast<uint32_t>(head.attributeCount));
+    copyRecords(reader, out, PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount), nullptr);
+    copyRecords(reader, out, PsdlReader::RecordKind::attributeWord, p, 1, entryCount(head.attributeCount), nullptr);
+}
+
+// Copies polygons 1..count. Runs of polygons that lie whole in the reader's buffer are copied as
+// one block, having been walked only for their sizes; a polygon split across two fills of the
+// buffer, or cut short by the end of the file, is copied field by field; polygon `special`
+// (0: none) is handed to copySpecial(p), which reads and writes it.
+template <typename CopySpecial>
+void copyPolygons(PsdlReader& reader, AlignedWriter& out, int64_t count, int64_t special, CopySpecial&& copySpecial) {
+    int64_t p = 1;
+    while (p <= count) {
+        const std::string_view run = reader.wholePolygons(&p, count, special);
+        if (!run.empty()) {
+            out.write(run.data(), run.size());
+        } else if (p == special) {
+            copySpecial(p++);
+        } else {
+            copyPolygon(reader, out, p++);
+        }
+    }
+}
+
 }  // namespace quarlex

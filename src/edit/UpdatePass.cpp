@@ -98,16 +98,9 @@ private:
         copyRecords(reader_, out_, PsdlReader::RecordKind::attributeWord, p, first, last, nullptr);
     }
 
-    // Runs of polygons that lie wholly in the reader's buffer are copied as one block, having
-    // been walked only for their sizes. The target polygon, a polygon split across two fills of
-    // the buffer and one cut short by the end of the file go through polygon().
+    // The target polygon goes through polygon(), the others are copied as they stand.
     void polygons(int64_t count) {
-        int64_t p = 1;
-        while (p <= count) {
-            const std::string_view run = reader_.wholePolygons(&p, count, target_);
-            if (!run.empty()) out_.write(run.data(), run.size());
-            else polygon(p++);
-        }
+        copyPolygons(reader_, out_, count, target_, [&](int64_t p) { polygon(p); });
     }
 
     void polygon(int64_t p) {
