@@ -13,7 +13,7 @@ constexpr std::string_view signature = "Updated by Quarlex";
 
 class Updater {
 public:
-    Updater(PsdlReader& reader, AlignedWriter& out, const UpdateRequest& request, UnitRandom& random)
+    Updater(PsdlReader& reader, BufferedWriter& out, const UpdateRequest& request, UnitRandom& random)
         : reader_(reader), out_(out), request_(request), random_(random) {
         if (request.buildingHeight) le::store32(buildingBytes_, le::floatBits(*request.buildingHeight));
         if (request.textureOn()) {
@@ -46,7 +46,7 @@ public:
         writeLe32(out_, section.polygonSectionWord);
         polygons(storedEntryCount(section.storedPolygonCount));
 
-        AlignedWriterSink sink(out_);
+        WriterSink sink(out_);
         reader_.copyTrailingBytes(sink);
         out_.write(signature);
     }
@@ -121,7 +121,7 @@ private:
     }
 
     PsdlReader& reader_;
-    AlignedWriter& out_;
+    BufferedWriter& out_;
     const UpdateRequest& request_;
     UnitRandom& random_;
     char buildingBytes_[4] = {};
@@ -134,7 +134,7 @@ private:
 void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
                 size_t readBufferSize) {
     PsdlReader reader(input, /*midnightForm=*/false, readBufferSize);
-    AlignedWriter out(output);
+    BufferedWriter out(output, size_t(1) << 20, BufferedWriter::Placement::inStepWithFileOffsets);
     Updater(reader, out, request, random).run();
     out.flush();
 }

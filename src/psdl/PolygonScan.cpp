@@ -107,17 +107,8 @@ struct ScanWordActions {
 PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml)
     : t_(tables), report_(report), map_(map), setvrml_(setvrml), classifier_(tables.vertexCount, tables.vertex2Count) {}
 
-void ScanText::grow(size_t n) {
-    size_t capacity = capacity_ < 256 ? 256 : capacity_;
-    while (capacity - size_ < n) capacity *= 2;
-    std::unique_ptr<char[]> data(new char[capacity]);
-    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-}
-
 void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon) {
-    char* p = outline_.room(3 * (line::kNumberMax + 1) + 1);
+    char* p = outline_.need(3 * (line::kNumberMax + 1) + 1);
     if (colon) *p++ = ':';
     p = line::decimal(p, x);
     *p++ = ' ';
@@ -125,20 +116,20 @@ void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool 
     *p++ = ' ';
     p = line::decimal(p, minusHeight);
     *p++ = ' ';
-    outline_.commit(p);
+    outline_.advance(p);
 }
 
 void PolygonScan::appendVrmlPoint(int32_t x, int64_t height, int32_t y) {
-    char* p = pointLine_.room(3 * (line::kNumberMax + 1) + 2);
+    char* p = pointLine_.need(3 * (line::kNumberMax + 1) + 2);
     p = line::decimal(p, x);
     *p++ = ' ';
     p = line::decimal(p, height);
     *p++ = ' ';
     p = line::decimal(p, y);
-    pointLine_.commit(line::text(p, ", "));
+    pointLine_.advance(line::text(p, ", "));
     ++vrmlIndex_;
-    p = indexLine_.room(line::kNumberMax + 2);
-    indexLine_.commit(line::text(line::decimal(p, vrmlIndex_), ", "));
+    p = indexLine_.need(line::kNumberMax + 2);
+    indexLine_.advance(line::text(line::decimal(p, vrmlIndex_), ", "));
 }
 
 void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
