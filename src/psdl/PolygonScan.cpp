@@ -37,8 +37,7 @@ struct ScanWordActions {
         const RoundedPoint& v = (*s.t_.vertices)[static_cast<size_t>(h) - 1];
         s.lastDecoded_ = v;
         s.lastDecodedSet_ = true;
-        const PolygonScan::Box& b = s.box_;
-        return v.x >= b.minX && v.x <= b.maxX && v.y >= b.minY && v.y <= b.maxY;
+        return s.box_.holds(v.x, v.y);
     }
     void vertex(VertexClass c, int64_t, int32_t) {
         const RoundedPoint& v = s.lastDecoded_;
@@ -134,7 +133,7 @@ void PolygonScan::appendVrmlPoint(int32_t x, int64_t height, int32_t y) {
 
 void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
     if (report_) report_->polygonHead(p, head.pointCount);
-    box_ = Box{};
+    box_ = PlanBox{};
 
     const int32_t vertexCount = t_.vertexCount;
     const std::vector<RoundedPoint>& vertices = *t_.vertices;
@@ -145,10 +144,7 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
         const RoundedPoint& v = vertices[static_cast<size_t>(lastNumber_) - 1];
         lastDecoded_ = v;
         lastDecodedSet_ = true;
-        if (v.x < box_.minX) box_.minX = v.x;
-        if (v.x > box_.maxX) box_.maxX = v.x;
-        if (v.y < box_.minY) box_.minY = v.y;
-        if (v.y > box_.maxY) box_.maxY = v.y;
+        box_.widen(v.x, v.y);
         if (report_) report_->point(j, lastNumber_, v, point.linkedPolygon);
         if (j == 1) {
             map_.outlineStart(v.x, v.y, v.z);

@@ -15,6 +15,7 @@
 #include "psdl/AttributeClassifier.h"
 #include "psdl/DrawReport.h"
 #include "psdl/MapRequests.h"
+#include "psdl/PlanBox.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
@@ -43,9 +44,6 @@ public:
     int64_t faceCount() const { return faceCount_; }
 
 private:
-    struct Box {
-        int32_t minX = 99999999, maxX = -99999999, minY = 99999999, maxY = -99999999;
-    };
     friend struct ScanWordActions;
 
     void appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon);
@@ -62,7 +60,7 @@ private:
     bool setvrml_;
     AttributeClassifier classifier_;
 
-    Box box_;
+    PlanBox box_;
     RoundedPoint firstPoint_;
     bool firstPointSet_ = false;
     RoundedPoint lastDecoded_;

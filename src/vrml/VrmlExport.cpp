@@ -5,6 +5,7 @@
 #include "common/LineFormat.h"
 #include "common/TextWriter.h"
 #include "psdl/AttributeClassifier.h"
+#include "psdl/PlanBox.h"
 #include "psdl/PsdlReader.h"
 #include "vrml/VrmlFrame.h"
 
@@ -16,27 +17,19 @@ struct PlanPoint {
     int32_t x, y;
 };
 
-struct Box {
-    int32_t minX = 99999999, maxX = -99999999, minY = 99999999, maxY = -99999999;
-    void widen(PlanPoint v) {
-        if (v.x < minX) minX = v.x;
-        if (v.x > maxX) maxX = v.x;
-        if (v.y < minY) minY = v.y;
-        if (v.y > maxY) maxY = v.y;
-    }
-    bool holds(PlanPoint v) const { return v.x >= minX && v.x <= maxX && v.y >= minY && v.y <= maxY; }
-};
-
 // The export's actions on the classified attribute words: vertex indices inside the box and
 // "-1, " breaks, written straight into the index list.
 struct AttributeLine {
     const std::vector<PlanPoint>& vertices;
-    const Box& box;
+    const PlanBox& box;
     BufferedWriter& out;
 
     void header(int64_t, int16_t) {}
     void texture(int64_t, int16_t) {}
-    bool inside(int32_t h) { return box.holds(vertices[static_cast<size_t>(h) - 1]); }
+    bool inside(int32_t h) {
+        const PlanPoint v = vertices[static_cast<size_t>(h) - 1];
+        return box.holds(v.x, v.y);
+    }
     void vertex(VertexClass c, int64_t, int32_t h) {
         if (c == VertexClass::firstInside || c == VertexClass::inside) {
             char* p = out.reserve(32);
@@ -88,13 +81,16 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
         const PolygonHead head = reader.readPolygonHead(p);
 
         // The perimeter line: every point's index, then the first one again and the end mark.
-        Box box;
+        PlanBox box;
         int32_t firstIndex = 0;
         const int64_t pointEntries = entryCount(head.pointCount);
         auto pointStep = [&](int64_t k, int16_t vertexIndex) {
             const int32_t number = int32_t{vertexIndex} + 1;
             // A number below 1 (a negative index) names no vertex, as one above vertexCount.
-            if (number >= 1 && number <= vertexCount) box.widen(vertices[static_cast<size_t>(number) - 1]);
+            if (number >= 1 && number <= vertexCount) {
+                const PlanPoint v = vertices[static_cast<size_t>(number) - 1];
+                box.widen(v.x, v.y);
+            }
             if (k == 1) firstIndex = vertexIndex;
             char* q = out.reserve(32);
             q = line::decimal(q, vertexIndex);
