@@ -2,8 +2,11 @@
 #include <QApplication>
 
 #include "app/Form1.h"
+#include "common/InterruptCleanup.h"
 
 int main(int argc, char** argv) {
+    // A window closed by a signal in the middle of a command leaves no temporary output.
+    quarlex::installInterruptCleanup();
     QApplication app(argc, argv);
     quarlex::Form1 window;
     window.openFromCommandLine(QApplication::arguments());

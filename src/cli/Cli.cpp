@@ -257,6 +257,14 @@ Invocation parse(const CommandSpec& spec, const std::vector<std::string>& args) 
     return in;
 }
 
+// 0 once the text written to out has reached it; 1 when it could not be written (a full disk, a
+// closed pipe): a run whose report is lost has not succeeded.
+int statusWritten(std::ostream& out, std::ostream& err) {
+    if (out.flush()) return 0;
+    err << "Impossible d'écrire le texte d'état sur la sortie standard.\n";
+    return 1;
+}
+
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -266,11 +274,11 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(out);
-        return 0;
+        return statusWritten(out, err);
     }
     if (args[0] == "--version") {
         out << "quarlex-cli " QUARLEX_VERSION_TEXT "\n";
-        return 0;
+        return statusWritten(out, err);
     }
     const CommandSpec* spec = nullptr;
     for (const CommandSpec& c : commands()) {
@@ -281,7 +289,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         Invocation in = parse(*spec, args);
         assignOutputPaths(in.paths, spec->naming);
         out << spec->run(in) << "\n";
-        return 0;
+        return statusWritten(out, err);
     } catch (const UsageError& e) {
         err << "quarlex-cli : " << e.what() << "\n";
         return 2;

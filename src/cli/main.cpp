@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "common/InterruptCleanup.h"
 
 int main(int argc, char** argv) {
+    // An interrupted run removes its temporary outputs before it exits.
+    quarlex::installInterruptCleanup();
     std::vector<std::string> args(argv + 1, argv + argc);
     return quarlex::runCli(args, std::cout, std::cerr);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/AtomicOutputFile.h"
+#include "common/InterruptCleanup.h"
 
 namespace quarlex {
 
@@ -18,8 +19,9 @@ public:
         return *files_.back();
     }
     // Closes every file (the errors that only show then come out before anything is renamed),
-    // then renames each over its final name.
+    // then renames each over its final name; an interrupt meanwhile waits until all are renamed.
     void commitAll() {
+        const InterruptsHeld held;
         for (const auto& f : files_) f->close();
         for (const auto& f : files_) f->commit();
     }

@@ -82,7 +82,8 @@ AtomicOutputFile::AtomicOutputFile(std::string finalPath)
     : finalPath_(std::move(finalPath)), folder_(folderOf(finalPath_)) {
     mode_t mode = 0666 & ~currentUmask();
     struct stat st {};
-    if (::stat(finalPath_.c_str(), &st) == 0) {
+    const bool replaces = ::stat(finalPath_.c_str(), &st) == 0;
+    if (replaces) {
         if (S_ISDIR(st.st_mode)) throwFileError("écrire", finalPath_, EISDIR);
         if (!userMayWrite(finalPath_, st)) {
             throw Error("Impossible de remplacer « " + finalPath_ + " » : fichier protégé en écriture");
@@ -100,6 +101,9 @@ AtomicOutputFile::AtomicOutputFile(std::string finalPath)
     // Any refusal of an unnamed file (EOPNOTSUPP, EISDIR, EINVAL...) falls back to a named one,
     // whose own error, if any, is the one reported.
     if (fd_ < 0) openNamedTemporary();
+    // The older file's owner and group where the system lets us give them (root replacing a
+    // user's file); then its mode, which a change of owner may have cut.
+    if (replaces) (void)!::fchown(fd_, st.st_uid, st.st_gid);
     ::fchmod(fd_, mode);
 }
 

@@ -22,16 +22,28 @@ struct Slot {
 };
 
 Slot g_slots[kSlots];
+// How many holds are open, and a signal that came during one. The mask alone would not do: a
+// signal blocked on one thread is delivered to another.
+std::atomic<int> g_holds{0};
+std::atomic<int> g_pendingSignal{0};
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void removeTemporariesAndExit(int sig) {
+[[noreturn]] void removeTemporariesAndExit(int sig) {
     for (Slot& s : g_slots) {
         if (s.state.load(std::memory_order_acquire) == kLive) ::unlink(s.path);
     }
     ::_exit(128 + sig);
+}
+
+extern "C" void onInterrupt(int sig) {
+    if (g_holds.load(std::memory_order_acquire) != 0) {
+        g_pendingSignal.store(sig, std::memory_order_release);
+        return;
+    }
+    removeTemporariesAndExit(sig);
 }
 
 sigset_t interruptSignals() {
@@ -48,8 +60,9 @@ void installInterruptCleanup() {
         struct sigaction old {};
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
-        action.sa_handler = removeTemporariesAndExit;
+        action.sa_handler = onInterrupt;
         action.sa_mask = interruptSignals();  // one signal at a time runs the clean-up
+        action.sa_flags = SA_RESTART;         // a held signal must not fail a read or write
         ::sigaction(sig, &action, nullptr);
     }
 }
@@ -73,8 +86,14 @@ void forgetTemporaryFile(int slot) {
 InterruptsHeld::InterruptsHeld() {
     const sigset_t set = interruptSignals();
     ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    g_holds.fetch_add(1, std::memory_order_acq_rel);
 }
 
-InterruptsHeld::~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+InterruptsHeld::~InterruptsHeld() {
+    if (g_holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (const int sig = g_pendingSignal.exchange(0)) removeTemporariesAndExit(sig);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 }  // namespace quarlex

@@ -19,7 +19,8 @@ int registerTemporaryFile(const std::string& path);
 void forgetTemporaryFile(int slot);
 
 // Holds the three signals back for its lifetime, so that a file is never created without being
-// recorded, nor recorded after it is gone; a signal that came meanwhile is handled at the end.
+// recorded, nor recorded after it is gone, and a set of outputs is renamed whole; a signal that
+// came meanwhile, on any thread, is acted on at the end. Holds nest.
 class InterruptsHeld {
 public:
     InterruptsHeld();

@@ -27,6 +27,8 @@ public:
         listener_.progressed(done_, total_);
         return got;
     }
+    // Bytes read again are not progress.
+    size_t readAt(uint64_t offset, char* buf, size_t n) override { return source_.readAt(offset, buf, n); }
     const std::string& name() const override { return source_.name(); }
 
 private:

@@ -9,6 +9,7 @@
 
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
+#include "common/InterruptCleanup.h"
 
 namespace quarlex {
 
@@ -31,6 +32,7 @@ void SpillBuffer::openFile() {
         std::string pattern = folder_ + "/.quarlex-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
+        const InterruptsHeld held;  // the name is never left behind
         fd_ = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd_ < 0) throwFileError("écrire", outputPath_, errno);
         ::unlink(name.data());
