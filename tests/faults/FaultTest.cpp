@@ -1,7 +1,9 @@
 // Faults injected into every command that writes files: a folder that refuses new files, a disk
-// that fills up, an input that ends (or loses its name) while it is read, an output path that is
-// a folder. Each gives a clear message, leaves every earlier output byte for byte as it was, and
-// leaves no temporary file behind.
+// that fills up, an input that ends (or loses its name) while it is read, an input that is not a
+// regular file, an output path that is a folder, an older output that is write-protected. Each
+// gives a clear message, leaves every earlier output byte for byte as it was, and leaves no
+// temporary file behind. Also what a run that succeeds keeps: the older outputs' permission bits,
+// and names of any legal length.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,7 +15,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/AtomicOutputFile.h"
@@ -232,9 +233,10 @@ TEST(UnwritableOutputFolder, IsRefusedAndLeavesTheEarlierOutputs) {
     for (const Command& c : commands()) {
         SCOPED_TRACE(c.name);
         Scene s(c);
-        // The child runs as another user: it must be able to read the input.
+        // The child runs as another user: it must be able to read the input and may write the
+        // older outputs, so that only the folder refuses.
         for (const auto& name : s.namesBefore) {
-            std::filesystem::permissions(s.dir.file(name), std::filesystem::perms(0644));
+            std::filesystem::permissions(s.dir.file(name), std::filesystem::perms(0666));
         }
         const std::optional<std::string> message = runInUnwritableFolder(c, s);
         if (!message) GTEST_SKIP() << "le dossier reste inscriptible ici (pas d'utilisateur sans droits)";
@@ -244,67 +246,152 @@ TEST(UnwritableOutputFolder, IsRefusedAndLeavesTheEarlierOutputs) {
     }
 }
 
-// The input is a named pipe fed by a thread: the command reads `bytes`, and the pipe's name
-// is removed after the first `removeAfter` bytes when asked.
-struct PipedInput {
-    PipedInput(const std::string& path, std::string bytes, std::optional<size_t> removeAfter = std::nullopt) {
-        if (::mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
-        feeder = std::thread([path, bytes = std::move(bytes), removeAfter] {
-            const int fd = ::open(path.c_str(), O_WRONLY);
-            if (fd < 0) return;
-            size_t done = 0;
-            const size_t first = removeAfter.value_or(bytes.size());
-            while (done < first) done += size_t(std::max<ssize_t>(0, ::write(fd, bytes.data() + done, first - done)));
-            if (removeAfter) {
-                ::unlink(path.c_str());
-                while (done < bytes.size()) {
-                    done += size_t(std::max<ssize_t>(0, ::write(fd, bytes.data() + done, bytes.size() - done)));
-                }
-            }
-            ::close(fd);
+// What a test does to the input file right after the command has opened it.
+std::function<void(const std::string& path)> g_afterOpen;
+
+class InputChangedAfterOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileByteSource::afterOpenForTesting([](const std::string& path) {
+            if (g_afterOpen) g_afterOpen(path);
         });
     }
-    ~PipedInput() { feeder.join(); }
-    std::thread feeder;
+    void TearDown() override {
+        FileByteSource::afterOpenForTesting(nullptr);
+        g_afterOpen = nullptr;
+    }
 };
 
-TEST(InputCutWhileRead, PsdlCommandsReportTheTruncationAndKeepTheEarlierOutputs) {
+TEST_F(InputChangedAfterOpen, PsdlCommandsReportACutAndKeepTheEarlierOutputs) {
     for (const Command& c : commands()) {
         if (!c.readsPsdl) continue;
         SCOPED_TRACE(c.name);
         Scene s(c);
-        std::filesystem::remove(s.paths.inputPath);
-        std::vector<std::string> names = s.namesBefore;
-        std::string message;
-        {
-            // The file ends in the middle of the first texture name: 12 + 48 + 12 + 4 + 1 + 2 bytes.
-            PipedInput pipe(s.paths.inputPath, c.input.substr(0, 79));
-            message = errorOf(c, s.paths);
-        }
+        // The file ends in the middle of the first texture name: 12 + 48 + 12 + 4 + 1 + 2 bytes.
+        g_afterOpen = [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 79), 0); };
+        const std::string message = errorOf(c, s.paths);
+        g_afterOpen = nullptr;
         EXPECT_EQ(message, "Fichier PSDL tronqué (« " + s.paths.inputPath + " ») : octet 77, nom de la texture 1 attendu");
-        std::filesystem::remove(s.paths.inputPath);
         test::writeFile(s.paths.inputPath, c.input);
         s.expectUntouched();
     }
 }
 
-TEST(InputRemovedWhileRead, CommandsFinishFromTheOpenFileWithTheNormalOutputs) {
+TEST_F(InputChangedAfterOpen, CommandsWhoseInputLosesItsNameFinishFromTheOpenFile) {
     for (const Command& c : commands()) {
-        // Drawing with its VRML file reads the input twice: it needs a file it can read again.
-        if (c.name == "dessine") continue;
         SCOPED_TRACE(c.name);
         const std::map<std::string, std::string> normal = normalOutputs(c);
         Scene s(c);
-        std::filesystem::remove(s.paths.inputPath);
-        {
-            PipedInput pipe(s.paths.inputPath, c.input, c.input.size() / 2);
-            EXPECT_NO_THROW(c.run(s.paths));
-        }
+        g_afterOpen = [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); };
+        EXPECT_NO_THROW(c.run(s.paths));
+        g_afterOpen = nullptr;
         EXPECT_FALSE(test::fileExists(s.paths.inputPath));
         std::vector<std::string> expected = s.namesBefore;
         std::erase(expected, c.inputName);
         EXPECT_EQ(s.dir.names(), expected);
         for (const auto& [name, bytes] : normal) EXPECT_EQ(test::readFile(s.dir.file(name)), bytes) << name;
+    }
+}
+
+TEST(InputNotARegularFile, IsRefusedAtOnceBeforeAnyOutput) {
+    // A pipe with no writer would hang, the devices never end; a link is followed to what it names.
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> inputs = {
+        {"tube nommé", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"lien vers /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"lien vers /dev/urandom",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/urandom", path); }},
+        {"lien vers un tube",
+         [](const std::string& path) {
+             ASSERT_EQ(::mkfifo((path + ".tube").c_str(), 0644), 0);
+             std::filesystem::create_symlink(path + ".tube", path);
+         }},
+    };
+    for (const Command& c : commands()) {
+        for (const auto& [what, make] : inputs) {
+            SCOPED_TRACE(c.name + ", " + what);
+            Scene s(c);
+            std::filesystem::remove(s.paths.inputPath);
+            make(s.paths.inputPath);
+            s.namesBefore = s.dir.names();
+            EXPECT_EQ(errorOf(c, s.paths),
+                      "Impossible de lire « " + s.paths.inputPath + " » : ce n'est pas un fichier ordinaire");
+            s.expectUntouched();
+        }
+    }
+}
+
+// The command with its input and outputs named from another base (the text before the first dot).
+Command renamed(Command c, const std::string& base) {
+    const size_t oldBase = c.inputName.find('.');
+    c.inputName = base + c.inputName.substr(oldBase);
+    for (std::string& name : c.outputNames) name = base + name.substr(oldBase);
+    return c;
+}
+
+// Each case runs with unnamed temporary files and with named ones (where a folder refuses the
+// unnamed kind).
+class BothTemporaryKinds : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { AtomicOutputFile::useNamedTemporariesForTesting(GetParam()); }
+    void TearDown() override { AtomicOutputFile::useNamedTemporariesForTesting(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, BothTemporaryKinds, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+
+TEST_P(BothTemporaryKinds, OutputNamesUpToTheLongestLegalOneAreWritten) {
+    for (const Command& normalCommand : commands()) {
+        for (const size_t longest : {size_t(240), size_t(255)}) {
+            // The base that makes the command's longest file name `longest` bytes long.
+            size_t suffix = normalCommand.inputName.size() - normalCommand.inputName.find('.');
+            for (const auto& name : normalCommand.outputNames) {
+                suffix = std::max(suffix, name.size() - normalCommand.inputName.find('.'));
+            }
+            const Command c = renamed(normalCommand, std::string(longest - suffix, 'n'));
+            SCOPED_TRACE(c.name + ", " + std::to_string(longest) + " octets");
+            const std::map<std::string, std::string> normal = normalOutputs(normalCommand);
+            Scene s(c);
+            const std::string status = errorOf(c, s.paths);
+            EXPECT_EQ(status.rfind("pas d'erreur", 0), 0u) << status;
+            EXPECT_EQ(s.dir.names(), s.namesBefore);
+            for (size_t i = 0; i < c.outputNames.size(); ++i) {
+                EXPECT_EQ(test::readFile(s.dir.file(c.outputNames[i])), normal.at(normalCommand.outputNames[i])) << i;
+            }
+        }
+    }
+}
+
+std::filesystem::perms modeOf(const std::string& path) {
+    return std::filesystem::status(path).permissions();
+}
+
+TEST_P(BothTemporaryKinds, ReplacedOutputsKeepTheirPermissionBits) {
+    using std::filesystem::perms;
+    for (const Command& c : commands()) {
+        for (const perms mode : {perms(0600), perms(0640), perms(0604), perms(0755)}) {
+            SCOPED_TRACE(c.name + ", mode " + std::to_string(int(mode)));
+            Scene s(c);
+            for (const auto& name : c.outputNames) std::filesystem::permissions(s.dir.file(name), mode);
+            EXPECT_NO_THROW(c.run(s.paths));
+            for (const auto& name : c.outputNames) {
+                EXPECT_EQ(modeOf(s.dir.file(name)), mode) << name;
+                EXPECT_NE(test::readFile(s.dir.file(name)), s.earlier[name]) << name;
+            }
+            EXPECT_EQ(s.dir.names(), s.namesBefore);
+        }
+    }
+}
+
+TEST_P(BothTemporaryKinds, AWriteProtectedOutputIsNotReplacedNorAnyOther) {
+    for (const Command& c : commands()) {
+        SCOPED_TRACE(c.name);
+        Scene s(c);
+        // Made read-only by its owner: kept even when the system would let us write it (as root).
+        const std::string kept = s.dir.file(c.outputNames.back());
+        std::filesystem::permissions(kept, std::filesystem::perms(0444));
+        EXPECT_EQ(errorOf(c, s.paths), "Impossible de remplacer « " + kept + " » : fichier protégé en écriture");
+        EXPECT_EQ(modeOf(kept), std::filesystem::perms(0444));
+        s.expectUntouched();
     }
 }
 
