@@ -89,5 +89,17 @@ TEST(Cli, ProgramExitCodes) {
     EXPECT_EQ(exitCodeOf(q + " unhex /nonexistent/x.asc >/dev/null 2>&1"), 1);
 }
 
+TEST(Cli, AStatusTextThatCannotBeWrittenIsAnError) {
+    test::TempDir dir;
+    const std::string file = dir.file("prog.exe");
+    test::writeFile(file, "Hello");
+    const std::string q = "'" + test::cliPath() + "'";
+    for (const std::string& args : {std::string(" --version"), std::string(" --help"), " hexdump '" + file + "'"}) {
+        const std::string err = dir.file("err.txt");
+        EXPECT_EQ(exitCodeOf(q + args + " >/dev/full 2>'" + err + "'"), 1) << args;
+        EXPECT_EQ(test::readFile(err), "Impossible d'écrire le texte d'état sur la sortie standard.\n") << args;
+    }
+}
+
 }  // namespace
 }  // namespace quarlex
