@@ -272,5 +272,97 @@ TEST(DumpWriter, DumpDoesNotDependOnTheReadBufferSize) {
     }
 }
 
+// Counts the bytes read again; without `again` it cannot read them again, as a pipe could not.
+class CountingSource final : public ByteSource {
+public:
+    CountingSource(std::string bytes, bool again) : bytes_(std::move(bytes)), again_(again) {}
+    size_t readSome(char* buf, size_t n) override { return bytes_.readSome(buf, n); }
+    size_t readAt(uint64_t offset, char* buf, size_t n) override {
+        if (!again_) return ByteSource::readAt(offset, buf, n);
+        readAgain += n;
+        return bytes_.readAt(offset, buf, n);
+    }
+    const std::string& name() const override { return bytes_.name(); }
+    uint64_t readAgain = 0;
+
+private:
+    MemoryByteSource bytes_;
+    bool again_;
+};
+
+// A line too long for the room held aside is made from its bytes read again: the same dump.
+TEST(DumpWriter, LongLinesReadTheirBytesAgainForTheirLaterPart) {
+    std::string input;
+    for (int i = 0; i < 30000; ++i) input.push_back(char(i * 37 % 251));
+    for (const bool above : {false, true}) {
+        for (const bool addresses : {false, true}) {
+            for (const uint64_t group : {uint64_t(0), uint64_t(7)}) {
+                for (const uint64_t perLine : {uint64_t(50), uint64_t(5000), uint64_t(1) << 62}) {
+                    SCOPED_TRACE(std::string(above ? "dessus" : "à côté") + (addresses ? ", adresses" : "") +
+                                 ", groupe " + std::to_string(group) + ", ligne " + std::to_string(perLine));
+                    DumpOptions options;
+                    options.headerSkip = 3;
+                    options.bytesPerLine = perLine;
+                    options.groupSize = group;
+                    options.showAscii = true;
+                    options.asciiAbove = above;
+                    options.showAddresses = addresses;
+                    std::string reference;
+                    for (const size_t held : {kDumpHeldLimit, size_t(1000), size_t(0)}) {
+                        CountingSource source(input, true);
+                        BufferedReader in(source, 4096);
+                        StringSink sink;
+                        BufferedWriter out(sink, 4096);
+                        writeDump(in, out, options, held);
+                        out.flush();
+                        if (held == kDumpHeldLimit) {
+                            reference = sink.bytes;
+                            EXPECT_EQ(source.readAgain, 0u);
+                        } else {
+                            EXPECT_EQ(sink.bytes, reference) << "place " << held;
+                            // Lines longer than the room are read again, and nothing else is.
+                            EXPECT_EQ(source.readAgain > 0, perLine > 50) << "place " << held;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(DumpWriter, ALongLineOfASourceThatCannotBeReadAgainIsAnError) {
+    CountingSource source(std::string(5000, 'a'), false);
+    BufferedReader in(source);
+    StringSink sink;
+    BufferedWriter out(sink);
+    DumpOptions options;
+    options.bytesPerLine = 5000;
+    options.showAscii = true;
+    EXPECT_THROW(writeDump(in, out, options, 1000), Error);
+}
+
+// The window shows progress: the bytes read again go through the same source, and are not progress.
+TEST(Eha, ALineLongerThanTheHeldRoomIsDumpedWithProgressShown) {
+    struct LastProgress final : ProgressListener {
+        void progressed(uint64_t d, uint64_t t) override { done = d, total = t; }
+        uint64_t done = 0, total = 0;
+    } progress;
+    const std::string input(3 * kDumpHeldLimit, 'q');
+    TempDir dir;
+    CommandPaths paths;
+    paths.inputPath = dir.file("in.dat");
+    paths.outputPath = dir.file("in.asc");
+    writeFile(paths.inputPath, input);
+    DumpTexts boxes;
+    boxes.bytesPerLine = "1e18";
+    boxes.showAscii = true;
+    eha(paths, boxes, &progress);
+    std::string digits;
+    for (size_t i = 0; i < input.size(); ++i) digits += "71";
+    EXPECT_EQ(readFile(paths.outputPath), digits + " *" + input + "\r\n" + total("3145728", "300000"));
+    EXPECT_EQ(progress.done, input.size());
+    EXPECT_EQ(progress.total, input.size());
+}
+
 }  // namespace
 }  // namespace quarlex
