@@ -1,57 +1,32 @@
-// "Sortie en &VRML" on any bytes, in both forms: it succeeds exactly when the PSDL reader reads
-// the file's polygons, and then writes the VRML file, empties every outline and leaves no list
-// file; otherwise it gives the reader's message and leaves the earlier VRML file (or its absence)
-// and the window state as they were.
+// The pass of "Sortie en &VRML" on any bytes, in memory, in both forms: it succeeds exactly when
+// the PSDL reader reads the file's polygons, with their count, and then writes a whole VRML text
+// file; otherwise it gives the reader's message. (What the command adds on files, the
+// fuzz_commands target checks.)
 #include <string>
 
-#include "commands/CommandPaths.h"
-#include "commands/WindowState.h"
+#include "fuzz/CommandPasses.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PsdlCommandCheck.h"
-#include "commands/GenVrml.h"
 
 using namespace quarlex;
 using quarlex::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
-    const uint8_t flags = input.byte();
-    const bool midnight = flags & 1;
-    const unsigned earlier = (flags >> 1) & 1;
-    const std::string bytes = input.rest();
+    const fuzz::VrmlCase c = fuzz::vrmlCase(input);
+    const std::string name = "ville.psdl";
+    const fuzz::ReaderVerdict verdict = fuzz::readerVerdict(c.bytes, name, c.midnight);
 
-    fuzz::clearWorkFolder();
-    CommandPaths paths;
-    paths.inputPath = fuzz::workPath("ville.psdl");
-    paths.outputPath = fuzz::workPath("ville$.txt");
-    paths.vrmlPath = fuzz::workPath("ville.wrl");
-    fuzz::writeWholeFile(paths.inputPath, bytes);
-    const fuzz::OutputFiles outputs({paths.vrmlPath}, earlier);
-    const fuzz::ReaderVerdict verdict = fuzz::readerVerdict(bytes, paths.inputPath, midnight);
-
-    WindowState state;
-    state.polygonsKnown = true;
-    state.polygonCount = 1;
-    state.polygonOutlines = {"", "1 2 3 "};
-    std::string status;
-    try {
-        status = genVRML(paths, midnight, state);
-    } catch (const Error& e) {
-        fuzz::checkMessage(e.what());
-        check(!verdict.file, std::string("VRML refusé sur un fichier lisible : ") + e.what());
-        check(e.what() == verdict.message, std::string("message différent de celui du lecteur : ") + e.what());
-        check(state.polygonCount == 1 && state.polygonOutlines.size() == 2 && state.polygonOutlines[1] == "1 2 3 ",
-              "état de la fenêtre changé par un VRML refusé");
-        outputs.checkUnchanged({paths.inputPath}, e.what());
+    const fuzz::PassResult r = fuzz::vrmlPass(c, name);
+    if (!r.ok) {
+        fuzz::checkMessage(r.message);
+        check(!verdict.file, "VRML refusé sur un fichier lisible : " + r.message);
+        check(r.message == verdict.message, "message différent de celui du lecteur : " + r.message);
         return 0;
     }
     check(verdict.file.has_value(), "VRML réussi sur un fichier illisible : " + verdict.message);
-    check(status == "VRML généré.", "texte de fin : " + status);
-    outputs.checkOnly({paths.inputPath}, {paths.vrmlPath});
-    const PsdlFile& f = *verdict.file;
-    check(state.polygonCount == int64_t(f.polygons.size()), "polygonCount différent du nombre de polygones");
-    for (int64_t p = 0; p <= state.polygonCount; ++p) check(state.outline(p).empty(), "contour non vidé");
-    const std::string wrl = fuzz::readWholeFile(paths.vrmlPath);
+    check(r.polygonCount == int64_t(verdict.file->polygons.size()), "nombre de polygones différent de celui du lecteur");
+    const std::string& wrl = r.outputs[0];
     check(wrl.rfind("#VRML V2.0 utf8\r\n", 0) == 0, "fichier VRML sans son en-tête");
     check(wrl.size() >= 2 && wrl.compare(wrl.size() - 2, 2, "\r\n") == 0, "fichier VRML sans CR LF final");
     return 0;

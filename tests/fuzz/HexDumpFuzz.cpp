@@ -1,33 +1,23 @@
-// "E&xe --> Hexa-Ascii" on any bytes with any options: every line of the dump ends with CR LF,
-// the last one is the total line with the byte count, and the reader gives back exactly the
-// bytes after the skipped header, with every option (addresses included, which it passes over).
+// The dump writer of "E&xe --> Hexa-Ascii" on any bytes with any options, in memory: every line
+// of the dump ends with CR LF, the last one is the total line with the byte count, the reader
+// gives back exactly the bytes after the skipped header, with every option (addresses included,
+// which it passes over), and the dump is the same when every line outgrows the room held aside
+// and is read again, with small buffers. (What the command adds on files, the fuzz_commands
+// target checks.)
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "common/BoxNumber.h"
-#include "common/ByteIo.h"
-#include "commands/CommandPaths.h"
-#include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/Windows1252.h"
+#include "fuzz/CommandPasses.h"
 #include "fuzz/FuzzSupport.h"
-#include "commands/Eha.h"
-#include "hex/HexTextReader.h"
 
 using namespace quarlex;
 using quarlex::fuzz::check;
 
 namespace {
-
-const char* const kSkips[] = {"0", "0", "1", "3", "2.7", "0.5", "-2", "100000", "abc", ""};
-const char* const kLines[] = {"32", "1", "4", "2.5", "0", "-3", "16", "7", "1e30", "x"};
-const char* const kGroups[] = {"0", "0", "1", "2", "3.5", "-1", "5", "1e30"};
-
-template <size_t N>
-const char* pick(const char* const (&table)[N], uint8_t b) {
-    return table[b % N];
-}
 
 std::string upperHex(uint64_t v) {
     std::string s;
@@ -42,36 +32,22 @@ std::string upperHex(uint64_t v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
-    DumpTexts boxes;
-    boxes.headerSkip = pick(kSkips, input.byte());
-    boxes.bytesPerLine = pick(kLines, input.byte());
-    boxes.groupSize = pick(kGroups, input.byte());
-    const uint8_t ticks = input.byte();
-    boxes.showAscii = ticks & 1;
-    boxes.asciiAbove = ticks & 2;
-    boxes.showAddresses = ticks & 4;
-    const unsigned earlier = (ticks >> 3) & 1;
-    const std::string bytes = input.rest();
+    const fuzz::DumpCase c = fuzz::dumpCase(input);
+    const std::string& bytes = c.bytes;
+    const DumpTexts& boxes = c.boxes;
+    const std::string name = "prog.exe";
 
-    fuzz::clearWorkFolder();
-    CommandPaths paths;
-    paths.inputPath = fuzz::workPath("prog.exe");
-    paths.outputPath = fuzz::workPath("prog.asc");
-    fuzz::writeWholeFile(paths.inputPath, bytes);
-    const fuzz::OutputFiles outputs({paths.outputPath}, earlier);
-    try {
-        const std::string status = eha(paths, boxes);
-        check(status == "Fichier " + paths.outputPath + " généré.", "texte de fin : " + status);
-    } catch (const Error& e) {
-        fuzz::checkMessage(e.what());
-        const std::string m = e.what();
-        check(m.find("n'est pas un nombre") != std::string::npos || m.find("hors des limites") != std::string::npos,
-              "vidage refusé pour une autre raison qu'une case : " + m);
-        outputs.checkUnchanged({paths.inputPath}, m);
+    const fuzz::PassResult r = fuzz::dumpPass(c, name);
+    if (!r.ok) {
+        fuzz::checkMessage(r.message);
+        check(r.message.find("n'est pas un nombre") != std::string::npos ||
+                  r.message.find("hors des limites") != std::string::npos,
+              "vidage refusé pour une autre raison qu'une case : " + r.message);
         return 0;
     }
-    outputs.checkOnly({paths.inputPath}, {paths.outputPath});
-    const std::string dump = fuzz::readWholeFile(paths.outputPath);
+    const std::string& dump = r.outputs[0];
+    const fuzz::PassResult reread = fuzz::dumpPass(c, name, 0, 16);
+    check(reread.ok && reread.outputs[0] == dump, "le vidage diffère quand les lignes sont relues");
 
     // Lines: each ends with CR LF and holds no other CR or LF.
     check(dump.size() >= 2 && dump.compare(dump.size() - 2, 2, "\r\n") == 0, "dernière ligne sans CR LF");
@@ -95,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t lastLine = dump.rfind('\n', dump.size() - 3);
     check(dump.substr(lastLine + 1) == totalLine, "ligne du total : " + dump.substr(lastLine + 1));
 
-    MemoryByteSource source(dump, paths.outputPath);
+    MemoryByteSource source(dump, "prog.asc");
     BufferedReader in(source, 64);
     StringSink sink;
     BufferedWriter out(sink, 64);

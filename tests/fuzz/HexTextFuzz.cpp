@@ -1,17 +1,13 @@
 // The hex text reader on any text: it decodes exactly what a plain reading of the format gives
 // (lines ended by LF or CR LF, an address field "@", hex digits, "|" passed over at a line's
 // start, spaces passed over, upper-case digit pairs, "*" ending what is read of a line) and
-// refuses everything else, the same way whatever the buffer size; "&Hexa-Ascii --> Exe" then
-// writes those bytes, or leaves the earlier output as it was and no temporary file.
+// refuses everything else, the same way whatever the buffer size. (What "&Hexa-Ascii --> Exe"
+// adds on files, the fuzz_commands target checks.)
 #include <optional>
 #include <string>
 
-#include "common/ByteIo.h"
-#include "commands/CommandPaths.h"
-#include "common/Error.h"
+#include "fuzz/CommandPasses.h"
 #include "fuzz/FuzzSupport.h"
-#include "commands/Hae.h"
-#include "hex/HexTextReader.h"
 
 using namespace quarlex;
 using quarlex::fuzz::check;
@@ -63,30 +59,19 @@ std::optional<std::string> plainReading(const std::string& text) {
     return out;
 }
 
-std::string decode(const std::string& text, size_t readBuffer, size_t writeBuffer) {
-    MemoryByteSource source(text, "texte.asc");
-    BufferedReader in(source, readBuffer);
-    StringSink sink;
-    BufferedWriter out(sink, writeBuffer);
-    try {
-        const uint64_t n = readHexText(in, out);
-        out.flush();
-        check(n == sink.bytes.size(), "nombre d'octets annoncé différent des octets écrits");
-        return "OK " + sink.bytes;
-    } catch (const Error& e) {
-        return std::string("ERREUR ") + e.what();
-    }
+std::string decode(const fuzz::HexTextCase& c, size_t readBuffer, size_t writeBuffer) {
+    const fuzz::PassResult r = fuzz::hexTextPass(c, "texte.asc", readBuffer, writeBuffer);
+    return r.ok ? "OK " + r.outputs[0] : "ERREUR " + r.message;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
-    const unsigned earlier = input.byte() & 1;
-    const std::string text = input.rest();
+    const fuzz::HexTextCase c = fuzz::hexTextCase(input);
 
-    const std::optional<std::string> expected = plainReading(text);
-    const std::string big = decode(text, size_t(1) << 20, size_t(1) << 20);
+    const std::optional<std::string> expected = plainReading(c.text);
+    const std::string big = decode(c, size_t(1) << 20, size_t(1) << 20);
     if (expected) {
         check(big == "OK " + *expected, "texte accepté mal lu, ou refusé à tort : " + big.substr(0, 300));
     } else {
@@ -95,25 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Chunk edges inside address fields, digit blocks and CR LF pairs change nothing.
     for (size_t buffer : {size_t(16), size_t(33)}) {
-        check(decode(text, buffer, 64) == big, "lecture par tampon de " + std::to_string(buffer) + " différente");
-    }
-
-    fuzz::clearWorkFolder();
-    CommandPaths paths;
-    paths.inputPath = fuzz::workPath("prog.asc");
-    paths.outputPath = fuzz::workPath("progbin");
-    fuzz::writeWholeFile(paths.inputPath, text);
-    const fuzz::OutputFiles outputs({paths.outputPath}, earlier);
-    try {
-        const std::string status = hae(paths);
-        check(expected.has_value(), "hae accepte un texte refusé par le lecteur");
-        check(status == "Fichier " + paths.outputPath + " généré.", "texte de fin : " + status);
-        outputs.checkOnly({paths.inputPath}, {paths.outputPath});
-        check(fuzz::readWholeFile(paths.outputPath) == *expected, "le fichier écrit n'est pas le texte lu");
-    } catch (const Error& e) {
-        fuzz::checkMessage(e.what());
-        check(!expected, std::string("hae refuse un texte lisible : ") + e.what());
-        outputs.checkUnchanged({paths.inputPath}, e.what());
+        check(decode(c, buffer, 64) == big, "lecture par tampon de " + std::to_string(buffer) + " différente");
     }
     return 0;
 }

@@ -1,18 +1,14 @@
-// "&Exécuter" on any bytes with box texts from a table: it succeeds exactly when the file reads
-// to its end in the Midtown form, and then the output is the input plus "Updated by Quarlex",
-// with only the heights and the one attribute word of the request changed; a refused run
-// leaves the earlier output as it was and no temporary file.
+// The pass of "&Exécuter" on any bytes, in memory, with box texts from a table: it succeeds
+// exactly when the boxes are read and the file reads to its end in the Midtown form, and then the
+// output is the input plus "Updated by Quarlex", with only the heights and the one attribute word
+// of the request changed. (What the command adds on files, the fuzz_commands target checks.)
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "common/LittleEndian.h"
-#include "common/ByteIo.h"
-#include "commands/CommandPaths.h"
-#include "common/Error.h"
-#include "commands/Modifie.h"
-#include "edit/UpdateRequest.h"
+#include "fuzz/CommandPasses.h"
 #include "fuzz/FuzzSupport.h"
 #include "psdl/PsdlReader.h"
 
@@ -20,11 +16,6 @@ using namespace quarlex;
 using quarlex::fuzz::check;
 
 namespace {
-
-const char* const kTexts[] = {"",     "",   "",    "5",     "-3,5", "0",     "12.5", "1e3",   "abc",
-                              " 7 ", "2",  "-1",  "40000", "1e39", "0.5",   "20",   "3.5",   "$",
-                              "1",   "10", "-0", "2.5",   "1e308", "-1e308", ",",  "32767", "-32768.5"};
-constexpr size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
 
 uint32_t bitsAt(const std::string& b, size_t at) {
     return le::load32(b.data() + at);
@@ -77,54 +68,37 @@ std::string expectedOutput(const std::string& in, const PsdlFile& f, const Updat
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
-    UpdateTexts boxes;
-    std::string* fields[] = {&boxes.groundHeight, &boxes.buildingHeight, &boxes.terrainMinimum,
-                             &boxes.terrainMaximum, &boxes.textureNumber, &boxes.targetPolygon};
-    for (std::string* field : fields) *field = kTexts[input.byte() % kTextCount];
-    const unsigned earlier = input.byte() & 1;
-    const std::string bytes = input.rest();
+    const fuzz::UpdateCase c = fuzz::updateCase(input);
+    const std::string name = "ville.psdl";
 
-    fuzz::clearWorkFolder();
-    CommandPaths paths;
-    paths.inputPath = fuzz::workPath("ville.psdl");
-    paths.outputPath = fuzz::workPath("ville2.psdl");
-    fuzz::writeWholeFile(paths.inputPath, bytes);
-    const fuzz::OutputFiles outputs({paths.outputPath}, earlier);
-
-    // What the request and the reader say before the command runs.
+    // What the request and the reader say on their own.
     std::optional<UpdateRequest> request;
     try {
-        request = readUpdateRequest(boxes);
+        request = readUpdateRequest(c.boxes);
     } catch (const Error&) {
     }
     std::optional<PsdlFile> file;
     std::string readError;
     try {
-        MemoryByteSource source(bytes, paths.inputPath);
+        MemoryByteSource source(c.bytes, name);
         file = readPsdlFile(source, false);
     } catch (const Error& e) {
         readError = e.what();
     }
 
-    std::string status;
-    try {
-        status = modifie(paths, boxes, 12345);
-    } catch (const Error& e) {
-        fuzz::checkMessage(e.what());
-        check(!request || !file, std::string("mise à jour refusée sur un fichier lisible : ") + e.what());
-        if (request && !file) check(e.what() == readError, "message différent de celui du lecteur : " + std::string(e.what()));
-        outputs.checkUnchanged({paths.inputPath}, e.what());
+    const fuzz::PassResult r = fuzz::updatePass(c, name);
+    if (!r.ok) {
+        fuzz::checkMessage(r.message);
+        check(!request || !file, "mise à jour refusée sur un fichier lisible : " + r.message);
+        if (request && !file) check(r.message == readError, "message différent de celui du lecteur : " + r.message);
         return 0;
     }
     check(request && file, "mise à jour réussie sur un fichier illisible ou des cases refusées : " + readError);
-    check(status == "PSDL Midtown Madness 2 modifié.", "texte de fin : " + status);
-    outputs.checkOnly({paths.inputPath}, {paths.outputPath});
-    check(fuzz::readWholeFile(paths.inputPath) == bytes, "le fichier d'entrée a changé");
 
-    const std::string out = fuzz::readWholeFile(paths.outputPath);
-    check(out.size() == bytes.size() + 18, "longueur de la sortie : " + std::to_string(out.size()));
+    const std::string& out = r.outputs[0];
+    check(out.size() == c.bytes.size() + 18, "longueur de la sortie : " + std::to_string(out.size()));
     std::vector<size_t> terrainAt;
-    std::string expected = expectedOutput(bytes, *file, *request, terrainAt);
+    std::string expected = expectedOutput(c.bytes, *file, *request, terrainAt);
     if (!terrainAt.empty()) {
         const double lo = std::floor(std::min(*request->terrainMinimum, *request->terrainMinimum + *request->terrainMaximum));
         const double hi = std::floor(std::max(*request->terrainMinimum, *request->terrainMinimum + *request->terrainMaximum));

@@ -2,6 +2,7 @@
 // builder: quarlex_fuzz_seeds <folder> writes <folder>/<target>/<seed>.
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -66,15 +67,26 @@ class Writer {
 public:
     explicit Writer(std::filesystem::path root) : root_(std::move(root)) {}
     void seed(const std::string& target, const std::string& name, const std::string& bytes) {
+        write(target, name, bytes);
+        // The file-system target takes the same inputs after the number of their command.
+        static const std::map<std::string, int> commandNumbers = {
+            {"fuzz_dessine", 0}, {"fuzz_genvrml", 1},  {"fuzz_modifie", 2},
+            {"fuzz_vers_midtown", 3}, {"fuzz_hex_dump", 4}, {"fuzz_hex_text", 5}};
+        if (const auto it = commandNumbers.find(target); it != commandNumbers.end()) {
+            write("fuzz_commands", target.substr(5) + "-" + name, std::string(1, char(it->second)) + bytes);
+        }
+    }
+    int count() const { return count_; }
+
+private:
+    void write(const std::string& target, const std::string& name, const std::string& bytes) {
         const std::filesystem::path dir = root_ / target;
         std::filesystem::create_directories(dir);
         std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         ++count_;
     }
-    int count() const { return count_; }
 
-private:
     std::filesystem::path root_;
     int count_ = 0;
 };
