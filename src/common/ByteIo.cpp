@@ -87,9 +87,11 @@ size_t MemoryByteSource::readSome(char* buf, size_t n) {
 }
 
 BufferedReader::BufferedReader(ByteSource& source, size_t capacity)
-    : source_(source), buffer_(std::max<size_t>(capacity, 16) + 63), capacity_(std::max<size_t>(capacity, 16)) {
-    const auto misalignment = reinterpret_cast<uintptr_t>(buffer_.data()) % 64;
-    start_ = buffer_.data() + (misalignment == 0 ? 0 : 64 - misalignment);
+    : source_(source),
+      buffer_(new char[std::max<size_t>(capacity, 16) + 63]),
+      capacity_(std::max<size_t>(capacity, 16)) {
+    const auto misalignment = reinterpret_cast<uintptr_t>(buffer_.get()) % 64;
+    start_ = buffer_.get() + (misalignment == 0 ? 0 : 64 - misalignment);
     pos_ = end_ = start_;
 }
 

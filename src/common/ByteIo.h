@@ -119,7 +119,9 @@ private:
     bool refill();
 
     ByteSource& source_;
-    std::vector<char> buffer_;
+    // Left uninitialised: zeroing a large buffer costs a page fault a page for a reader that may
+    // read a few bytes (most of the time of a fuzz run of a small file).
+    std::unique_ptr<char[]> buffer_;
     // Where the bytes go, aligned to 64: the kernel fills a buffer that is 16 bytes off alignment
     // (as malloc gives) about twice as slowly, measured on large files.
     char* start_ = nullptr;

@@ -9,6 +9,7 @@
 namespace quarlex {
 
 // Throws Error (truncated input, failed write); the sink may then hold part of the output.
-void convertToMidtown(ByteSource& input, ByteSink& output, size_t readBufferSize = size_t(1) << 20);
+// bufferSize: that of the read buffer and of the write buffer.
+void convertToMidtown(ByteSource& input, ByteSink& output, size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

@@ -132,9 +132,9 @@ private:
 }  // namespace
 
 void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
-                size_t readBufferSize) {
-    PsdlReader reader(input, /*midnightForm=*/false, readBufferSize);
-    BufferedWriter out(output, size_t(1) << 20, BufferedWriter::Placement::inStepWithFileOffsets);
+                size_t bufferSize) {
+    PsdlReader reader(input, /*midnightForm=*/false, bufferSize);
+    BufferedWriter out(output, bufferSize, BufferedWriter::Placement::inStepWithFileOffsets);
     Updater(reader, out, request, random).run();
     out.flush();
 }

@@ -11,7 +11,8 @@
 namespace quarlex {
 
 // Throws Error (truncated input, failed write); the sink may then hold part of the output.
+// bufferSize: that of the read buffer and of the write buffer.
 void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
-                size_t readBufferSize = size_t(1) << 20);
+                size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

@@ -24,11 +24,11 @@ int32_t saturated(int64_t v) {
 }  // namespace
 
 DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
-                    size_t readBufferSize) {
-    PsdlReader reader(input, midnightForm, readBufferSize);
+                    size_t bufferSize) {
+    PsdlReader reader(input, midnightForm, bufferSize);
     std::optional<TextWriter> reportText, outlineText;
-    if (outputs.report) reportText.emplace(*outputs.report);
-    if (outputs.outlines) outlineText.emplace(*outputs.outlines);
+    if (outputs.report) reportText.emplace(*outputs.report, bufferSize);
+    if (outputs.outlines) outlineText.emplace(*outputs.outlines, bufferSize);
     std::optional<DrawReport> reportLines;
     if (reportText) reportLines.emplace(reportText->raw());
     DrawReport* report = reportLines ? &*reportLines : nullptr;
@@ -123,8 +123,8 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
     return {polygonCount, finalMin, finalMax};
 }
 
-int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t readBufferSize) {
-    PsdlReader reader(input, midnightForm, readBufferSize);
+int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t bufferSize) {
+    PsdlReader reader(input, midnightForm, bufferSize);
     const auto skip = [](const char*, int64_t, int64_t) {};
     const PsdlHeader header = reader.readHeader();
     reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(header.vertexCount), skip);

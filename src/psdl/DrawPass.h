@@ -33,11 +33,12 @@ struct DrawResult {
 };
 
 // Throws Error (a short file, a failed write); the sinks may then hold part of their output.
+// bufferSize: that of the read buffer and of each text written.
 DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
-                    size_t readBufferSize = size_t(1) << 20);
+                    size_t bufferSize = size_t(1) << 20);
 
 // The face count of "2.wrl": how many polygons have attribute words, or 0 when none has.
 // A first, quick read of the file, which must come before the VRML lines are written.
-int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t readBufferSize = size_t(1) << 20);
+int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

@@ -134,8 +134,8 @@ std::string PsdlReader::readTrailingBytes() {
     return std::move(sink.bytes);
 }
 
-PsdlFile readPsdlFile(ByteSource& source, bool midnightForm) {
-    PsdlReader reader(source, midnightForm);
+PsdlFile readPsdlFile(ByteSource& source, bool midnightForm, size_t bufferSize) {
+    PsdlReader reader(source, midnightForm, bufferSize);
     PsdlFile f;
     const PsdlHeader h = reader.readHeader();
     f.headerWord1 = h.headerWord1;

@@ -167,6 +167,6 @@ private:
 };
 
 // The whole file in memory: for tests and for small consumers.
-PsdlFile readPsdlFile(ByteSource& source, bool midnightForm);
+PsdlFile readPsdlFile(ByteSource& source, bool midnightForm, size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

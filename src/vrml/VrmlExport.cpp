@@ -44,9 +44,9 @@ struct AttributeLine {
 
 }  // namespace
 
-int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t readBufferSize) {
-    PsdlReader reader(input, midnightForm, readBufferSize);
-    TextWriter vrml(output);
+int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize) {
+    PsdlReader reader(input, midnightForm, bufferSize);
+    TextWriter vrml(output, bufferSize);
     BufferedWriter& out = vrml.raw();
     vrml::writeHead(vrml, "");
 

@@ -12,6 +12,7 @@ namespace quarlex {
 
 // Returns the number of polygons read. Throws Error (a short file, a failed write); the sink may
 // then hold part of the file.
-int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t readBufferSize = size_t(1) << 20);
+// bufferSize: that of the read buffer and of the text written.
+int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

@@ -7,8 +7,8 @@
 
 namespace quarlex {
 
-VrmlLineFile::VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines)
-    : out_(out), points_(out), indexLines_(indexLines), indices_(indexLines) {
+VrmlLineFile::VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines, size_t bufferSize)
+    : out_(out), points_(out, bufferSize), indexLines_(indexLines), indices_(indexLines, bufferSize) {
     std::string shapeLineEnd = " # faces:";
     if (faceCount > 0) line::appendDecimal(shapeLineEnd, faceCount);
     vrml::writeHead(points_, shapeLineEnd);

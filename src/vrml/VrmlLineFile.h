@@ -14,8 +14,9 @@ namespace quarlex {
 
 class VrmlLineFile final : public VrmlLineSink {
 public:
-    // faceCount: from countVrmlFaces; indexLines holds the index lines until finish().
-    VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines);
+    // faceCount: from countVrmlFaces; indexLines holds the index lines until finish(); bufferSize:
+    // that of each of the two texts.
+    VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines, size_t bufferSize = size_t(1) << 20);
 
     void polygonLines(std::string_view pointLine, std::string_view indexLine) override {
         points_.line(pointLine);

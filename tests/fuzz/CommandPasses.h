@@ -52,6 +52,9 @@ PassResult runPass(Pass pass) {
 
 // The seed of the updater's terrain heights, the same in memory and on files.
 constexpr uint64_t kUpdateSeed = 12345;
+// The passes' buffers: a fuzz input is small, and a fresh buffer of the commands' size costs more
+// page faults than the whole pass (most of an execution's time under the sanitizers).
+constexpr size_t kBufferSize = 4096;
 
 // "&Dessiner": one byte (bit 0 Midnight, 1 VRML, 2 reports kept, 4-6 earlier report, outline and
 // VRML files), then the file.
@@ -85,11 +88,11 @@ inline PassResult drawPass(const DrawCase& c, const std::string& name, MapReques
         if (c.options.writeVrml) {
             MemoryByteSource first(c.bytes, name);
             indexLines.emplace(name);  // held in memory: a fuzz input is far below its bound
-            vrml.emplace(wrl, countVrmlFaces(first, c.options.midnightForm), *indexLines);
+            vrml.emplace(wrl, countVrmlFaces(first, c.options.midnightForm, kBufferSize), *indexLines, kBufferSize);
             outputs.vrml = &*vrml;
         }
         MemoryByteSource source(c.bytes, name);
-        const DrawResult result = drawPsdl(source, c.options.midnightForm, map, outputs);
+        const DrawResult result = drawPsdl(source, c.options.midnightForm, map, outputs, kBufferSize);
         if (vrml) vrml->finish();
         r.polygonCount = r.outlines.polygonCount = result.polygonCount;
         r.outputs = {report.bytes, outlineFile.bytes, wrl.bytes};
@@ -116,7 +119,7 @@ inline PassResult vrmlPass(const VrmlCase& c, const std::string& name) {
     return runPass([&](PassResult& r) {
         MemoryByteSource source(c.bytes, name);
         StringSink wrl;
-        r.polygonCount = exportVrml(source, wrl, c.midnight);
+        r.polygonCount = exportVrml(source, wrl, c.midnight, kBufferSize);
         r.outputs = {wrl.bytes};
     });
 }
@@ -150,7 +153,7 @@ inline PassResult updatePass(const UpdateCase& c, const std::string& name) {
         MemoryByteSource source(c.bytes, name);
         StringSink out;
         UnitRandom random(kUpdateSeed);
-        updatePsdl(source, out, request, random);
+        updatePsdl(source, out, request, random, kBufferSize);
         r.outputs = {out.bytes};
     });
 }
@@ -172,7 +175,7 @@ inline PassResult convertPass(const ConvertCase& c, const std::string& name) {
     return runPass([&](PassResult& r) {
         MemoryByteSource source(c.bytes, name);
         StringSink out;
-        convertToMidtown(source, out);
+        convertToMidtown(source, out, kBufferSize);
         r.outputs = {out.bytes};
     });
 }
@@ -204,7 +207,7 @@ inline DumpCase dumpCase(InputBytes& input) {
 
 // heldLimit: the room for the later part of a line, beyond which its bytes are read again.
 inline PassResult dumpPass(const DumpCase& c, const std::string& name, size_t heldLimit = kDumpHeldLimit,
-                           size_t bufferSize = size_t(1) << 20) {
+                           size_t bufferSize = kBufferSize) {
     return runPass([&](PassResult& r) {
         const DumpOptions options = dumpOptionsFromTexts(c.boxes);
         MemoryByteSource source(c.bytes, name);
@@ -230,8 +233,8 @@ inline HexTextCase hexTextCase(InputBytes& input) {
     return c;
 }
 
-inline PassResult hexTextPass(const HexTextCase& c, const std::string& name, size_t readBuffer = size_t(1) << 20,
-                              size_t writeBuffer = size_t(1) << 20) {
+inline PassResult hexTextPass(const HexTextCase& c, const std::string& name, size_t readBuffer = kBufferSize,
+                              size_t writeBuffer = kBufferSize) {
     return runPass([&](PassResult& r) {
         MemoryByteSource source(c.text, name);
         BufferedReader in(source, readBuffer);

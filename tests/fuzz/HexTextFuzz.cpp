@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::HexTextCase c = fuzz::hexTextCase(input);
 
     const std::optional<std::string> expected = plainReading(c.text);
-    const std::string big = decode(c, size_t(1) << 20, size_t(1) << 20);
+    const std::string big = decode(c, fuzz::kBufferSize, fuzz::kBufferSize);
     if (expected) {
         check(big == "OK " + *expected, "texte accepté mal lu, ou refusé à tort : " + big.substr(0, 300));
     } else {

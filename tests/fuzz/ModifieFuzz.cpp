@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string readError;
     try {
         MemoryByteSource source(c.bytes, name);
-        file = readPsdlFile(source, false);
+        file = readPsdlFile(source, false, fuzz::kBufferSize);
     } catch (const Error& e) {
         readError = e.what();
     }

@@ -22,7 +22,7 @@ inline ReaderVerdict readerVerdict(const std::string& bytes, const std::string& 
     ReaderVerdict v;
     try {
         MemoryByteSource source(bytes, name);
-        v.file = readPsdlFile(source, midnight);
+        v.file = readPsdlFile(source, midnight, 4096);
     } catch (const Error& e) {
         v.message = e.what();
     }
