@@ -14,6 +14,7 @@
 #include "psdl/LineFormat.h"
 #include "psdl/ListFile.h"
 #include "psdl/PolygonScan.h"
+#include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 #include "vrml/VrmlFrame.h"
 
@@ -81,6 +82,7 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
 
     // The vertices, and the view extents: one range for both plan axes.
     const PsdlHeader header = reader.readHeader();
+    checkPsdlForm(header.headerWord1, drawingReading(options.midnightForm), paths.inputPath);
     if (report) {
         report->longDashes();
         report->offset(reader.offsets().firstVertex);

@@ -9,6 +9,7 @@
 #include "psdl/AttributeClassifier.h"
 #include "psdl/LineFormat.h"
 #include "psdl/ListFile.h"
+#include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 #include "vrml/VrmlFrame.h"
 
@@ -68,6 +69,7 @@ std::string genVRML(const CommandPaths& paths, bool midnight, WindowState& state
     TextWriter indices(indexFile);
 
     const PsdlHeader header = reader.readHeader();
+    checkPsdlForm(header.headerWord1, drawingReading(midnight), paths.inputPath);
     const int32_t vertexCount = header.vertexCount;
     std::vector<PlanPoint> vertices;  // roundedVertices: only X and Y are looked up again
     const int64_t vertexEntries = entryCount(vertexCount);
