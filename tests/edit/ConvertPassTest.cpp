@@ -1,4 +1,5 @@
-// The Midnight-to-Midtown pass: the extra byte of each texture entry dropped, all else copied.
+// The Midnight-to-Midtown pass: the magic made "PSD0", the extra byte of each texture entry
+// dropped, all else copied.
 #include "edit/ConvertPass.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ TEST(ConvertPass, DropsTheLastByteOfEveryTextureEntryAndAppendsTheSignature) {
     const std::string input = city(true).bytes();
     const std::string out = runConvert(input);
     EXPECT_EQ(out, city(false).bytes() + generated);
+    EXPECT_EQ(out.substr(0, 8), std::string("PSD0\x08\x07\x06\x05", 8));  // the Midtown magic, word 2 copied
     EXPECT_EQ(out.size(), input.size() - 4 + 20);
 }
 
