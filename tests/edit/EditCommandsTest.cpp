@@ -20,7 +20,9 @@ using test::TempDir;
 using test::writeFile;
 
 const std::string midtown = PsdlBuilder().vertex(1, 2, 3).vertex2(4).texture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
-const std::string midnight = PsdlBuilder().vertex(1, 2, 3).vertex2(4).midnightTexture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
+// One polygon whose first attribute is a road (id 7), not a texture reference.
+const std::string roadFirst = PsdlBuilder().vertex(1, 2, 3).texture("ROAD").polygon({{0, 0}}, {7, 1}).bytes();
+const std::string midnight = PsdlBuilder().header(0x31445350, 2).vertex(1, 2, 3).vertex2(4).midnightTexture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
 
 struct Files {
     TempDir dir;
@@ -81,6 +83,19 @@ TEST(EditCommands, FailureLeavesTheOutputAsItWas) {
         {"texture out of range", midtown,
          [](CommandPaths& p) { modifie(p, {"", "", "", "", "40000", "1"}, std::nullopt); },
          "« Mettre la Texture n° » n'est pas un numéro de texture"},
+        {"polygon 0", midtown,
+         [](CommandPaths& p) { modifie(p, {"", "", "", "", "1", "0"}, std::nullopt); },
+         "« Sur le polygone n° » : le polygone 0 n'existe pas, le fichier compte 1 polygone."},
+        {"polygon count + 1", midtown,
+         [](CommandPaths& p) { modifie(p, {"", "", "", "", "1", "2"}, std::nullopt); },
+         "« Sur le polygone n° » : le polygone 2 n'existe pas, le fichier compte 1 polygone."},
+        {"first attribute not a texture", roadFirst,
+         [](CommandPaths& p) { modifie(p, {"", "", "", "", "1", "1"}, std::nullopt); },
+         "« Sur le polygone n° » : le polygone 1 ne commence pas par une référence de texture (premier mot "
+         "d'attribut : 7), sa texture ne peut pas être changée."},
+        {"texture count + 1", midtown,
+         [](CommandPaths& p) { modifie(p, {"", "", "", "", "2", "1"}, std::nullopt); },
+         "« Mettre la Texture n° » : la texture 2 n'existe pas, le fichier compte 1 texture (0 : sans texture)."},
         {"update of a truncated file", midtown.substr(0, midtown.size() - 1),
          [](CommandPaths& p) { modifie(p, {"1", "", "", "", "", ""}, std::nullopt); }, tronque},
         {"conversion of a truncated file", midnight.substr(0, 25),

@@ -41,7 +41,7 @@ std::string city(bool midnight) {
     b.vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100).vertex(0, 3, 100);
     b.vertex2(10).vertex2(12);
     if (midnight) {
-        b.midnightTexture("route", 'x').midnightTexture("mur", 'y');
+        b.header(0x31445350, 2).midnightTexture("route", 'x').midnightTexture("mur", 'y');
     } else {
         b.texture("route").texture("mur");
     }

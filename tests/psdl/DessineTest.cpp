@@ -443,7 +443,7 @@ TEST(Dessine, ExtentsCoverBothPlanAxesAndStayAtTheirStartAboveIt) {
 
 TEST(Dessine, MidnightFormReadsTheLongerTextureNames) {
     PsdlBuilder b;
-    b.vertex(0, 0, 0);
+    b.header(0x31445350, 2).vertex(0, 0, 0);
     b.midnightTexture("ROAD", '\x01').midnightTexture("", 'Z');
     b.polygon(BuiltPolygon{{}, {80, 2}, {}, {}});
     Draw d(b.bytes(), false);

@@ -106,7 +106,7 @@ TEST(GenVrml, ReplacesTheOutlinesOfAnEarlierDrawingWithEmptyEntries) {
 
 TEST(GenVrml, MidnightFormReadsTheLongerTextureNames) {
     PsdlBuilder b;
-    b.vertex(0, 0, 0).vertex(4, 0, 0).vertex(4, 0, 4).vertex(1, 0, 1);
+    b.header(0x31445350, 2).vertex(0, 0, 0).vertex(4, 0, 0).vertex(4, 0, 4).vertex(1, 0, 1);
     b.midnightTexture("ROAD", 'x').midnightTexture("", 'y');
     b.polygon({{0, 0}, {1, 0}, {2, 0}}, {80, 1, 0, 3, 0, 3});
     Export e(b.bytes());
