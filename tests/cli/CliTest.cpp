@@ -74,7 +74,7 @@ TEST(Cli, FailedCommandExitsWithOneAndSaysWhy) {
     const CliRun r = cli({"to-midtown", dir.file("absent.psdl")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.empty());
-    EXPECT_NE(r.err.find("absent.psdl"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Impossible d'ouvrir « " + dir.file("absent.psdl") + " » : fichier ou dossier introuvable\n");
     EXPECT_TRUE(dir.names().empty());
 }
 

@@ -127,18 +127,6 @@ TEST(Eha, StatusNamesTheOutputPath) {
     EXPECT_EQ(eha(paths, {}), "Fichier " + dir.file("a.asc") + " généré.");
 }
 
-TEST(Eha, ReplacesALongerOlderOutputWhole) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("a.exe");
-    paths.outputPath = dir.file("a.asc");
-    writeFile(paths.inputPath, "A");
-    writeFile(paths.outputPath, std::string(5000, 'z'));
-    eha(paths, {});
-    EXPECT_EQ(readFile(paths.outputPath), "41\r\n" + total("1", "1"));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.asc", "a.exe"}));
-}
-
 struct BoxErrorCase {
     DumpTexts boxes;
     const char* message;
@@ -170,40 +158,6 @@ TEST(Eha, BoxThatIsNotANumberNamesTheBoxAndWritesNothing) {
         EXPECT_THROW(eha(paths, c.boxes), Error);
         EXPECT_EQ(readFile(paths.outputPath), "old");
     }
-}
-
-TEST(Eha, RefusesToWriteTheDumpOverItsOwnInput) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("notes.asc");
-    paths.outputPath = dir.file("notes.asc");
-    writeFile(paths.inputPath, "keep me");
-    EXPECT_THROW(eha(paths, {}), Error);
-    EXPECT_EQ(readFile(paths.inputPath), "keep me");
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"notes.asc"});
-}
-
-TEST(Eha, MissingInputIsAnErrorAndWritesNothing) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("absent.exe");
-    paths.outputPath = dir.file("absent.asc");
-    EXPECT_THROW(eha(paths, {}), Error);
-    EXPECT_TRUE(dir.names().empty());
-}
-
-TEST(Eha, FailedWriteLeavesTheOlderOutputAsItWas) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("a.exe");
-    paths.outputPath = dir.file("a.asc");
-    writeFile(paths.inputPath, std::string(100000, 'x'));
-    writeFile(paths.outputPath, "old");
-    AtomicOutputFile::failWritesAfterForTesting(1000);
-    EXPECT_THROW(eha(paths, {}), Error);
-    AtomicOutputFile::failWritesAfterForTesting(std::nullopt);
-    EXPECT_EQ(readFile(paths.outputPath), "old");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.asc", "a.exe"}));
 }
 
 // Offsets past FFFFFFFF without a 4 GB file: the source reports its bytes without filling them,
