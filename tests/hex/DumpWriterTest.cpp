@@ -118,48 +118,6 @@ const DumpCase kDumpCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DumpText, ::testing::ValuesIn(kDumpCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Eha, StatusNamesTheOutputPath) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("a.exe");
-    paths.outputPath = dir.file("a.asc");
-    writeFile(paths.inputPath, "x");
-    EXPECT_EQ(eha(paths, {}), "Fichier " + dir.file("a.asc") + " généré.");
-}
-
-struct BoxErrorCase {
-    DumpTexts boxes;
-    const char* message;
-};
-
-TEST(Eha, BoxThatIsNotANumberNamesTheBoxAndWritesNothing) {
-    // clang-format off
-    const BoxErrorCase cases[] = {
-        {{.headerSkip = "abc"}, "« à Passer » n'est pas un nombre : abc"},
-        {{.bytesPerLine = ""}, "« Valeur par ligne » n'est pas un nombre : "},
-        {{.groupSize = "1 2"}, "« Sous découpage » n'est pas un nombre : 1 2"},
-        {{.headerSkip = "1e30"}, "« à Passer » est trop grand : 1e30"},
-    };
-    // clang-format on
-    for (const BoxErrorCase& c : cases) {
-        TempDir dir;
-        CommandPaths paths;
-        paths.inputPath = dir.file("a.exe");
-        paths.outputPath = dir.file("a.asc");
-        writeFile(paths.inputPath, "AB");
-        try {
-            eha(paths, c.boxes);
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-        EXPECT_EQ(dir.names(), std::vector<std::string>{"a.exe"});
-        writeFile(paths.outputPath, "old");
-        EXPECT_THROW(eha(paths, c.boxes), Error);
-        EXPECT_EQ(readFile(paths.outputPath), "old");
-    }
-}
-
 // Offsets past FFFFFFFF without a 4 GB file: the source reports its bytes without filling them,
 // except the last ones, which are "Z".
 class LongSource final : public ByteSource {

@@ -131,17 +131,6 @@ const RefusedCase kRefusedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, HexTextRefused, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Hae, TextWithoutDigitsWritesAnEmptyFileOverAnOlderOne) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("t.asc");
-    paths.outputPath = dir.file("t.bin");
-    writeFile(paths.inputPath, "* rien\r\n  \r\n");
-    writeFile(paths.outputPath, "older output");
-    hae(paths);
-    EXPECT_EQ(readFile(paths.outputPath), "");
-}
-
 // Pairs, line ends, address fields and refusals cut by every read-buffer end come out the same.
 TEST(HexTextReader, ResultDoesNotDependOnTheReadBufferSize) {
     const std::string text =

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "EditFixtures.h"
+#include "edit/EditFixtures.h"
 #include "commands/Modifie.h"
 #include "commands/VersMidtown.h"
 #include "support/TempDir.h"
