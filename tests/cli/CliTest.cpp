@@ -7,22 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CliRunner.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using test::cli;
+using test::CliRun;
 
 TEST(Cli, HelpListsEveryCommandAndVersionMatchesTheWindow) {
     const CliRun help = cli({"--help"});
