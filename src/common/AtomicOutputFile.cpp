@@ -18,7 +18,6 @@ namespace quarlex {
 
 namespace {
 
-std::optional<uint64_t> g_failAfter;
 bool g_namedTemporariesOnly = false;
 
 // The part of a path up to and with its last '/', or "" for a bare name.
@@ -73,8 +72,6 @@ std::string hiddenName() {
 std::string procPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
-
-void AtomicOutputFile::failWritesAfterForTesting(std::optional<uint64_t> bytes) { g_failAfter = bytes; }
 
 void AtomicOutputFile::useNamedTemporariesForTesting(bool named) { g_namedTemporariesOnly = named; }
 
@@ -146,13 +143,6 @@ void AtomicOutputFile::discard() noexcept {
 
 void writeAllToFile(int fd, const char* data, size_t n, const std::string& path) {
     if (fd < 0) throwFileError("écrire", path, EBADF);
-    if (g_failAfter) {
-        if (*g_failAfter < n) {
-            g_failAfter = 0;
-            throwFileError("écrire", path, ENOSPC);
-        }
-        *g_failAfter -= n;
-    }
     while (n != 0) {
         const ssize_t done = ::write(fd, data, n);
         if (done < 0) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "common/ByteIo.h"
@@ -33,9 +32,6 @@ public:
     // The hidden name: empty while an unnamed file is being written.
     const std::string& temporaryPath() const { return tempPath_; }
 
-    // Tests: every output file fails with "disk full" once this many bytes in all have been
-    // written after the call; nullopt turns it off.
-    static void failWritesAfterForTesting(std::optional<uint64_t> bytes);
     // Tests: named temporary files from the start, as where the folder refuses unnamed files.
     static void useNamedTemporariesForTesting(bool named);
 
@@ -52,8 +48,7 @@ private:
     bool committed_ = false;
 };
 
-// Writes all n bytes to an open file or throws an Error naming path; the test hook of
-// failWritesAfterForTesting applies to every file written this way.
+// Writes all n bytes to an open file or throws an Error naming path.
 void writeAllToFile(int fd, const char* data, size_t n, const std::string& path);
 
 // Refuses, with an Error, a command whose output would replace its own input file.

@@ -1,6 +1,6 @@
 // The pass of "&Dessiner" on any bytes, in memory, in both forms, with and without the VRML file:
-// it succeeds exactly when the PSDL reader reads the file to its end, and otherwise gives the
-// reader's message. After a success the outline strings are number triples (some after a ":"),
+// it succeeds exactly when the file starts with the magic of the form chosen and the PSDL reader
+// reads it to its end; otherwise it refuses the form or gives the reader's message. After a success the outline strings are number triples (some after a ":"),
 // the outline file holds them line by line, the report and the VRML file are whole text files,
 // and the viewer accepts every polygon number. (What the command adds on files, the fuzz_commands
 // target checks.)
@@ -49,11 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::PassResult r = fuzz::drawPass(c, name, map);
     if (!r.ok) {
         fuzz::checkMessage(r.message);
-        check(!verdict.file, "dessin refusé sur un fichier lisible : " + r.message);
-        check(r.message == verdict.message, "message différent de celui du lecteur : " + r.message);
+        if (verdict.formRefused) {
+            check(fuzz::isFormRefusal(r.message, name), "forme refusée sans le dire : " + r.message);
+        } else {
+            check(!verdict.file, "dessin refusé sur un fichier lisible : " + r.message);
+            check(r.message == verdict.message, "message différent de celui du lecteur : " + r.message);
+        }
         return 0;
     }
     check(verdict.file.has_value(), "dessin réussi sur un fichier illisible : " + verdict.message);
+    check(!verdict.formRefused, "dessin réussi sur un fichier de l'autre forme");
     check(map.viewSet(), "vue jamais mise en place");
     const PsdlFile& f = *verdict.file;
     check(r.polygonCount == int64_t(f.polygons.size()), "polygonCount différent du nombre de polygones");
