@@ -1,5 +1,6 @@
 // "&Hexa Dump" and "&Hexa UnDump" as commands: the status text, the boxes refused before
-// anything is written, the output of a text without digits.
+// anything is written, the output of a text without digits, a line longer than the dump holds
+// with progress shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "commands/Eha.h"
 #include "commands/Hae.h"
+#include "common/Progress.h"
+#include "hex/DumpWriter.h"
 #include "common/Error.h"
 #include "support/TempDir.h"
 
@@ -68,6 +71,30 @@ TEST(Hae, TextWithoutDigitsWritesAnEmptyFileOverAnOlderOne) {
     writeFile(paths.outputPath, "older output");
     hae(paths);
     EXPECT_EQ(readFile(paths.outputPath), "");
+}
+
+// The window shows progress: the bytes read again go through the same source, and are not progress.
+TEST(Eha, ALineLongerThanTheHeldRoomIsDumpedWithProgressShown) {
+    struct LastProgress final : ProgressListener {
+        void progressed(uint64_t d, uint64_t t) override { done = d, total = t; }
+        uint64_t done = 0, total = 0;
+    } progress;
+    const std::string input(3 * kDumpHeldLimit, 'q');
+    TempDir dir;
+    CommandPaths paths;
+    paths.inputPath = dir.file("in.dat");
+    paths.outputPath = dir.file("in.asc");
+    writeFile(paths.inputPath, input);
+    DumpTexts boxes;
+    boxes.bytesPerLine = "1e18";
+    boxes.showAscii = true;
+    eha(paths, boxes, &progress);
+    std::string digits;
+    for (size_t i = 0; i < input.size(); ++i) digits += "71";
+    EXPECT_EQ(readFile(paths.outputPath), digits + " *" + input + "\r\n" + "* Nombre d'octets total : d\xE9"
+                                                                    "cimal=3145728 - hexa=300000\r\n");
+    EXPECT_EQ(progress.done, input.size());
+    EXPECT_EQ(progress.total, input.size());
 }
 
 }  // namespace

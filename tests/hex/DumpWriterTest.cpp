@@ -253,28 +253,5 @@ TEST(DumpWriter, ALongLineOfASourceThatCannotBeReadAgainIsAnError) {
     EXPECT_THROW(writeDump(in, out, options, 1000), Error);
 }
 
-// The window shows progress: the bytes read again go through the same source, and are not progress.
-TEST(Eha, ALineLongerThanTheHeldRoomIsDumpedWithProgressShown) {
-    struct LastProgress final : ProgressListener {
-        void progressed(uint64_t d, uint64_t t) override { done = d, total = t; }
-        uint64_t done = 0, total = 0;
-    } progress;
-    const std::string input(3 * kDumpHeldLimit, 'q');
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("in.dat");
-    paths.outputPath = dir.file("in.asc");
-    writeFile(paths.inputPath, input);
-    DumpTexts boxes;
-    boxes.bytesPerLine = "1e18";
-    boxes.showAscii = true;
-    eha(paths, boxes, &progress);
-    std::string digits;
-    for (size_t i = 0; i < input.size(); ++i) digits += "71";
-    EXPECT_EQ(readFile(paths.outputPath), digits + " *" + input + "\r\n" + total("3145728", "300000"));
-    EXPECT_EQ(progress.done, input.size());
-    EXPECT_EQ(progress.total, input.size());
-}
-
 }  // namespace
 }  // namespace quarlex
