@@ -1,8 +1,10 @@
 #include "cli/Cli.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,24 @@ TEST(Cli, AStatusTextThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(exitCodeOf(q + args + " >/dev/full 2>'" + err + "'"), 1) << args;
         EXPECT_EQ(test::readFile(err), "Impossible d'écrire le texte d'état sur la sortie standard.\n") << args;
     }
+}
+
+TEST(Cli, APipeOrADeviceAsInputIsRefusedAtOnce) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("tube.psdl").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.psdl"));
+    const std::string q = "'" + test::cliPath() + "'";
+    for (const std::string name : {"tube.psdl", "zero.psdl"}) {
+        for (const std::string command : {"draw --keep-report --vrml", "update --ground 1", "hexdump"}) {
+            // Without the refusal the pipe would wait for a writer and the device never end.
+            const std::string err = dir.file("err.txt");
+            EXPECT_EQ(exitCodeOf("timeout 20 " + q + " " + command + " '" + dir.file(name) + "' 2>'" + err + "'"), 1)
+                << command << " " << name;
+            EXPECT_EQ(test::readFile(err), "Impossible de lire « " + dir.file(name) + " » : ce n'est pas un fichier ordinaire\n");
+            std::filesystem::remove(err);
+        }
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"tube.psdl", "zero.psdl"}));
 }
 
 }  // namespace
