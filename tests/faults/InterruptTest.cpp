@@ -141,5 +141,43 @@ TEST(InterruptedDump, LeavesOnlyTheFilesThatWereThere) {
     }
 }
 
+// A signal that comes while interrupts are held (a file being created and recorded, a set of
+// outputs being renamed) is acted on when the hold ends, from whichever thread it reached.
+TEST(InterruptsHeld, ASignalDuringTheHoldWaitsForItsEnd) {
+    for (const bool fromAnotherThread : {false, true}) {
+        SCOPED_TRACE(fromAnotherThread ? "autre fil" : "même fil");
+        TempDir dir;
+        const std::string hidden = dir.file(".quarlex-essai"), reached = dir.file("fin de la retenue");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            defaultSignals();
+            installInterruptCleanup();
+            test::writeFile(hidden, "");
+            registerTemporaryFile(hidden);
+            {
+                const InterruptsHeld held;
+                if (fromAnotherThread) {
+                    // A thread that does not hold the signals, as a writer thread started earlier.
+                    std::thread([] {
+                        sigset_t set;
+                        sigemptyset(&set);
+                        sigaddset(&set, SIGTERM);
+                        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+                        ::kill(::getpid(), SIGTERM);
+                    }).join();
+                } else {
+                    ::raise(SIGTERM);
+                }
+                test::writeFile(reached, "");
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"fin de la retenue"});
+    }
+}
+
 }  // namespace
 }  // namespace quarlex
