@@ -5,11 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
 #include "common/Error.h"
 #include "common/InterruptCleanup.h"
@@ -32,25 +30,13 @@ mode_t currentUmask() {
     return mask;
 }
 
-bool effectiveUserInGroup(gid_t group) {
-    if (::getegid() == group) return true;
-    const int n = ::getgroups(0, nullptr);
-    if (n <= 0) return false;
-    std::vector<gid_t> groups(static_cast<size_t>(n));
-    const int got = ::getgroups(n, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
-}
-
-// Whether the user may write over the file: the system must allow it and the file's mode must
-// give a write bit to the user's class, so that a file made read-only is kept even for root.
+// Whether the user may write over the file: the system must allow it, and the file must have a
+// write bit for someone, so that a file made read-only is kept even for root, who may write any.
 bool userMayWrite(const std::string& path, const struct stat& st) {
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
         return false;
     }
-    const mode_t bit = ::geteuid() == st.st_uid     ? S_IWUSR
-                       : effectiveUserInGroup(st.st_gid) ? S_IWGRP
-                                                         : S_IWOTH;
-    return (st.st_mode & bit) != 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
 // ".quarlex-" and six letters or digits: the same length whatever the output's name.

@@ -299,7 +299,7 @@ TEST_F(InputChangedAfterOpen, CommandsWhoseInputLosesItsNameFinishFromTheOpenFil
     }
 }
 
-TEST(InputNotARegularFile, IsRefusedAtOnceBeforeAnyOutput) {
+TEST(OutputContract, AnInputThatIsNotARegularFileIsRefusedBeforeAnyOutput) {
     // A pipe with no writer would hang, the devices never end; a link is followed to what it names.
     const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> inputs = {
         {"tube nommé", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
@@ -371,15 +371,23 @@ std::filesystem::perms modeOf(const std::string& path) {
     return std::filesystem::status(path).permissions();
 }
 
-TEST_P(BothTemporaryKinds, ReplacedOutputsKeepTheirPermissionBits) {
+TEST_P(BothTemporaryKinds, ReplacedOutputsKeepTheirPermissionBitsAndOwner) {
     using std::filesystem::perms;
+    // Run as root, the older files belong to another user, whose they stay.
+    const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
     for (const CommandRun& c : commands()) {
         for (const perms mode : {perms(0600), perms(0640), perms(0604), perms(0755)}) {
             SCOPED_TRACE(c.name + ", mode " + std::to_string(int(mode)));
             Scene s(c);
-            for (const auto& name : c.outputNames) std::filesystem::permissions(s.dir.file(name), mode);
+            for (const auto& name : c.outputNames) {
+                std::filesystem::permissions(s.dir.file(name), mode);
+                ASSERT_EQ(::chown(s.dir.file(name).c_str(), owner, gid_t(-1)), 0);
+            }
             EXPECT_NO_THROW(c.run(s.paths));
             for (const auto& name : c.outputNames) {
+                struct stat st {};
+                ASSERT_EQ(::stat(s.dir.file(name).c_str(), &st), 0);
+                EXPECT_EQ(st.st_uid, owner) << name;
                 EXPECT_EQ(modeOf(s.dir.file(name)), mode) << name;
                 EXPECT_NE(test::readFile(s.dir.file(name)), s.earlier[name]) << name;
             }
