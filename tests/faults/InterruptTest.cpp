@@ -179,5 +179,20 @@ TEST(InterruptsHeld, ASignalDuringTheHoldWaitsForItsEnd) {
     }
 }
 
+// Under nohup the hang-up signal is ignored from the start: it stays ignored, and the run goes on.
+TEST(InterruptCleanup, ASignalIgnoredAtStartStaysIgnored) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        defaultSignals();
+        ::signal(SIGHUP, SIG_IGN);
+        installInterruptCleanup();
+        ::raise(SIGHUP);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 }  // namespace
 }  // namespace quarlex
