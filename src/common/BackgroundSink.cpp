@@ -21,12 +21,22 @@ void BackgroundSink::rethrowFailure() {
 
 void BackgroundSink::write(const char* data, size_t n) {
     if (n == 0) return;
-    std::string block(data, n);
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return failure_ || waiting_.size() < maxWaiting_; });
-    rethrowFailure();
-    waiting_.push_back(std::move(block));
-    lock.unlock();
+    std::string block;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return failure_ || waiting_.size() < maxWaiting_; });
+        rethrowFailure();
+        if (!spare_.empty()) {
+            block = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    // A block written before keeps its storage: no new memory for the system to map and clear.
+    block.assign(data, n);
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(block));
+    }
     changed_.notify_all();
 }
 
@@ -53,6 +63,7 @@ void BackgroundSink::run() {
         }
         lock.lock();
         writing_ = false;
+        if (spare_.size() < maxWaiting_) spare_.push_back(std::move(block));
         if (failed) {
             failure_ = failed;
             waiting_.clear();

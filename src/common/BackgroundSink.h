@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/ByteIo.h"
 
@@ -36,6 +37,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> waiting_;
+    std::vector<std::string> spare_;  // blocks written out, kept for the next ones
     std::exception_ptr failure_;
     bool writing_ = false;
     bool stopping_ = false;
