@@ -3,8 +3,10 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/InputTee.h"
 #include "common/Rounding.h"
 #include "common/TextWriter.h"
 #include "psdl/DrawReport.h"
@@ -22,9 +24,8 @@ int32_t saturated(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
-}  // namespace
-
-DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
+// One scan of the file for the outputs asked.
+DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
                     size_t readBufferSize) {
     PsdlReader reader(input, midnightForm, readBufferSize);
     std::optional<TextWriter> reportText, outlineText;
@@ -102,8 +103,8 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
     tables.vertices = &vertices;
     tables.vertex2Values = &vertex2Values;
     tables.textureNames = &textureNames;
-    PolygonScan scan(tables, report, map, outputs.vrml != nullptr);
     PolygonOutlines* kept = outputs.keptOutlines;
+    PolygonScan scan(tables, report, map, outputs.vrml != nullptr, outlineText || kept);
     if (kept) kept->polygonOutlines.assign(1, std::string());  // entry 0 stays empty
     for (int64_t p = 1; p <= polygonCount; ++p) {
         if (report) report->longDashes();
@@ -123,6 +124,40 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
     }
     if (outlineText) outlineText->flush();
     return {polygonCount, finalMin, finalMax};
+}
+
+}  // namespace
+
+DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
+                    size_t readBufferSize) {
+    if (!outputs.report) return scanPsdl(input, midnightForm, map, outputs, readBufferSize);
+    // The report, the largest output by far, is made by a second scan of the same bytes on a
+    // thread of its own, while this one makes the other outputs and the map.
+    InputTee tee(input);
+    DrawOutputs reportOnly;
+    reportOnly.report = outputs.report;
+    std::thread reportScan([&] {
+        try {
+            NoMap noMap;
+            scanPsdl(tee.copy(), midnightForm, noMap, reportOnly, readBufferSize);
+        } catch (...) {
+            tee.copyFailed(std::current_exception());
+        }
+    });
+    DrawOutputs others = outputs;
+    others.report = nullptr;
+    DrawResult result;
+    try {
+        result = scanPsdl(tee.main(), midnightForm, map, others, readBufferSize);
+    } catch (...) {
+        tee.stop();
+        reportScan.join();
+        throw;
+    }
+    tee.stop();
+    reportScan.join();
+    tee.rethrowCopyFailure();
+    return result;
 }
 
 int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t readBufferSize) {

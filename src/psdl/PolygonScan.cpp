@@ -103,10 +103,12 @@ struct ScanWordActions {
     }
 };
 
-PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml)
-    : t_(tables), report_(report), map_(map), setvrml_(setvrml), classifier_(tables.vertexCount, tables.vertex2Count) {}
+PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml, bool outlines)
+    : t_(tables), report_(report), map_(map), setvrml_(setvrml), outlines_(outlines),
+      classifier_(tables.vertexCount, tables.vertex2Count) {}
 
 void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon) {
+    if (!outlines_) return;
     char* p = outline_.need(3 * (line::kNumberMax + 1) + 1);
     if (colon) *p++ = ':';
     p = line::decimal(p, x);

@@ -31,8 +31,9 @@ struct ScanTables {
 
 class PolygonScan {
 public:
-    // report null: no report lines are made. setvrml: the VRML texts are built.
-    PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml);
+    // report null: no report lines are made. setvrml: the VRML texts are built. outlines: the
+    // outline strings are built.
+    PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml, bool outlines);
 
     // Scans polygon p, whose pointCount and attributeCount have just been read.
     void scan(PsdlReader& reader, int64_t p, const PolygonHead& head);
@@ -58,6 +59,7 @@ private:
     DrawReport* report_;
     MapRequests& map_;
     bool setvrml_;
+    bool outlines_;
     AttributeClassifier classifier_;
 
     PlanBox box_;
