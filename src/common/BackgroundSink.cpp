@@ -40,6 +40,24 @@ void BackgroundSink::write(const char* data, size_t n) {
     changed_.notify_all();
 }
 
+void BackgroundSink::hand(std::string& block) {
+    if (block.empty()) return;
+    std::string spare;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return failure_ || waiting_.size() < maxWaiting_; });
+        rethrowFailure();
+        if (!spare_.empty()) {
+            spare = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        waiting_.push_back(std::move(block));
+    }
+    changed_.notify_all();
+    spare.clear();
+    block = std::move(spare);
+}
+
 void BackgroundSink::finish() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return failure_ || (waiting_.empty() && !writing_); });

@@ -25,6 +25,9 @@ public:
     BackgroundSink& operator=(const BackgroundSink&) = delete;
 
     void write(const char* data, size_t n) override;
+    // Takes the bytes of block itself, without a copy, and gives back in block an empty one
+    // (with the storage of a block written before, when there is one).
+    void hand(std::string& block);
     // Waits until every byte has reached the other sink; throws its failure if it had one.
     void finish();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -97,12 +98,29 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
     out.write("\r\n", 2);
 }
 
+// The bytes of a block, read in place.
+class BlockSource final : public ByteSource {
+public:
+    BlockSource(std::string_view bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+    size_t readSome(char* buf, size_t n) override {
+        const size_t count = std::min(n, bytes_.size());
+        if (count != 0) std::memcpy(buf, bytes_.data(), count);
+        bytes_.remove_prefix(count);
+        return count;
+    }
+    const std::string& name() const override { return name_; }
+
+private:
+    std::string_view bytes_;
+    const std::string& name_;
+};
+
 // The index lines of blocks of whole polygons, made on worker threads and written out in file
 // order: a polygon's line depends on its own records and the tables alone. A polygon split
 // across two reads of the file is read field by field on the calling thread, as a block of one.
 class PolygonLineBlocks {
 public:
-    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName, ByteSink& out)
+    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName, BackgroundSink& out)
         : t_(tables), midnight_(midnightForm), inputName_(inputName), out_(out) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
@@ -120,7 +138,7 @@ public:
 
     // Polygons first.. whose records are the bytes given, for a worker.
     void addWhole(std::string_view bytes, int64_t first, int64_t count) {
-        auto block = std::make_unique<Block>();
+        std::unique_ptr<Block> block = newBlock();
         block->records.assign(bytes);
         block->first = first;
         block->count = count;
@@ -128,7 +146,7 @@ public:
     }
     // Polygon p read field by field from the file's reader, here.
     void addRead(PsdlReader& reader, int64_t p, AttributeClassifier& classifier) {
-        auto block = std::make_unique<Block>();
+        std::unique_ptr<Block> block = newBlock();
         {
             BufferedWriter text(block->lines, 4096);
             writePolygonLine(reader, p, reader.readPolygonHead(p), t_, classifier, text);
@@ -154,6 +172,21 @@ private:
     // The blocks made or being made at a time: memory stays flat.
     static constexpr size_t kBlocks = 8;
 
+    // A block written out before keeps its storage: no fresh memory for the system to clear.
+    std::unique_ptr<Block> newBlock() {
+        std::unique_ptr<Block> block;
+        {
+            std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                block = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        if (!block) return std::make_unique<Block>();
+        block->lines.bytes.clear();
+        block->started = block->done = false;
+        return block;
+    }
     void add(std::unique_ptr<Block> block) {
         std::unique_lock lock(mutex_);
         while (blocks_.size() >= kBlocks) writeFront(lock);
@@ -167,8 +200,9 @@ private:
         blocks_.pop_front();
         lock.unlock();
         if (block->failure) std::rethrow_exception(block->failure);
-        out_.write(block->lines.bytes.data(), block->lines.bytes.size());
+        out_.hand(block->lines.bytes);
         lock.lock();
+        spare_.push_back(std::move(block));
     }
     void run() {
         std::unique_lock lock(mutex_);
@@ -198,7 +232,7 @@ private:
     }
     void make(Block& block) {
         block.lines.bytes.reserve(2 * block.records.size() + 64);
-        MemoryByteSource records(std::move(block.records), inputName_);
+        BlockSource records(block.records, inputName_);
         PsdlReader reader(records, midnight_, size_t(64) << 10);
         AttributeClassifier classifier(t_.vertexCount, t_.vertex2Count);
         BufferedWriter text(block.lines, size_t(64) << 10);
@@ -211,10 +245,11 @@ private:
     const LineTables& t_;
     bool midnight_;
     const std::string& inputName_;
-    ByteSink& out_;
+    BackgroundSink& out_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Block>> blocks_;
+    std::vector<std::unique_ptr<Block>> spare_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
@@ -258,14 +293,16 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
     vrml.line(vrml::kIndexLine);
     vrml.flush();
 
-    // One index line per polygon.
+    // One index line per polygon, made in blocks small enough to stay in the caches.
+    constexpr int64_t kBlockPolygons = 4096;
     const LineTables tables{vertices, vertexCount, vertex2Count, polygonCount};
     AttributeClassifier classifier(vertexCount, vertex2Count);
     {
         PolygonLineBlocks lines(tables, midnightForm, input.name(), behind);
         for (int64_t p = 1; p <= polygonCount;) {
             int64_t next = p;
-            const std::string_view whole = reader.wholePolygons(&next, polygonCount, polygonCount + 1);
+            const int64_t last = std::min(polygonCount, p + kBlockPolygons - 1);
+            const std::string_view whole = reader.wholePolygons(&next, last, polygonCount + 1);
             if (!whole.empty()) {
                 lines.addWhole(whole, p, next - p);
                 p = next;
