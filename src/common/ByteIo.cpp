@@ -118,13 +118,6 @@ void BufferedWriter::allocate(size_t capacity) {
     cap_ = base_ + kAlignment + capacity;
 }
 
-void BufferedWriter::appendUnchecked(const char* data, size_t n) {
-    // An empty text may come from a buffer that has none yet: memcpy must not see its null pointer.
-    if (n == 0) return;
-    std::memcpy(pos_, data, n);
-    pos_ += n;
-}
-
 void BufferedWriter::writeSlow(const char* data, size_t n) {
     flushBuffer();
     if (!inStep_ && n >= capacity_) {
@@ -142,11 +135,16 @@ void BufferedWriter::writeSlow(const char* data, size_t n) {
     }
 }
 
-char* BufferedWriter::reserve(size_t n) {
-    if (static_cast<size_t>(cap_ - pos_) < n) {
-        flushBuffer();
-        if (static_cast<size_t>(cap_ - pos_) < n) allocate(n);
-    }
+void BufferedWriter::appendUnchecked(const char* data, size_t n) {
+    // An empty text may come from a buffer that has none yet: memcpy must not see its null pointer.
+    if (n == 0) return;
+    std::memcpy(pos_, data, n);
+    pos_ += n;
+}
+
+char* BufferedWriter::reserveSlow(size_t n) {
+    flushBuffer();
+    if (static_cast<size_t>(cap_ - pos_) < n) allocate(n);
     return pos_;
 }
 

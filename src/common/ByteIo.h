@@ -146,13 +146,17 @@ public:
         *pos_++ = c;
     }
     // Room for at least n bytes at the returned pointer; call commitReserved with what was used.
-    char* reserve(size_t n);
+    char* reserve(size_t n) {
+        if (static_cast<size_t>(cap_ - pos_) >= n) [[likely]] return pos_;
+        return reserveSlow(n);
+    }
     void commitReserved(char* newEnd) { pos_ = newEnd; }
     void flush() { flushBuffer(); }
     uint64_t bytesWritten() const { return flushed_ + static_cast<uint64_t>(pos_ - start_); }
 
 private:
     void allocate(size_t capacity);
+    char* reserveSlow(size_t n);
     void appendUnchecked(const char* data, size_t n);
     void writeSlow(const char* data, size_t n);
     void flushBuffer();

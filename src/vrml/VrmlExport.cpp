@@ -57,7 +57,9 @@ struct AttributeLine {
         }
     }
     void step(AttributeStep s, bool, int64_t, int16_t, int32_t) {
-        if (s == AttributeStep::outsideBreak || s == AttributeStep::breakMarker) out.write("-1, ", 4);
+        if (s == AttributeStep::outsideBreak || s == AttributeStep::breakMarker) {
+            out.commitReserved(line::text(out.reserve(4), "-1, "));
+        }
     }
 };
 
@@ -91,11 +93,9 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
     AttributeLine actions{t.vertices, box, out};
     classifier.startAttributes();
     reader.readAttributeWords(p, 1, wordEntries, [&](int64_t j, int16_t w) { classifier.word(j, w, actions); });
-    if (wordEntries != 0) {
-        if (p == t.polygonCount) out.write("-1 ", 3);
-        else out.write("-1, ", 4);
-    }
-    out.write("\r\n", 2);
+    char* q = out.reserve(8);
+    if (wordEntries != 0) q = line::text(q, p == t.polygonCount ? std::string_view("-1 ") : std::string_view("-1, "));
+    out.commitReserved(line::endLine(q));
 }
 
 // The bytes of a block, read in place.
