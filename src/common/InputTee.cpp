@@ -5,8 +5,10 @@
 
 namespace quarlex {
 
-InputTee::InputTee(ByteSource& input, size_t maxWaiting)
-    : input_(input), main_(*this), copy_(*this), maxWaiting_(std::max<size_t>(maxWaiting, 1)) {}
+InputTee::InputTee(ByteSource& input, size_t copies, size_t maxWaiting)
+    : input_(input), main_(*this), maxWaiting_(std::max<size_t>(maxWaiting, 1)) {
+    for (size_t i = 0; i < copies; ++i) copies_.push_back(std::make_unique<CopySide>(*this));
+}
 
 void InputTee::stop() {
     {
@@ -19,8 +21,7 @@ void InputTee::stop() {
 void InputTee::copyFailed(std::exception_ptr e) {
     {
         std::lock_guard lock(mutex_);
-        copyFailure_ = e;
-        waiting_.clear();
+        if (!copyFailure_) copyFailure_ = e;
     }
     changed_.notify_all();
 }
@@ -38,43 +39,44 @@ size_t InputTee::MainSide::readSome(char* buf, size_t n) {
 }
 
 void InputTee::passOn(const char* data, size_t n) {
-    std::string block;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return copyFailure_ || stopped_ || waiting_.size() < maxWaiting_; });
-        if (copyFailure_ || stopped_) return;
-        if (!spare_.empty()) {
-            block = std::move(spare_.back());
-            spare_.pop_back();
+    for (const auto& side : copies_) {
+        std::string block;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return copyFailure_ || stopped_ || side->waiting_.size() < maxWaiting_; });
+            if (copyFailure_ || stopped_) return;
+            if (!side->spare_.empty()) {
+                block = std::move(side->spare_.back());
+                side->spare_.pop_back();
+            }
         }
+        block.assign(data, n);
+        {
+            std::lock_guard lock(mutex_);
+            side->waiting_.push_back(std::move(block));
+        }
+        changed_.notify_all();
     }
-    block.assign(data, n);
-    {
-        std::lock_guard lock(mutex_);
-        if (copyFailure_) return;
-        waiting_.push_back(std::move(block));
-    }
-    changed_.notify_all();
 }
 
-size_t InputTee::CopySide::readSome(char* buf, size_t n) { return tee_.take(buf, n); }
+size_t InputTee::CopySide::readSome(char* buf, size_t n) { return tee_.take(*this, buf, n); }
 
-size_t InputTee::take(char* buf, size_t n) {
-    if (readingAt_ == reading_.size()) {
+size_t InputTee::take(CopySide& side, char* buf, size_t n) {
+    if (side.readingAt_ == side.reading_.size()) {
         std::unique_lock lock(mutex_);
-        if (!reading_.empty() && spare_.size() < maxWaiting_) spare_.push_back(std::move(reading_));
-        reading_.clear();
-        readingAt_ = 0;
-        changed_.wait(lock, [&] { return stopped_ || !waiting_.empty(); });
-        if (waiting_.empty()) return 0;  // stopped, and everything passed on is read
-        reading_ = std::move(waiting_.front());
-        waiting_.pop_front();
+        if (!side.reading_.empty() && side.spare_.size() < maxWaiting_) side.spare_.push_back(std::move(side.reading_));
+        side.reading_.clear();
+        side.readingAt_ = 0;
+        changed_.wait(lock, [&] { return stopped_ || !side.waiting_.empty(); });
+        if (side.waiting_.empty()) return 0;  // stopped, and everything passed on is read
+        side.reading_ = std::move(side.waiting_.front());
+        side.waiting_.pop_front();
         lock.unlock();
         changed_.notify_all();
     }
-    const size_t count = std::min(n, reading_.size() - readingAt_);
-    std::memcpy(buf, reading_.data() + readingAt_, count);
-    readingAt_ += count;
+    const size_t count = std::min(n, side.reading_.size() - side.readingAt_);
+    std::memcpy(buf, side.reading_.data() + side.readingAt_, count);
+    side.readingAt_ += count;
     return count;
 }
 

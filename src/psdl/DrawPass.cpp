@@ -130,32 +130,45 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
 
 DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
                     size_t readBufferSize) {
-    if (!outputs.report) return scanPsdl(input, midnightForm, map, outputs, readBufferSize);
-    // The report, the largest output by far, is made by a second scan of the same bytes on a
-    // thread of its own, while this one makes the other outputs and the map.
-    InputTee tee(input);
-    DrawOutputs reportOnly;
-    reportOnly.report = outputs.report;
-    std::thread reportScan([&] {
-        try {
-            NoMap noMap;
-            scanPsdl(tee.copy(), midnightForm, noMap, reportOnly, readBufferSize);
-        } catch (...) {
-            tee.copyFailed(std::current_exception());
-        }
-    });
-    DrawOutputs others = outputs;
-    others.report = nullptr;
-    DrawResult result;
-    try {
-        result = scanPsdl(tee.main(), midnightForm, map, others, readBufferSize);
-    } catch (...) {
-        tee.stop();
-        reportScan.join();
-        throw;
+    // The large outputs, the report and the VRML lines, are each made by a scan of their own of
+    // the same bytes on a thread of its own, while this thread makes the rest (the outlines, the
+    // map) and reads the file for all.
+    DrawOutputs here = outputs;
+    std::vector<DrawOutputs> aside;
+    if (outputs.report) {
+        aside.emplace_back().report = outputs.report;
+        here.report = nullptr;
     }
+    if (outputs.vrml) {
+        aside.emplace_back().vrml = outputs.vrml;
+        here.vrml = nullptr;
+    }
+    if (aside.empty()) return scanPsdl(input, midnightForm, map, here, readBufferSize);
+
+    InputTee tee(input, aside.size());
+    struct Scans {
+        InputTee& tee;
+        std::vector<std::thread> threads;
+        // Every scan ends, whatever ends this one: the others then read an end.
+        ~Scans() {
+            tee.stop();
+            for (std::thread& t : threads) t.join();
+        }
+    } scans{tee, {}};
+    for (size_t i = 0; i < aside.size(); ++i) {
+        scans.threads.emplace_back([&tee, &aside, i, midnightForm, readBufferSize] {
+            try {
+                NoMap noMap;
+                scanPsdl(tee.copy(i), midnightForm, noMap, aside[i], readBufferSize);
+            } catch (...) {
+                tee.copyFailed(std::current_exception());
+            }
+        });
+    }
+    const DrawResult result = scanPsdl(tee.main(), midnightForm, map, here, readBufferSize);
     tee.stop();
-    reportScan.join();
+    for (std::thread& t : scans.threads) t.join();
+    scans.threads.clear();
     tee.rethrowCopyFailure();
     return result;
 }

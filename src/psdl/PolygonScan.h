@@ -17,6 +17,7 @@
 #include "psdl/MapRequests.h"
 #include "psdl/PlanBox.h"
 #include "psdl/PsdlReader.h"
+#include "psdl/VertexTextCache.h"
 
 namespace quarlex {
 
@@ -49,6 +50,10 @@ private:
 
     void appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon);
     void appendVrmlPoint(int32_t x, int64_t height, int32_t y);
+    // The same for vertex number at its own height, its text kept for the next time.
+    void appendOutline(int32_t number, const RoundedPoint& v);
+    void appendVrmlPoint(int32_t number, const RoundedPoint& v);
+    void appendVrmlIndex();
     void appendVrmlBreak() {
         char* p = indexLine_.need(4);
         std::memcpy(p, "-1, ", 4);
@@ -64,11 +69,14 @@ private:
 
     PlanBox box_;
     RoundedPoint firstPoint_;
+    int32_t firstNumber_ = 0;
     bool firstPointSet_ = false;
     RoundedPoint lastDecoded_;
+    int32_t lastDecodedNumber_ = 0;
     bool lastDecodedSet_ = false;
     int32_t lastNumber_ = 0;
     TextBuffer outline_, pointLine_, indexLine_;
+    VertexTextCache outlineTexts_, vrmlTexts_;
     int64_t vrmlIndex_ = -1;
     int64_t faceCount_ = 0;
     bool faceCountSet_ = false;
