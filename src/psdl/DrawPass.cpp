@@ -115,6 +115,7 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
         if (outputs.vrml) outputs.vrml->polygonLines(scan.vrmlPointLine(), scan.vrmlIndexLine());
     }
     if (kept) kept->polygonCount = polygonCount;
+    if (outputs.vrml) outputs.vrml->polygonsDone();
 
     const uint64_t trailingCount = reader.skipTrailingBytes();
     if (report) {

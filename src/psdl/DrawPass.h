@@ -18,6 +18,9 @@ class VrmlLineSink {
 public:
     virtual ~VrmlLineSink() = default;
     virtual void polygonLines(std::string_view pointLine, std::string_view indexLine) = 0;
+    // After the last polygon's lines, on the thread that sent them: the file can be completed
+    // there, while the other outputs are still being made.
+    virtual void polygonsDone() {}
 };
 
 struct DrawOutputs {

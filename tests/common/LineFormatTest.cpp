@@ -71,8 +71,10 @@ std::string plainZeroPadded(int64_t v, size_t width) {
 TEST(LineFormat, EveryNumberNearZeroAndAroundEachPowerOfTenFollowsThePlainRules) {
     std::vector<int64_t> values;
     for (int64_t v = -20000; v <= 20000; ++v) values.push_back(v);
-    for (int64_t p = 10; p <= 1000000000000000000LL; p *= 10) {
-        for (int64_t d = -2; d <= 2; ++d) values.insert(values.end(), {p + d, -p + d});
+    int64_t power = 1;
+    for (int i = 1; i <= 18; ++i) {
+        power *= 10;
+        for (int64_t d = -2; d <= 2; ++d) values.insert(values.end(), {power + d, -power + d});
     }
     for (int64_t v = std::numeric_limits<int32_t>::min(); v < std::numeric_limits<int32_t>::max(); v += 9876543) {
         values.push_back(v);
