@@ -176,6 +176,31 @@ inline char* endLine(char* p) {
     return p + 2;
 }
 
+// A count written each time it goes up by one, from 0: the next value's digits come from the last
+// ones with a carry, where a formatted number would take a division per digit.
+class Count {
+public:
+    // Writes the count at p (room: kNumberMax bytes) and counts one more; returns the end.
+    char* putAndCount(char* p) {
+        std::memcpy(p, digits_, kNumberMax);
+        char* const end = p + size_;
+        size_t i = size_;
+        while (i > 0 && digits_[i - 1] == '9') digits_[--i] = '0';
+        if (i != 0) {
+            ++digits_[i - 1];
+        } else if (size_ < kNumberMax - 1) {
+            std::memmove(digits_ + 1, digits_, size_);
+            digits_[0] = '1';
+            ++size_;
+        }
+        return end;
+    }
+
+private:
+    char digits_[kNumberMax] = {'0'};
+    size_t size_ = 1;
+};
+
 inline void appendDecimal(std::string& s, int64_t v) {
     char buf[kNumberMax];
     s.append(buf, static_cast<size_t>(decimal(buf, v) - buf));

@@ -136,9 +136,8 @@ void PolygonScan::appendVrmlPoint(int32_t x, int64_t height, int32_t y) {
 }
 
 void PolygonScan::appendVrmlIndex() {
-    ++vrmlIndex_;
     char* p = indexLine_.need(line::kNumberMax + 2);
-    indexLine_.advance(line::text(line::decimal(p, vrmlIndex_), ", "));
+    indexLine_.advance(line::text(vrmlIndex_.putAndCount(p), ", "));
 }
 
 void PolygonScan::appendOutline(int32_t number, const RoundedPoint& v) {

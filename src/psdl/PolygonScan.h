@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/LineFormat.h"
 #include "common/TextBuffer.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/DrawReport.h"
@@ -77,7 +78,7 @@ private:
     int32_t lastNumber_ = 0;
     TextBuffer outline_, pointLine_, indexLine_;
     VertexTextCache outlineTexts_, vrmlTexts_;
-    int64_t vrmlIndex_ = -1;
+    line::Count vrmlIndex_;  // the index of the next VRML point
     int64_t faceCount_ = 0;
     bool faceCountSet_ = false;
     bool vertex2Mode_ = false;

@@ -91,6 +91,13 @@ TEST(LineFormat, EveryNumberNearZeroAndAroundEachPowerOfTenFollowsThePlainRules)
     }
 }
 
+TEST(LineFormat, ACountWritesEachValueFromZeroUp) {
+    line::Count count;
+    for (int64_t v = 0; v <= 1100000; ++v) {
+        ASSERT_EQ(made([&](char* p) { return count.putAndCount(p); }), std::to_string(v));
+    }
+}
+
 TEST(LineFormat, OffsetsHaveEightUpperCaseDigits) {
     EXPECT_EQ(made([](char* p) { return line::hex8(p, 12); }), "0000000C");
     EXPECT_EQ(made([](char* p) { return line::hex8(p, 0xABCDEF12); }), "ABCDEF12");
