@@ -7,22 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CliRunner.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using test::cli;
+using test::CliRun;
 
 TEST(Cli, HelpListsEveryCommandAndVersionMatchesTheWindow) {
     const CliRun help = cli({"--help"});
@@ -74,7 +67,7 @@ TEST(Cli, FailedCommandExitsWithOneAndSaysWhy) {
     const CliRun r = cli({"to-midtown", dir.file("absent.psdl")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.empty());
-    EXPECT_NE(r.err.find("absent.psdl"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Impossible d'ouvrir « " + dir.file("absent.psdl") + " » : fichier ou dossier introuvable\n");
     EXPECT_TRUE(dir.names().empty());
 }
 
