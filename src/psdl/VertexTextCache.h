@@ -20,15 +20,22 @@ public:
 
     VertexTextCache() : slots_(new Slot[kSlots]()) {}
 
+    // The longest text a maker may write (a line's numbers may store a word past their end).
+    static constexpr size_t kMadeMax = kTextMax + 3 * line::kNumberMax;
+
     // Writes the text of vertex number (1 or more) at p, made by make(char* q), which returns the
-    // end of what it wrote; returns the end of the text.
+    // end of what it wrote; returns the end of the text. The room needed at p is kTextMax, or the
+    // length of a longer text.
     template <typename Make>
     char* put(char* p, int32_t number, Make&& make) {
         Slot& s = slots_[static_cast<uint32_t>(number) & (kSlots - 1)];
         if (s.number != number) [[unlikely]] {
-            char made[kTextMax + 4 * line::kNumberMax];
+            char made[kMadeMax + line::kNumberMax];
             const size_t size = static_cast<size_t>(make(made) - made);
-            if (size > kTextMax) return make(p);
+            if (size > kTextMax) {
+                std::memcpy(p, made, size);
+                return p + size;
+            }
             std::memcpy(s.text, made, kTextMax);
             s.size = static_cast<uint8_t>(size);
             s.number = number;
