@@ -122,7 +122,7 @@ class PolygonLineBlocks {
 public:
     PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName, BackgroundSink& out)
         : t_(tables), midnight_(midnightForm), inputName_(inputName), out_(out) {
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u) - 1;
         for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
     }
     ~PolygonLineBlocks() {
