@@ -18,7 +18,6 @@ public:
     // The room needed at p by put(): a slot is copied whole.
     static constexpr size_t kTextMax = 40;
 
-    VertexTextCache() : slots_(new Slot[kSlots]()) {}
 
     // The longest text a maker may write (a line's numbers may store a word past their end).
     static constexpr size_t kMadeMax = kTextMax + 3 * line::kNumberMax;
@@ -28,6 +27,7 @@ public:
     // length of a longer text.
     template <typename Make>
     char* put(char* p, int32_t number, Make&& make) {
+        if (!slots_) [[unlikely]] slots_.reset(new Slot[kSlots]());  // made at the first use only
         Slot& s = slots_[static_cast<uint32_t>(number) & (kSlots - 1)];
         if (s.number != number) [[unlikely]] {
             char made[kMadeMax + line::kNumberMax];
