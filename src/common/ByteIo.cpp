@@ -110,12 +110,16 @@ BufferedWriter::BufferedWriter(ByteSink& sink, size_t capacity, Placement placem
 
 void BufferedWriter::allocate(size_t capacity) {
     // Room for the capacity after any start within the first aligned block.
-    storage_.reset(new char[capacity + 2 * kAlignment]);
-    const auto raw = reinterpret_cast<uintptr_t>(storage_.get());
-    base_ = storage_.get() + (kAlignment - raw % kAlignment) % kAlignment;
+    storage_.assign(capacity + 2 * kAlignment, '\0');
     capacity_ = capacity;
+    place();
+}
+
+void BufferedWriter::place() {
+    const auto raw = reinterpret_cast<uintptr_t>(storage_.data());
+    base_ = storage_.data() + (kAlignment - raw % kAlignment) % kAlignment;
     start_ = pos_ = startFor(flushed_);
-    cap_ = base_ + kAlignment + capacity;
+    cap_ = base_ + kAlignment + capacity_;
 }
 
 void BufferedWriter::writeSlow(const char* data, size_t n) {
@@ -154,7 +158,8 @@ void BufferedWriter::flushBuffer() {
     char* const from = start_;
     flushed_ += n;
     start_ = pos_ = startFor(flushed_);  // reset first: a failed write must not be retried by a later flush
-    sink_.write(from, n);
+    sink_.keep(storage_, from, n);
+    place();  // the sink may have kept the buffer and given another back
 }
 
 }  // namespace quarlex

@@ -97,6 +97,25 @@ TEST(BackgroundSink, HandedAndWrittenBlocksReachTheSinkInOrder) {
     EXPECT_EQ(target.bytes, expected);
 }
 
+TEST(BackgroundSink, KeepsAWritersBuffersWholeAndGivesItOthers) {
+    for (const auto placement : {BufferedWriter::Placement::anywhere, BufferedWriter::Placement::inStepWithFileOffsets}) {
+        StringSink target;
+        std::string expected;
+        {
+            BackgroundSink behind(target, 2);
+            BufferedWriter out(behind, 1000, placement);
+            for (size_t i = 0; i < 300; ++i) {
+                const std::string text = someBytes(i % 97 + 1) + std::to_string(i);
+                out.write(text);
+                expected += text;
+            }
+            out.flush();
+            behind.finish();
+        }
+        EXPECT_EQ(target.bytes, expected);
+    }
+}
+
 TEST(BackgroundSink, AFailureComesOutOfALaterHandOrOfFinish) {
     test::FailingSink target(150);
     BackgroundSink behind(target, 1);
