@@ -65,7 +65,9 @@ std::string plainRightAligned(int64_t v, size_t width) {
 }
 std::string plainZeroPadded(int64_t v, size_t width) {
     const uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    return (v < 0 ? "-" : "") + lastDigitsOf(u, width);
+    std::string text = v < 0 ? "-" : "";
+    text += lastDigitsOf(u, width);
+    return text;
 }
 
 TEST(LineFormat, EveryNumberNearZeroAndAroundEachPowerOfTenFollowsThePlainRules) {
