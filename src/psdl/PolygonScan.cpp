@@ -143,6 +143,7 @@ void PolygonScan::appendVrmlPoint(int32_t x, int64_t height, int32_t y) {
 
 void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
     if (report_) report_->polygonHead(p, head.pointCount);
+    map_.polygonStart(p, head.pointCount);
     box_ = Box{};
 
     const int32_t vertexCount = t_.vertexCount;

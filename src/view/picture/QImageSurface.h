@@ -20,6 +20,12 @@ public:
     void line(float x1, float y1, float x2, float y2, std::optional<Rgb> colour = std::nullopt) override;
     void lineTo(float x, float y, std::optional<Rgb> colour = std::nullopt) override;
 
+    // The same as setView with corners kept in double, for a view that was zoomed and moved.
+    void setViewExact(double left, double top, double right, double bottom) {
+        left_ = left, top_ = top, right_ = right, bottom_ = bottom;
+    }
+    QSize size() const { return image_.size(); }
+
     const QImage& image() const { return image_; }
     // The user coordinates of a position in pixels.
     QPointF toUser(QPointF pixel) const;
