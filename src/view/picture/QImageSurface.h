@@ -25,6 +25,11 @@ public:
         left_ = left, top_ = top, right_ = right, bottom_ = bottom;
     }
     QSize size() const { return image_.size(); }
+    // The corners of the current view, in user units.
+    double left() const { return left_; }
+    double top() const { return top_; }
+    double right() const { return right_; }
+    double bottom() const { return bottom_; }
 
     const QImage& image() const { return image_; }
     // The user coordinates of a position in pixels.
