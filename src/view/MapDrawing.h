@@ -7,11 +7,6 @@
 
 namespace quarlex {
 
-// The oblique view shows a vertex at Y / 3 minus its height; formed in double, drawn as a float.
-inline float obliqueY(int64_t y, int64_t height) {
-    return static_cast<float>(static_cast<double>(y) / 3.0 - static_cast<double>(height));
-}
-
 struct MapDrawOptions {
     bool view3d = false;       // the "3D Display" box
     bool originLines = false;  // the "Départ (0,0)" box

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
-#include "view/MapDrawing.h"
+#include "view/Oblique.h"
 
 namespace quarlex {
 
 namespace {
+
+// Formed in double, drawn as a float, as the map drawing does.
+float drawnObliqueY(int64_t y, int64_t height) {
+    return static_cast<float>(obliqueY(static_cast<double>(y), static_cast<double>(height)));
+}
 
 uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
 int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
@@ -60,7 +65,7 @@ void MapGeometry::step(StepKind kind, StepColour colour, int64_t x, int64_t y, i
     if (dh) put(zigzag(dh));
     lastX_ = x, lastY_ = y, lastH_ = h;
     const float fx = static_cast<float>(x);
-    const float fy = projection_ == Projection::plan ? static_cast<float>(y) : obliqueY(y, h);
+    const float fy = projection_ == Projection::plan ? static_cast<float>(y) : drawnObliqueY(y, h);
     extent_.widen(fx, fy);
 }
 
@@ -105,7 +110,7 @@ void MapGeometry::steps(size_t index, std::vector<GeometryStep>& out) const {
         if (b & kMovedY) y += unzigzag(getVarint(p));
         if (b & kMovedH) height += unzigzag(getVarint(p));
         out.push_back({static_cast<StepKind>(b & 3), static_cast<StepColour>((b >> 2) & 1), static_cast<float>(x),
-                       plan ? static_cast<float>(y) : obliqueY(y, height)});
+                       plan ? static_cast<float>(y) : drawnObliqueY(y, height)});
     }
 }
 

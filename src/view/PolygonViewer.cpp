@@ -6,13 +6,13 @@
 
 #include "common/BoxNumber.h"
 #include "common/Rounding.h"
+#include "view/Oblique.h"
 
 namespace quarlex {
 
 namespace {
 
 constexpr const char* kRefusal = "Mauvaise valeur de polygone";
-constexpr double kViewFactor = 1;  // the weight of minus the height in the oblique view
 
 // Reads an outline number: a plain integer at once, anything else through the box-text parser.
 bool readNumber(std::string_view token, double& value) {
@@ -117,7 +117,8 @@ void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, D
     bool first = true;
     forEachPoint(text, [&](double x, double y, double d) {
         const float sx = static_cast<float>(x);
-        const float sy = static_cast<float>(view3d ? y / 3 + kViewFactor * d : y);
+        // d is minus the height, as the outline strings hold it.
+        const float sy = static_cast<float>(view3d ? obliqueY(y, -d) : y);
         if (first) surface.point(sx, sy, colour);
         else surface.lineTo(sx, sy, colour);
         if (kept) {
@@ -153,8 +154,8 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOu
     for (int k = 0; k < 3; ++k) lo[k] = int64_t{extents.min[k]} - 50, hi[k] = int64_t{extents.max[k]} + 50;
     float corners[4];
     if (view3d) {
-        corners[0] = static_cast<float>(lo[0]), corners[1] = static_cast<float>(double(lo[1]) / 3 + kViewFactor * double(lo[2]));
-        corners[2] = static_cast<float>(hi[0]), corners[3] = static_cast<float>(double(hi[1]) / 3 + kViewFactor * double(hi[2]));
+        corners[0] = static_cast<float>(lo[0]), corners[1] = static_cast<float>(obliqueY(double(lo[1]), -double(lo[2])));
+        corners[2] = static_cast<float>(hi[0]), corners[3] = static_cast<float>(obliqueY(double(hi[1]), -double(hi[2])));
     } else {
         corners[0] = static_cast<float>(lo[0]), corners[1] = static_cast<float>(lo[1]);
         corners[2] = static_cast<float>(hi[0]), corners[3] = static_cast<float>(hi[1]);
