@@ -30,7 +30,7 @@ DrawingArea::DrawingArea(QSize size, QWidget* parent) : QWidget(parent), surface
     resize(size);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::WheelFocus);  // the keys act on the map once it was clicked or wheeled
     setAttribute(Qt::WA_OpaquePaintEvent);
     view_ = viewOf(surface_);
 }
@@ -191,8 +191,9 @@ void DrawingArea::pick(QPointF at) {
     const UserPoint u = userAt(at);
     picked_ = geometry_->projection() == MapGeometry::Projection::plan ? grid_.pickInside(*geometry_, u)
                                                                         : grid_.pickNearest(*geometry_, u, view_, kPickRadius);
-    if (picked_) emit polygonPicked(geometry_->number(*picked_));
     drawMarks();
+    if (picked_) emit polygonPicked(geometry_->number(*picked_));
+    else emit nothingPicked();
 }
 
 }  // namespace quarlex

@@ -39,6 +39,8 @@ signals:
     void cursorMoved(QPointF userPosition);
     // A click picked the polygon with this number.
     void polygonPicked(qint64 number);
+    // A click found no polygon under it.
+    void nothingPicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

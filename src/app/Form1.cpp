@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -97,20 +98,37 @@ QCheckBox* check(QWidget* parent, const char* name, const char* caption, int l, 
     return c;
 }
 
-// The longest text the cursor readout writes: a negative value in the exponent form.
-QString longestReadout() {
-    return QString::fromStdString(readoutText(-8.888888e-08f, QLocale::system().decimalPoint().at(0).toLatin1()));
+// The longest texts the cursor readout writes: seven digits in the exponent form.
+QStringList longestReadouts() {
+    const char sep = QLocale::system().decimalPoint().at(0).toLatin1();
+    return {QString::fromStdString(readoutText(-8.888888e-08f, sep ? sep : '.')),
+            QString::fromStdString(readoutText(-8.888888e+08f, sep ? sep : '.'))};
 }
 
-// The width a box needs to show text whole, without scrolling it: its frame, its margins and the
-// two pixels a line edit keeps on each side of its text.
-int widthShowingWhole(const QLineEdit* box, const QString& text) {
+// The room a line edit gives its text: its width less its frame and the two pixels it keeps on
+// each side of the text.
+int textRoom(const QLineEdit* box) {
     QStyleOptionFrame option;
     option.initFrom(box);
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    const int frame = 2 * option.lineWidth;
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
     const QMargins m = box->textMargins();
-    return box->fontMetrics().horizontalAdvance(text) + frame + m.left() + m.right() + 2 * 2 + 2;
+    return box->width() - 2 * frame - m.left() - m.right() - 2 * 2;
+}
+
+// X and Y keep their places; their font, condensed, is made as large as lets the longest readout
+// show whole in both boxes.
+void fitReadoutFont(QLineEdit* x, QLineEdit* y) {
+    QFont f = x->font();
+    f.setStretch(QFont::Condensed);
+    for (double size = f.pointSizeF(); size >= 6; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QFontMetrics metrics(f);
+        int widest = 0;
+        for (const QString& t : longestReadouts()) widest = std::max(widest, metrics.horizontalAdvance(t));
+        if (widest <= std::min(textRoom(x), textRoom(y))) break;
+    }
+    x->setFont(f);
+    y->setFont(f);
 }
 
 // The busy cursor over the whole window for as long as it lives, restored on every path.
@@ -212,9 +230,10 @@ void Form1::buildControls() {
         return lab;
     };
     QLabel* xLabel = whiteLabel("Label13", "X", 6240, 6600, 225);
-    xmouse_ = box(c, "xmouse", "", 6480, 6600, 915);
+    // Each readout box reaches to a pixel before the label after it.
+    xmouse_ = box(c, "xmouse", "", 6480, 6600, 7440 - 6480 - kTwipsPerPixel);
     QLabel* yLabel = whiteLabel("Label12", "Y", 7440, 6600, 225);
-    ymouse_ = box(c, "ymouse", "", 7680, 6600, 795);
+    ymouse_ = box(c, "ymouse", "", 7680, 6600, 8520 - 7680 - kTwipsPerPixel);
     QLabel* polygonLabel = label(c, "Label14", "Polygone", 8520, 6600, 705);
     getpoly_ = box(c, "getpoly", "", 9240, 6600, 1035);
     nbpoly_ = label(c, "nbpoly", "", 10320, 6600, 1035);
@@ -224,24 +243,7 @@ void Form1::buildControls() {
                           std::max(voirpol_->height(), 20));
     areaRow_ = {xLabel, xmouse_, yLabel, ymouse_, polygonLabel, getpoly_, nbpoly_, voirpol_};
     areaRowGap_ = xmouse_->y() - (sortt_->y() + sortt_->height());
-    // X and Y show their longest value whole: the boxes widen, the controls after them move
-    // right, and where the row would then run out of the window the boxes' font is made smaller.
-    for (QFont f = xmouse_->font();; f.setPointSizeF(f.pointSizeF() - 0.5)) {
-        xmouse_->setFont(f);
-        ymouse_->setFont(f);
-        const int needed = widthShowingWhole(xmouse_, longestReadout());
-        const int growX = std::max(0, needed - px(915)), growY = std::max(0, needed - px(795));
-        if (voirpol_->x() + voirpol_->width() + growX + growY <= c->width() - 2 || f.pointSizeF() <= 6) {
-            xmouse_->resize(px(915) + growX, xmouse_->height());
-            ymouse_->resize(px(795) + growY, ymouse_->height());
-            for (QWidget* w : {static_cast<QWidget*>(yLabel), static_cast<QWidget*>(ymouse_)}) w->move(w->x() + growX, w->y());
-            for (QWidget* w : {static_cast<QWidget*>(polygonLabel), static_cast<QWidget*>(getpoly_),
-                               static_cast<QWidget*>(nbpoly_), static_cast<QWidget*>(voirpol_)}) {
-                w->move(w->x() + growX + growY, w->y());
-            }
-            break;
-        }
-    }
+    fitReadoutFont(xmouse_, ymouse_);
 
     msg_ = label(c, "msg", "", 120, 5520, 5895);
     msg_->setGeometry(px(120), px(5520), px(5895), px(855));
@@ -250,10 +252,11 @@ void Form1::buildControls() {
     msg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     credit_ = label(c, "Label6", "", 120, 6600, 5775);
     credit_->setText(u("Quarlex v" QUARLEX_VERSION_TEXT " — les villes PSDL de Midtown Madness 2 et de Midnight"));
-    // The progress of a long command, over the credit line while it runs.
+    // The progress of a long command, along the bottom of the status label while it runs.
     progress_ = new QProgressBar(c);
     progress_->setObjectName(u("progression"));
-    progress_->setGeometry(credit_->geometry());
+    constexpr int kBarHeight = 14;
+    progress_->setGeometry(msg_->x(), msg_->geometry().bottom() + 1 - kBarHeight, msg_->width(), kBarHeight);
     progress_->setAutoFillBackground(true);
     progress_->setTextVisible(true);
     progress_->hide();
@@ -268,6 +271,7 @@ void Form1::buildControls() {
             [this](const QString& dir) { file1_->setDirectory(dir); });
     connect(file1_, &FileList::fileChosen, this, &Form1::fileChosen);
     connect(sortt_, &DrawingArea::polygonPicked, this, &Form1::showPicked);
+    connect(sortt_, &DrawingArea::nothingPicked, this, [this] { setMsg("Aucun polygone sous le curseur."); });
     connect(voirpol_, &QPushButton::clicked, this, &Form1::showPolygons);
     connect(sortt_, &DrawingArea::cursorMoved, this, [this](QPointF p) {
         const char sep = QLocale::system().decimalPoint().at(0).toLatin1();
@@ -400,7 +404,7 @@ void Form1::runCommand(Command command, const std::function<std::string(Progress
 }
 
 void Form1::runDump() {
-    runCommand(Command::hexDump, [this](ProgressListener&) {
+    runCommand(Command::hexDump, [this](ProgressListener& progress) {
         DumpTexts b;
         b.headerSkip = text(tbheader_);
         b.bytesPerLine = text(htrunc_);
@@ -408,16 +412,16 @@ void Form1::runDump() {
         b.showAscii = affasc_->isChecked();
         b.asciiAbove = affup_->isChecked();
         b.showAddresses = adresse_->isChecked();
-        return eha(paths_, b);
+        return eha(paths_, b, &progress);
     });
 }
 
 void Form1::runUnhex() {
-    runCommand(Command::unhex, [this](ProgressListener&) { return hae(paths_); });
+    runCommand(Command::unhex, [this](ProgressListener& progress) { return hae(paths_, &progress); });
 }
 
 void Form1::runDraw() {
-    runCommand(Command::draw, [this](ProgressListener&) {
+    runCommand(Command::draw, [this](ProgressListener& progress) {
         DrawOptions options;
         options.midnightForm = midnight_->isChecked();
         options.writeVrml = setvrml_->isChecked();
@@ -431,8 +435,8 @@ void Form1::runDraw() {
                                                                         : MapGeometry::Projection::plan);
         MapGeometryRecorder recorder(*geometry, tstart_->isChecked());
         MapRequestsPair both(map, recorder);
-        std::string status = dessine(paths_, options, both, state_);
-        geometry->shrink();
+        std::string status = dessine(paths_, options, both, state_, &progress);
+        geometry->finish();
         sortt_->surface() = std::move(drawing);
         map_ = std::move(geometry);
         mapInputPath_ = paths_.inputPath;
@@ -442,7 +446,9 @@ void Form1::runDraw() {
 }
 
 void Form1::runVrml() {
-    runCommand(Command::vrml, [this](ProgressListener&) { return genVRML(paths_, midnight_->isChecked(), state_); });
+    runCommand(Command::vrml, [this](ProgressListener& progress) {
+        return genVRML(paths_, midnight_->isChecked(), state_, &progress);
+    });
 }
 
 void Form1::runUpdate() {
@@ -454,11 +460,13 @@ void Form1::runUpdate() {
     b.textureNumber = text(settexture_);
     b.targetPolygon = text(surpolygone_);
     if (paths_.inputPath.empty() || !updateStarts(b)) return;  // stops silently
-    runCommand(Command::update, [this, b](ProgressListener&) { return modifie(paths_, b, std::nullopt); });
+    runCommand(Command::update, [this, b](ProgressListener& progress) {
+        return modifie(paths_, b, std::nullopt, &progress);
+    });
 }
 
 void Form1::runToMidtown() {
-    runCommand(Command::toMidtown, [this](ProgressListener&) { return vers_midtown(paths_); });
+    runCommand(Command::toMidtown, [this](ProgressListener& progress) { return vers_midtown(paths_, &progress); });
 }
 
 void Form1::showPolygons() {

@@ -2,31 +2,21 @@
 
 #include <algorithm>
 
-#include "view/Oblique.h"
-
 namespace quarlex {
+
+using namespace geometry_detail;
 
 namespace {
 
-// Formed in double, drawn as a float, as the map drawing does.
-float drawnObliqueY(int64_t y, int64_t height) {
-    return static_cast<float>(obliqueY(static_cast<double>(y), static_cast<double>(height)));
-}
-
 uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
-int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 
-uint64_t getVarint(const uint8_t*& p) {
-    uint64_t v = 0;
-    for (int shift = 0;; shift += 7) {
-        const uint8_t b = *p++;
-        v |= uint64_t{b & 0x7Fu} << shift;
-        if (!(b & 0x80)) return v;
+void putVarint(std::vector<uint8_t>& out, uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
     }
+    out.push_back(static_cast<uint8_t>(v));
 }
-
-// The step byte: kind in bits 0-1, colour in bit 2, then one bit per coordinate that moved.
-constexpr uint8_t kMovedX = 1 << 3, kMovedY = 1 << 4, kMovedH = 1 << 5;
 
 }  // namespace
 
@@ -37,51 +27,63 @@ MapView MapGeometry::framing(int width, int height) const {
     return v;
 }
 
-void MapGeometry::put(uint64_t v) {
-    while (v >= 0x80) {
-        bytes_.push_back(static_cast<uint8_t>(v | 0x80));
-        v >>= 7;
-    }
-    bytes_.push_back(static_cast<uint8_t>(v));
-}
+void MapGeometry::put(uint64_t v) { putVarint(openSteps_, v); }
 
 void MapGeometry::beginPolygon(int64_t number, int32_t pointCount) {
+    closePolygon();
+    if (polygons_ % kPolygonsPerBlock == 0) blockStart_.push_back(bytes_.size());
     // The number as its distance from the polygon's place: one byte for the command's 1, 2, 3...
-    const int64_t place = static_cast<int64_t>(offsets_.size()) + 1;
-    offsets_.push_back(bytes_.size());
-    put(zigzag(number - place));
-    put(static_cast<uint64_t>(int64_t{pointCount} + 1));
+    const int64_t place = static_cast<int64_t>(polygons_) + 1;
+    putVarint(bytes_, zigzag(number - place));
+    putVarint(bytes_, static_cast<uint64_t>(int64_t{pointCount} + 1));
+    ++polygons_;
+    open_ = true;
     lastX_ = lastY_ = lastH_ = 0;
 }
 
+void MapGeometry::closePolygon() {
+    if (!open_) return;
+    putVarint(bytes_, openSteps_.size());
+    bytes_.insert(bytes_.end(), openSteps_.begin(), openSteps_.end());
+    openSteps_.clear();
+    open_ = false;
+}
+
 void MapGeometry::step(StepKind kind, StepColour colour, int64_t x, int64_t y, int64_t h) {
-    if (offsets_.empty()) beginPolygon(0, -1);
+    if (!open_) beginPolygon(0, -1);
     if (projection_ == Projection::plan) h = 0;
     const int64_t dx = x - lastX_, dy = y - lastY_, dh = h - lastH_;
-    bytes_.push_back(static_cast<uint8_t>(static_cast<uint8_t>(kind) | static_cast<uint8_t>(colour) << 2 |
-                                          (dx ? kMovedX : 0) | (dy ? kMovedY : 0) | (dh ? kMovedH : 0)));
+    openSteps_.push_back(static_cast<uint8_t>(static_cast<uint8_t>(kind) | static_cast<uint8_t>(colour) << 2 |
+                                              (dx ? kMovedX : 0) | (dy ? kMovedY : 0) | (dh ? kMovedH : 0)));
     if (dx) put(zigzag(dx));
     if (dy) put(zigzag(dy));
     if (dh) put(zigzag(dh));
     lastX_ = x, lastY_ = y, lastH_ = h;
-    const float fx = static_cast<float>(x);
-    const float fy = projection_ == Projection::plan ? static_cast<float>(y) : drawnObliqueY(y, h);
-    extent_.widen(fx, fy);
+    extent_.widen(static_cast<float>(x), drawnY(y, h));
 }
 
-void MapGeometry::shrink() {
+void MapGeometry::finish() {
+    closePolygon();
     bytes_.shrink_to_fit();
-    offsets_.shrink_to_fit();
+    blockStart_.shrink_to_fit();
+    openSteps_ = {};
 }
 
-MapGeometry::Header MapGeometry::header(size_t index) const {
-    const uint8_t* p = bytes_.data() + offsets_[index];
-    const uint8_t* end = index + 1 < offsets_.size() ? bytes_.data() + offsets_[index + 1] : bytes_.data() + bytes_.size();
+MapGeometry::Header MapGeometry::headerAt(const uint8_t* p, size_t index) const {
     Header h{};
     h.number = unzigzag(getVarint(p)) + static_cast<int64_t>(index) + 1;
     h.pointCount = static_cast<int32_t>(static_cast<int64_t>(getVarint(p)) - 1);
+    const uint64_t length = getVarint(p);
     h.steps = p;
-    h.end = end;
+    h.end = p + length;
+    return h;
+}
+
+MapGeometry::Header MapGeometry::header(size_t index) const {
+    const size_t block = index / kPolygonsPerBlock;
+    size_t i = block * kPolygonsPerBlock;
+    Header h = headerAt(bytes_.data() + blockStart_[block], i);
+    for (; i < index; ++i) h = headerAt(h.end, i + 1);
     return h;
 }
 
@@ -90,10 +92,10 @@ int64_t MapGeometry::number(size_t index) const { return header(index).number; }
 int32_t MapGeometry::pointCount(size_t index) const { return header(index).pointCount; }
 
 std::optional<size_t> MapGeometry::indexOf(int64_t number) const {
-    if (number >= 1 && static_cast<uint64_t>(number) <= offsets_.size() && header(number - 1).number == number) {
+    if (number >= 1 && static_cast<uint64_t>(number) <= polygons_ && header(number - 1).number == number) {
         return static_cast<size_t>(number - 1);
     }
-    for (size_t i = 0; i < offsets_.size(); ++i) {
+    for (size_t i = 0; i < polygons_; ++i) {
         if (header(i).number == number) return i;
     }
     return std::nullopt;
@@ -101,21 +103,11 @@ std::optional<size_t> MapGeometry::indexOf(int64_t number) const {
 
 void MapGeometry::steps(size_t index, std::vector<GeometryStep>& out) const {
     out.clear();
-    const Header h = header(index);
-    const bool plan = projection_ == Projection::plan;
-    int64_t x = 0, y = 0, height = 0;
-    for (const uint8_t* p = h.steps; p < h.end;) {
-        const uint8_t b = *p++;
-        if (b & kMovedX) x += unzigzag(getVarint(p));
-        if (b & kMovedY) y += unzigzag(getVarint(p));
-        if (b & kMovedH) height += unzigzag(getVarint(p));
-        out.push_back({static_cast<StepKind>(b & 3), static_cast<StepColour>((b >> 2) & 1), static_cast<float>(x),
-                       plan ? static_cast<float>(y) : drawnObliqueY(y, height)});
-    }
+    forEachStep(index, [&](const GeometryStep& s) { out.push_back(s); });
 }
 
 size_t MapGeometry::bytes() const {
-    return sizeof(*this) + bytes_.capacity() + offsets_.capacity() * sizeof(uint64_t);
+    return sizeof(*this) + bytes_.capacity() + blockStart_.capacity() * sizeof(uint64_t) + openSteps_.capacity();
 }
 
 void MapGeometryRecorder::setUpView(int32_t viewMin, int32_t viewMax) {

@@ -10,6 +10,7 @@
 
 #include "psdl/MapRequests.h"
 #include "view/MapView.h"
+#include "view/Oblique.h"
 
 namespace quarlex {
 
@@ -43,16 +44,24 @@ public:
     void beginPolygon(int64_t number, int32_t pointCount);
     // A step at (x, y) with the height h of the oblique view (ignored in plan).
     void step(StepKind kind, StepColour colour, int64_t x, int64_t y, int64_t h);
-    // Gives back the room the recording reserved beyond what it holds.
-    void shrink();
+    // Closes the last polygon and gives back the room the recording reserved: called once the
+    // drawing is over, before anything is read back.
+    void finish();
 
-    size_t polygonCount() const { return offsets_.size(); }
+    size_t polygonCount() const { return polygons_; }
     int64_t number(size_t index) const;
     int32_t pointCount(size_t index) const;
     // The index of the first polygon with that number.
     std::optional<size_t> indexOf(int64_t number) const;
     // Polygon index's steps, in drawing units, into out (emptied first).
     void steps(size_t index, std::vector<GeometryStep>& out) const;
+    // Calls onStep(GeometryStep) for each step of polygon index, in drawing order.
+    template <typename OnStep>
+    void forEachStep(size_t index, OnStep&& onStep) const;
+    // The same for every polygon in order, with onPolygonStart(index) before each one's steps:
+    // one walk through the kept bytes, for drawing the whole map.
+    template <typename OnPolygonStart, typename OnStep>
+    void forEachPolygon(OnPolygonStart&& onPolygonStart, OnStep&& onStep) const;
     // The extent of every step's point, in drawing units.
     const UserBox& extent() const { return extent_; }
     // The memory held by the kept geometry, in bytes.
@@ -65,19 +74,83 @@ private:
         const uint8_t* steps;
         const uint8_t* end;
     };
+    // One offset for every kPolygonsPerBlock polygons; a polygon is found from its block's start
+    // by stepping over the polygons before it, each headed by the length of its steps.
+    static constexpr size_t kPolygonsPerBlock = 8;
     Header header(size_t index) const;
+    Header headerAt(const uint8_t* p, size_t index) const;
+    template <typename OnStep>
+    void decodeSteps(const Header& h, OnStep&& onStep) const;
     void put(uint64_t v);
+    void closePolygon();
+    float drawnY(int64_t y, int64_t h) const;
 
     Projection projection_;
     struct Framing {
         float left = 0, top = 0, right = 1, bottom = 1;
     } framing_;
     std::optional<OriginLines> originLines_;
+    // Each polygon: its number less its place, its point count + 1 and the byte length of its
+    // steps, as varints, then the steps of the open polygon gathered in open_ until the next.
     std::vector<uint8_t> bytes_;
-    std::vector<uint64_t> offsets_;  // where each polygon's header starts in bytes_
+    std::vector<uint64_t> blockStart_;  // where polygon k * kPolygonsPerBlock starts in bytes_
+    size_t polygons_ = 0;
+    bool open_ = false;
+    std::vector<uint8_t> openSteps_;
     int64_t lastX_ = 0, lastY_ = 0, lastH_ = 0;
     UserBox extent_;
 };
+
+namespace geometry_detail {
+// Steps are coded as a byte (kind in bits 0-1, colour in bit 2, then one bit per coordinate that
+// moved) and the zigzag varint of each move.
+inline constexpr uint8_t kMovedX = 1 << 3, kMovedY = 1 << 4, kMovedH = 1 << 5;
+inline uint64_t getVarint(const uint8_t*& p) {
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const uint8_t b = *p++;
+        v |= uint64_t{b & 0x7Fu} << shift;
+        if (!(b & 0x80)) return v;
+    }
+}
+inline int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+}  // namespace geometry_detail
+
+// Formed in double, drawn as a float, as the map drawing does.
+inline float MapGeometry::drawnY(int64_t y, int64_t h) const {
+    if (projection_ == Projection::plan) return static_cast<float>(y);
+    return static_cast<float>(obliqueY(static_cast<double>(y), static_cast<double>(h)));
+}
+
+template <typename OnStep>
+void MapGeometry::decodeSteps(const Header& h, OnStep&& onStep) const {
+    using namespace geometry_detail;
+    int64_t x = 0, y = 0, height = 0;
+    for (const uint8_t* p = h.steps; p < h.end;) {
+        const uint8_t b = *p++;
+        if (b & kMovedX) x += unzigzag(getVarint(p));
+        if (b & kMovedY) y += unzigzag(getVarint(p));
+        if (b & kMovedH) height += unzigzag(getVarint(p));
+        onStep(GeometryStep{static_cast<StepKind>(b & 3), static_cast<StepColour>((b >> 2) & 1),
+                            static_cast<float>(x), drawnY(y, height)});
+    }
+}
+
+template <typename OnStep>
+void MapGeometry::forEachStep(size_t index, OnStep&& onStep) const {
+    decodeSteps(header(index), onStep);
+}
+
+template <typename OnPolygonStart, typename OnStep>
+void MapGeometry::forEachPolygon(OnPolygonStart&& onPolygonStart, OnStep&& onStep) const {
+    const uint8_t* p = bytes_.data();
+    for (size_t i = 0; i < polygons_; ++i) {
+        const Header h = headerAt(p, i);
+        onPolygonStart(i);
+        decodeSteps(h, onStep);
+        p = h.end;
+    }
+}
 
 // Fills a geometry with the requests of the drawing command, stepping as the map drawing does.
 class MapGeometryRecorder final : public MapRequests {

@@ -7,11 +7,6 @@ namespace quarlex {
 
 namespace {
 
-std::optional<Rgb> colourOf(StepColour c) {
-    if (c == StepColour::blue) return kBlue;
-    return std::nullopt;
-}
-
 // The outline steps of one polygon in one colour, each line from the outline point before it.
 void drawOutline(const std::vector<GeometryStep>& steps, Rgb colour, DrawingSurface& surface) {
     bool started = false;
@@ -28,50 +23,33 @@ void drawOutline(const std::vector<GeometryStep>& steps, Rgb colour, DrawingSurf
 }  // namespace
 
 void renderMap(const MapGeometry& geometry, const MapView& view, DrawingSurface& surface) {
-    // Where the command's surface had its current position when the first polygon came.
-    float penX = 0, penY = 0;
-    if (const auto& o = geometry.originLines()) {
-        const float lo = static_cast<float>(o->viewMin), hi = static_cast<float>(o->viewMax);
-        surface.line(lo, 0, hi, 0);
-        surface.line(0, lo, 0, hi);
-        surface.line(lo, 100, hi, 100, kBlue);
-        surface.line(100, lo, 100, hi, kBlue);
-        penX = 100, penY = hi;
-    }
-    const double w = view.width, h = view.height;
-    std::vector<GeometryStep> steps;
-    for (size_t i = 0; i < geometry.polygonCount(); ++i) {
-        geometry.steps(i, steps);
-        if (steps.empty()) continue;
-        // The polygon's extent in pixels, from the pen when its first step is a line.
-        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-        const auto widen = [&](float x, float y) {
-            const UserPoint p = view.toPixel(x, y);
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        };
-        if (steps.front().kind == StepKind::lineTo) widen(penX, penY);
-        for (const GeometryStep& s : steps) widen(s.x, s.y);
-        const GeometryStep& last = steps.back();
-        if (maxX < 0 || minX >= w || maxY < 0 || minY >= h) {  // no pixel of it is in the picture
-            penX = last.x, penY = last.y;
-            continue;
-        }
-        if (std::floor(minX) == std::floor(maxX) && std::floor(minY) == std::floor(maxY)) {
-            // Inside one pixel: every step would paint that pixel, the last one's colour stays.
-            const auto lastPainted = std::find_if(steps.rbegin(), steps.rend(),
-                                                  [](const GeometryStep& s) { return s.kind != StepKind::move; });
-            if (lastPainted != steps.rend()) surface.point(lastPainted->x, lastPainted->y, colourOf(lastPainted->colour));
-            penX = last.x, penY = last.y;
-            continue;
-        }
-        for (const GeometryStep& s : steps) {
-            if (s.kind == StepKind::plot) surface.point(s.x, s.y, colourOf(s.colour));
-            else if (s.kind == StepKind::lineTo) surface.line(penX, penY, s.x, s.y, colourOf(s.colour));
-            penX = s.x, penY = s.y;
-        }
-    }
+    renderMapOn(geometry, view, surface);
 }
+
+namespace render_detail {
+
+// Where a polygon with this extent in drawing units falls, as the picture would draw it point by
+// point. The pixel mapping keeps order on each axis, so the extent's corners give the polygon's
+// extent in pixels. A quick estimate (k: pixels per unit) settles the clear cases; the picture's
+// own formula, with its divisions, the ones within a pixel's width of the answer changing.
+Place placeInPicture(const MapView& view, double kx, double ky, float minX, float minY, float maxX, float maxY) {
+    const double w = view.width, h = view.height;
+    const double x0 = (minX - view.left) * kx, x1 = (maxX - view.left) * kx;
+    const double y0 = (minY - view.top) * ky, y1 = (maxY - view.top) * ky;
+    const double ax = std::min(x0, x1), bx = std::max(x0, x1), ay = std::min(y0, y1), by = std::max(y0, y1);
+    constexpr double margin = 0.25;
+    if (ax >= margin && bx < w - margin && ay >= margin && by < h - margin && (bx - ax > 1 + margin || by - ay > 1 + margin)) {
+        return Place::drawn;  // well inside the picture and wider than a pixel (false for NaN)
+    }
+    const UserPoint a = view.toPixel(minX, minY), b = view.toPixel(maxX, maxY);
+    const double pxMin = std::min(a.x, b.x), pxMax = std::max(a.x, b.x);
+    const double pyMin = std::min(a.y, b.y), pyMax = std::max(a.y, b.y);
+    if (pxMax < 0 || pxMin >= w || pyMax < 0 || pyMin >= h) return Place::outside;  // no pixel of it shows
+    if (std::floor(pxMin) == std::floor(pxMax) && std::floor(pyMin) == std::floor(pyMax)) return Place::onePixel;
+    return Place::drawn;
+}
+
+}  // namespace render_detail
 
 void renderMarks(const MapGeometry& geometry, const MapMarks& marks, DrawingSurface& surface) {
     std::vector<GeometryStep> steps;

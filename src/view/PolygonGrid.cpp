@@ -8,6 +8,7 @@ namespace quarlex {
 namespace {
 
 constexpr int kMaxCellsPerPolygon = 4096;
+constexpr int kMaxColumns = 4096;  // on each axis
 
 // The outline points of polygon index, in drawing units.
 void outlineOf(const MapGeometry& g, size_t index, std::vector<GeometryStep>& steps, std::vector<UserPoint>& out) {
@@ -16,12 +17,6 @@ void outlineOf(const MapGeometry& g, size_t index, std::vector<GeometryStep>& st
     for (const GeometryStep& s : steps) {
         if (s.colour == StepColour::outline) out.push_back({s.x, s.y});
     }
-}
-
-UserBox boxOf(const std::vector<UserPoint>& points) {
-    UserBox b;
-    for (const UserPoint& p : points) b.widen(p.x, p.y);
-    return b;
 }
 
 double ringArea(const std::vector<UserPoint>& ring) {
@@ -52,27 +47,40 @@ double pathDistancePixels(const std::vector<UserPoint>& path, UserPoint at, cons
         const double bx = (b.x - at.x) * sx, by = (b.y - at.y) * sy;
         const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
         const double t = len2 == 0 ? 0 : std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0);
-        best = std::min(best, std::hypot(ax + t * dx, ay + t * dy));
+        const double ex = ax + t * dx, ey = ay + t * dy;
+        best = std::min(best, ex * ex + ey * ey);
     }
-    return best;
+    return std::sqrt(best);
 }
 
 PolygonGrid::PolygonGrid(const MapGeometry& geometry) {
     const size_t n = geometry.polygonCount();
-    std::vector<GeometryStep> steps;
-    std::vector<UserPoint> outline;
+    // Each polygon's outline box, in one walk through the geometry.
     std::vector<UserBox> boxes(n);
-    for (size_t i = 0; i < n; ++i) {
-        outlineOf(geometry, i, steps, outline);
-        boxes[i] = boxOf(outline);
-        if (!boxes[i].empty()) extent_.widen(boxes[i].minX, boxes[i].minY), extent_.widen(boxes[i].maxX, boxes[i].maxY);
+    UserBox* box = nullptr;
+    geometry.forEachPolygon([&](size_t i) { box = &boxes[i]; },
+                            [&](const GeometryStep& s) {
+                                if (s.colour == StepColour::outline) box->widen(s.x, s.y);
+                            });
+    for (const UserBox& b : boxes) {
+        if (!b.empty()) extent_.widen(b.minX, b.minY), extent_.widen(b.maxX, b.maxY);
     }
     if (extent_.empty()) return;
-    // About one cell per polygon, shaped like the map.
+    // Cells twice the usual polygon's size: most polygons meet one to four cells, and a click
+    // looks at the few polygons listed in its cell.
+    std::vector<double> sides;
+    sides.reserve(n);
+    for (const UserBox& b : boxes) {
+        if (!b.empty()) sides.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+    }
+    std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
     const double w = std::max(extent_.maxX - extent_.minX, 1e-9), h = std::max(extent_.maxY - extent_.minY, 1e-9);
-    const double cells = std::max<double>(static_cast<double>(n), 1);
-    columns_ = std::clamp(static_cast<int>(std::ceil(std::sqrt(cells * w / h))), 1, 8192);
-    rows_ = std::clamp(static_cast<int>(std::ceil(cells / columns_)), 1, 8192);
+    double cell = std::max({2 * sides[sides.size() / 2], w / kMaxColumns, h / kMaxColumns, 1e-9});
+    // A few far-off polygons must not make a grid of empty cells: at most four per polygon.
+    const double cells = std::ceil(w / cell) * std::ceil(h / cell), roomFor = std::max(4.0 * n, 1024.0);
+    if (cells > roomFor) cell *= std::sqrt(cells / roomFor);
+    columns_ = std::clamp(static_cast<int>(std::ceil(w / cell)), 1, kMaxColumns);
+    rows_ = std::clamp(static_cast<int>(std::ceil(h / cell)), 1, kMaxColumns);
     cellWidth_ = w / columns_, cellHeight_ = h / rows_;
 
     cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);

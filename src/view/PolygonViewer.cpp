@@ -178,7 +178,7 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOu
         }
         return true;
     });
-    if (geometry) geometry->shrink();
+    if (geometry) geometry->finish();
     return std::nullopt;
 }
 

@@ -54,6 +54,7 @@ Drawn drawBoth(bool view3d, bool originLines, QSize size) {
     MapRequestsPair both(drawing, recorder);
     WindowState state;
     EXPECT_EQ(dessine(paths, DrawOptions{}, both, state), "Dessin généré.");
+    d.geometry.finish();
     d.live = surface.image();
     return d;
 }
@@ -152,7 +153,7 @@ TEST(MapGeometry, KeptStepsAreSmallerThanTheFile) {
     paths.polygonTextPath = dir.file("grille_.txt");
     WindowState state;
     dessine(paths, DrawOptions{}, recorder, state);
-    g.shrink();
+    g.finish();
     EXPECT_EQ(g.polygonCount(), 29u * 29u);
     EXPECT_LT(g.bytes(), bytes.size());
 }

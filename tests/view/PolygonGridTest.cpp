@@ -25,6 +25,7 @@ MapGeometry city(MapGeometry::Projection projection) {
     for (int j = 0; j < 100; ++j)
         for (int i = 0; i < 100; ++i) square(g, ++n, i * 10, j * 10, 10);
     square(g, ++n, -5, -5, 1010);
+    g.finish();
     return g;
 }
 
