@@ -2,10 +2,13 @@
 // runs), the window's view moves redrawn from the kept geometry (one zoom step on the whole map
 // and on a zoomed part of it), and a click finding its polygon through the grid; prints each as
 // a ratio to the drawing command, with the absolute times and the kept geometry's memory.
-// Usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT]
+// With --cli-draw-ms T (the time of the `quarlex-cli draw` process on the same file), the zoom
+// and the click are also given as ratios to it.
+// Usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT] [--cli-draw-ms T]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "view/MapRenderer.h"
 #include "view/MapView.h"
 #include "view/PolygonGrid.h"
+#include "view/picture/MovedViewRenderer.h"
 #include "view/picture/QImageSurface.h"
 
 using namespace quarlex;
@@ -39,21 +43,23 @@ double seconds(const auto& what, int repeats = 1) {
 // What the window does for a new view: a fresh picture at the view, the map drawn from the steps.
 void redraw(const MapGeometry& g, const MapView& view) {
     QImageSurface s(QSize(view.width, view.height));
-    s.setViewExact(view.left, view.top, view.right, view.bottom);
-    renderMapOn(g, view, s);
+    s.setMovedView(view.left, view.top, view.right, view.bottom);
+    renderMovedView(g, view, s);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT]\n");
+        std::fprintf(stderr, "usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT] [--cli-draw-ms T]\n");
         return 2;
     }
     bool view3d = false;
     int width = 449, height = 417;  // the drawing area at the window's first size
+    double cliDraw = 0;  // seconds
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--3d") == 0) view3d = true;
+        else if (std::strcmp(argv[i], "--cli-draw-ms") == 0 && i + 1 < argc) cliDraw = std::atof(argv[++i]) / 1e3;
         else std::sscanf(argv[i], "%dx%d", &width, &height);
     }
     CommandPaths paths;
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
     const double input = static_cast<double>(std::filesystem::file_size(paths.inputPath));
 
     std::printf("polygons %zu, view %s, area %dx%d\n", geometry->polygonCount(), view3d ? "3D" : "plan", width, height);
-    std::printf("draw (no report)                    %8.1f ms\n", draw * 1e3);
+    std::printf("draw (no report), in process        %8.1f ms\n", draw * 1e3);
     std::printf("draw keeping the geometry           %8.1f ms  (%.2f x draw)\n", drawKept * 1e3, drawKept / draw);
     std::printf("grid built                          %8.1f ms  (%.2f x draw)\n", gridBuild * 1e3, gridBuild / draw);
     std::printf("zoom step, whole map        / draw = %.3f  (%.1f ms; target: 0.333 or less)\n", zoomWhole / draw,
@@ -111,6 +117,11 @@ int main(int argc, char** argv) {
     std::printf("zoom step, zoomed x8        / draw = %.3f  (%.1f ms)\n", zoomPart / draw, zoomPart * 1e3);
     std::printf("click pick                  / draw = %.2e  (%.1f us; target: 1e-2 or less; %d of %d clicks hit)\n",
                 pick / draw, pick * 1e6, found / 3, clicks);
+    if (cliDraw > 0) {
+        std::printf("zoom step, whole map / quarlex-cli draw = %.3f  (the process: %.1f ms)\n", zoomWhole / cliDraw,
+                    cliDraw * 1e3);
+        std::printf("click pick           / quarlex-cli draw = %.2e\n", pick / cliDraw);
+    }
     std::printf("kept geometry + grid / input size  = %.2f  (%.1f MB of %.1f MB; target: 1 or less)\n", kept / input,
                 kept / 1e6, input / 1e6);
     return 0;

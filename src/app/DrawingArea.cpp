@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "view/MapRenderer.h"
+#include "view/picture/MovedViewRenderer.h"
 
 namespace quarlex {
 
@@ -73,8 +74,16 @@ void DrawingArea::redraw() {
         return;
     }
     QImageSurface s(size());
-    s.setViewExact(view_.left, view_.top, view_.right, view_.bottom);
-    renderMap(*geometry_, view_, s);
+    // The command's own view, stretched to a new size, keeps the command's formula: drawn again
+    // at its first size it is the command's picture.
+    if (moved_) {
+        s.setMovedView(view_.left, view_.top, view_.right, view_.bottom);
+        renderMovedView(*geometry_, view_, s);
+    } else {
+        s.setView(static_cast<float>(view_.left), static_cast<float>(view_.top), static_cast<float>(view_.right),
+                  static_cast<float>(view_.bottom));
+        renderMapOn(*geometry_, view_, s);
+    }
     base_ = std::move(s);
     drawMarks();
 }

@@ -90,7 +90,7 @@ void renderMapOn(const MapGeometry& geometry, const MapView& view, Surface& surf
     std::vector<GeometryStep> steps;
     const auto drawPolygon = [&] {
         if (steps.empty()) return;
-        // The polygon's extent in drawing units, from the pen when its first step is a line.
+        // The polygon's extent in drawing units, from the pen when its first line starts there.
         float minX = steps[0].x, maxX = minX, minY = steps[0].y, maxY = minY;
         if (steps[0].kind == StepKind::lineTo) {
             minX = std::min(minX, penX), maxX = std::max(maxX, penX);

@@ -12,6 +12,7 @@
 #include "view/MapDrawing.h"
 #include "view/MapRenderer.h"
 #include "view/PolygonViewer.h"
+#include "view/picture/MovedViewRenderer.h"
 #include "view/picture/QImageSurface.h"
 
 namespace quarlex {
@@ -61,7 +62,8 @@ Drawn drawBoth(bool view3d, bool originLines, QSize size) {
 
 QImage replay(const MapGeometry& g, const MapView& view) {
     QImageSurface surface(QSize(view.width, view.height));
-    surface.setViewExact(view.left, view.top, view.right, view.bottom);
+    surface.setView(static_cast<float>(view.left), static_cast<float>(view.top), static_cast<float>(view.right),
+                    static_cast<float>(view.bottom));
     renderMap(g, view, surface);
     return surface.image();
 }
@@ -74,6 +76,24 @@ TEST(MapGeometry, ReplayAtTheCommandViewIsTheCommandPicture) {
                 EXPECT_EQ(replay(d.geometry, d.geometry.framing(size.width(), size.height())), d.live)
                     << view3d << origin << size.width();
             }
+        }
+    }
+}
+
+// A moved view is drawn in pixels by the fast renderer: the same picture as the steps drawn one
+// by one through a surface mapped with the same scales.
+TEST(MapGeometry, MovedViewDrawsAsTheStepsThroughTheSurface) {
+    for (const bool view3d : {false, true}) {
+        const Drawn d = drawBoth(view3d, true, QSize(300, 200));
+        const MapView framing = d.geometry.framing(300, 200);
+        for (const MapView& view : {zoomedAt(framing, 100, 50, 3.7), pannedBy(zoomedAt(framing, 0, 0, 0.6), 40, -25),
+                                    zoomedAt(framing, 150, 100, 900)}) {
+            QImageSurface fast(QSize(300, 200)), slow(QSize(300, 200));
+            fast.setMovedView(view.left, view.top, view.right, view.bottom);
+            slow.setMovedView(view.left, view.top, view.right, view.bottom);
+            renderMovedView(d.geometry, view, fast);
+            renderMap(d.geometry, view, slow);
+            EXPECT_EQ(fast.image(), slow.image()) << view3d << " " << view.left;
         }
     }
 }

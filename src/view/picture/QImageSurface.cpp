@@ -17,6 +17,16 @@ QImageSurface::QImageSurface(QSize size)
 
 void QImageSurface::setView(float left, float top, float right, float bottom) {
     left_ = left, top_ = top, right_ = right, bottom_ = bottom;
+    moved_ = false;
+    currentPixelKnown_ = false;
+}
+
+void QImageSurface::setMovedView(double left, double top, double right, double bottom) {
+    left_ = left, top_ = top, right_ = right, bottom_ = bottom;
+    const double sx = right - left, sy = bottom - top;
+    scaleX_ = sx == 0 ? 0.0 : width_ / sx;
+    scaleY_ = sy == 0 ? 0.0 : height_ / sy;
+    moved_ = true;
     currentPixelKnown_ = false;
 }
 

@@ -22,11 +22,9 @@ public:
     void line(float x1, float y1, float x2, float y2, std::optional<Rgb> colour = std::nullopt) override;
     void lineTo(float x, float y, std::optional<Rgb> colour = std::nullopt) override;
 
-    // The same as setView with corners kept in double, for a view that was zoomed and moved.
-    void setViewExact(double left, double top, double right, double bottom) {
-        left_ = left, top_ = top, right_ = right, bottom_ = bottom;
-        currentPixelKnown_ = false;
-    }
+    // A view the user moved (zoomed, panned): corners in double, and points mapped with the scales
+    // worked out once, where setView's views keep the command's formula to the last bit.
+    void setMovedView(double left, double top, double right, double bottom);
     QSize size() const { return image_.size(); }
     // The corners of the current view, in user units.
     double left() const { return left_; }
@@ -35,6 +33,18 @@ public:
     double bottom() const { return bottom_; }
 
     const QImage& image() const { return image_; }
+    // Drawing in pixels, for a renderer that maps its points itself: the pixel holding (x, y), and
+    // the line between two pixel positions, as point and line draw them once mapped.
+    void plotPixel(double x, double y, QRgb colour) {
+        if (x >= 0 && x < width_ && y >= 0 && y < height_) {
+            pixels()[static_cast<int>(y) * stride_ + static_cast<int>(x)] = colour;
+        }
+    }
+    void linePixels(double x0, double y0, double x1, double y1, QRgb colour) {
+        drawPixelLine(QPointF(x0, y0), QPointF(x1, y1), colour);
+    }
+    QRgb foreground() const { return qRgb(foreColour_.r, foreColour_.g, foreColour_.b); }
+
     // The user coordinates of a position in pixels.
     QPointF toUser(QPointF pixel) const;
     QPointF toPixel(double x, double y) const;
@@ -54,6 +64,8 @@ private:
     QRgb* pixels_ = nullptr;
     qsizetype stride_ = 0;  // in pixels
     double left_ = 0, top_ = 0, right_, bottom_;
+    bool moved_ = false;  // set by setMovedView: pixels per unit in scaleX_, scaleY_
+    double scaleX_ = 0, scaleY_ = 0;
     float currentX_ = 0, currentY_ = 0;
     // The current position in pixels, as toPixel gives it, while the view has not changed since:
     // a run of lineTo converts each point once.
@@ -75,6 +87,7 @@ inline QRgb* QImageSurface::pixels() {
 }
 
 inline QPointF QImageSurface::toPixel(double x, double y) const {
+    if (moved_) return {(x - left_) * scaleX_, (y - top_) * scaleY_};
     const double sx = right_ - left_, sy = bottom_ - top_;
     return {sx == 0 ? 0.0 : (x - left_) * width_ / sx, sy == 0 ? 0.0 : (y - top_) * height_ / sy};
 }
