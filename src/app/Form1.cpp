@@ -105,14 +105,14 @@ QStringList longestReadouts() {
             QString::fromStdString(readoutText(-8.888888e+08f, sep ? sep : '.'))};
 }
 
-// The room a line edit gives its text: its width less its frame and the two pixels it keeps on
-// each side of the text.
+// The room a line edit gives its text without scrolling it: its width less its frame, the two
+// pixels it keeps on each side of the text and the cursor's pixel after the text's end.
 int textRoom(const QLineEdit* box) {
     QStyleOptionFrame option;
     option.initFrom(box);
     const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
     const QMargins m = box->textMargins();
-    return box->width() - 2 * frame - m.left() - m.right() - 2 * 2;
+    return box->width() - 2 * frame - m.left() - m.right() - 2 * 2 - 1;
 }
 
 // X and Y keep their places; their font, condensed, is made as large as lets the longest readout
@@ -230,10 +230,10 @@ void Form1::buildControls() {
         return lab;
     };
     QLabel* xLabel = whiteLabel("Label13", "X", 6240, 6600, 225);
-    // Each readout box reaches to a pixel before the label after it.
-    xmouse_ = box(c, "xmouse", "", 6480, 6600, 7440 - 6480 - kTwipsPerPixel);
+    // Each readout box reaches to the label after it.
+    xmouse_ = box(c, "xmouse", "", 6480, 6600, 7440 - 6480);
     QLabel* yLabel = whiteLabel("Label12", "Y", 7440, 6600, 225);
-    ymouse_ = box(c, "ymouse", "", 7680, 6600, 8520 - 7680 - kTwipsPerPixel);
+    ymouse_ = box(c, "ymouse", "", 7680, 6600, 8520 - 7680);
     QLabel* polygonLabel = label(c, "Label14", "Polygone", 8520, 6600, 705);
     getpoly_ = box(c, "getpoly", "", 9240, 6600, 1035);
     nbpoly_ = label(c, "nbpoly", "", 10320, 6600, 1035);
