@@ -17,6 +17,7 @@ namespace {
 constexpr double kZoomStep = 1.25;   // one wheel notch, one + or -
 constexpr int kFitMargin = 4;        // pixels left clear around a fitted map
 constexpr double kPickRadius = 5;    // pixels, for the outlines of the oblique view
+constexpr int kPickedOpacity = 110;  // of the tint inside the picked polygon, out of 255
 
 MapView viewOf(const QImageSurface& s) {
     MapView v;
@@ -56,6 +57,15 @@ void DrawingArea::setRoomsWithFindings(const std::vector<int64_t>* rooms) {
 void DrawingArea::drawMarks() {
     if (geometry_) {
         surface_ = base_;
+        if (picked_) {
+            std::vector<GeometryStep> steps;
+            geometry_->steps(*picked_, steps);
+            std::vector<QPointF> outline;
+            for (const GeometryStep& s : steps) {
+                if (s.colour == StepColour::outline) outline.emplace_back(s.x, s.y);
+            }
+            surface_.tint(outline, kPickedOrange, kPickedOpacity);
+        }
         if (!rooms_.empty() || picked_) {
             MapMarks marks;
             marks.roomsWithFindings = &rooms_;

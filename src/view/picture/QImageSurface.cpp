@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include <QPainter>
+#include <QPolygonF>
+
 namespace quarlex {
 
 QImageSurface::QImageSurface(QSize size)
@@ -35,6 +38,17 @@ void QImageSurface::clear() {
     pixels_ = nullptr;
     currentX_ = currentY_ = 0;
     currentPixelKnown_ = false;
+}
+
+void QImageSurface::tint(const std::vector<QPointF>& outline, Rgb colour, int opacity) {
+    if (outline.size() < 3) return;
+    QPolygonF ring;
+    for (const QPointF& p : outline) ring << toPixel(p.x(), p.y());
+    QPainter painter(&image_);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(colour.r, colour.g, colour.b, opacity));
+    painter.drawPolygon(ring);
+    pixels_ = nullptr;  // looked up again after the painter
 }
 
 QPointF QImageSurface::toUser(QPointF pixel) const {

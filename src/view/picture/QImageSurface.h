@@ -7,6 +7,7 @@
 #include <QSize>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "view/DrawingSurface.h"
 
@@ -44,6 +45,9 @@ public:
         drawPixelLine(QPointF(x0, y0), QPointF(x1, y1), colour);
     }
     QRgb foreground() const { return qRgb(foreColour_.r, foreColour_.g, foreColour_.b); }
+    // Tints the inside of a closed outline (user units) with colour at the given opacity (0-255),
+    // so that a picked polygon stands out whatever its size.
+    void tint(const std::vector<QPointF>& outline, Rgb colour, int opacity);
 
     // The user coordinates of a position in pixels.
     QPointF toUser(QPointF pixel) const;
