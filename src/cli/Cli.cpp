@@ -33,7 +33,7 @@ struct UsageError : Error {
     using Error::Error;
 };
 
-struct OptionSpec {
+struct OptionDef {
     std::string name;       // without the leading "--"
     std::string valueName;  // empty for a flag
     std::string help;
@@ -57,11 +57,11 @@ public:
     }
 };
 
-struct CommandSpec {
+struct CommandDef {
     std::string name;
     Command naming;
     std::string help;
-    std::vector<OptionSpec> options;
+    std::vector<OptionDef> options;
     std::function<std::string(Invocation&)> run;
 };
 
@@ -163,8 +163,8 @@ std::string runHexdump(Invocation& in) {
     return eha(in.paths, b, in.progress);
 }
 
-const std::vector<CommandSpec>& commands() {
-    static const std::vector<CommandSpec> table = {
+const std::vector<CommandDef>& commands() {
+    static const std::vector<CommandDef> table = {
         {"draw", Command::draw, "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl avec --vrml",
          {{"midnight", "", "lire la forme Midnight"},
           {"vrml", "", "écrire aussi NOM2.wrl (« Sortie 2.VRML »)"},
@@ -212,16 +212,16 @@ std::string withoutAccessKeys(std::string text) {
     return text;
 }
 
-void printOptions(std::ostream& out, const std::vector<OptionSpec>& options) {
-    for (const OptionSpec& o : options) {
+void printOptions(std::ostream& out, const std::vector<OptionDef>& options) {
+    for (const OptionDef& o : options) {
         std::string word = "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
         out << "      " << word << std::string(word.size() < 20 ? 20 - word.size() : 1, ' ')
             << withoutAccessKeys(o.help) << "\n";
     }
 }
 
-const std::vector<OptionSpec>& commonOptions() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<OptionDef>& commonOptions() {
+    static const std::vector<OptionDef> options = {
         {"quiet", "", "pas de ligne de progression sur la sortie d'erreur"},
         {"help", "", "les options de la commande"}};
     return options;
@@ -232,7 +232,7 @@ void printHelp(std::ostream& out) {
         << "Usage : quarlex-cli COMMANDE [OPTIONS] FICHIER\n"
         << "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier point).\n\n"
         << "Commandes :\n";
-    for (const CommandSpec& c : commands()) {
+    for (const CommandDef& c : commands()) {
         out << "  " << c.name << "\n      " << withoutAccessKeys(c.help) << "\n";
         printOptions(out, c.options);
     }
@@ -243,14 +243,14 @@ void printHelp(std::ostream& out) {
         << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n";
 }
 
-void printCommandHelp(std::ostream& out, const CommandSpec& c) {
+void printCommandHelp(std::ostream& out, const CommandDef& c) {
     out << "Usage : quarlex-cli " << c.name << " [OPTIONS] FICHIER\n" << withoutAccessKeys(c.help) << "\n";
     if (!c.options.empty()) out << "\nOptions :\n";
     printOptions(out, c.options);
     printOptions(out, commonOptions());
 }
 
-Invocation parse(const CommandSpec& spec, const std::vector<std::string>& args) {
+Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
     Invocation in;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -276,8 +276,8 @@ Invocation parse(const CommandSpec& spec, const std::vector<std::string>& args) 
             in.quiet = true;
             continue;
         }
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& o : spec.options) {
+        const OptionDef* option = nullptr;
+        for (const OptionDef& o : spec.options) {
             if (o.name == name) option = &o;
         }
         if (!option) throw UsageError("option inconnue pour " + spec.name + " : --" + name);
@@ -313,8 +313,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << "quarlex-cli " QUARLEX_VERSION_TEXT "\n";
         return 0;
     }
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& c : commands()) {
+    const CommandDef* spec = nullptr;
+    for (const CommandDef& c : commands()) {
         if (c.name == args[0]) spec = &c;
     }
     try {

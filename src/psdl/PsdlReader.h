@@ -42,6 +42,9 @@ class PsdlReader {
 public:
     PsdlReader(ByteSource& source, bool midnightForm, size_t bufferSize = size_t(1) << 20);
 
+    // The header as it stands; the caller checks its form (checkPsdlForm in psdl/PsdlForm.h).
+    // Four bytes or more that end before the header and start as no PSDL file are refused as
+    // not being a PSDL file rather than as cut short.
     PsdlHeader readHeader();
     PsdlVertex readVertex(int64_t number);
     int32_t readVertex2Count();
@@ -158,6 +161,7 @@ private:
             number += whole;
         }
     }
+    uint32_t readHeaderWord(PsdlField field, uint32_t headerWord1);
     [[noreturn]] void truncated(uint64_t at, PsdlField field, int64_t a, int64_t b) const;
 
     BufferedReader in_;

@@ -109,7 +109,7 @@ inline void QImageSurface::drawPixelLine(QPointF from, QPointF to, QRgb colour) 
 
 inline void QImageSurface::point(float x, float y, std::optional<Rgb> colour) {
     const QPointF p = toPixel(x, y);
-    // Written as a negated test so that NaN falls outside too.
+    // Every comparison with NaN is false: a NaN point is never drawn.
     if (p.x() >= 0 && p.x() < width_ && p.y() >= 0 && p.y() < height_) {
         pixels()[static_cast<int>(p.y()) * stride_ + static_cast<int>(p.x())] = toQRgb(colour.value_or(foreColour_));
     }
