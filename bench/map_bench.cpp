@@ -1,5 +1,5 @@
-// Times, in one process and side by side, "&Dessiner" without a report (what `quarlex-cli draw`
-// runs), the window's view moves redrawn from the kept geometry (one zoom step on the whole map
+// Times, in one process and side by side, the drawing command as `quarlex-cli draw` runs it (no
+// report, no picture), the window's "&Dessiner" (picture, outlines and kept geometry), its view moves redrawn from the kept geometry (one zoom step on the whole map
 // and on a zoomed part of it), and a click finding its polygon through the grid; prints each as
 // a ratio to the drawing command, with the absolute times and the kept geometry's memory.
 // With --cli-draw-ms T (the time of the `quarlex-cli draw` process on the same file), the zoom
@@ -66,10 +66,13 @@ int main(int argc, char** argv) {
     paths.inputPath = argv[1];
     assignOutputPaths(paths, Command::draw);
 
+    // What `quarlex-cli draw` runs: no report, no picture, no outlines kept.
+    DrawOptions cliDrawOptions;
+    cliDrawOptions.keepOutlines = false;
     const double draw = seconds([&](int) {
         NoMap none;
         WindowState s;
-        dessine(paths, DrawOptions{}, none, s);
+        dessine(paths, cliDrawOptions, none, s);
     });
     std::unique_ptr<MapGeometry> geometry;
     const double drawKept = seconds([&](int) {
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
 
     std::printf("polygons %zu, view %s, area %dx%d\n", geometry->polygonCount(), view3d ? "3D" : "plan", width, height);
     std::printf("draw (no report), in process        %8.1f ms\n", draw * 1e3);
-    std::printf("draw keeping the geometry           %8.1f ms  (%.2f x draw)\n", drawKept * 1e3, drawKept / draw);
+    std::printf("the window's draw, geometry kept    %8.1f ms  (%.2f x draw)\n", drawKept * 1e3, drawKept / draw);
     std::printf("grid built                          %8.1f ms  (%.2f x draw)\n", gridBuild * 1e3, gridBuild / draw);
     std::printf("zoom step, whole map        / draw = %.3f  (%.1f ms; target: 0.333 or less)\n", zoomWhole / draw,
                 zoomWhole * 1e3);
