@@ -161,7 +161,7 @@ TEST(MapWindow, FitShowsEveryOutlineWithOneScale) {
         else QTest::keyClick(m.sortt, Qt::Key_0);
         const MapView& v = m.sortt->view();
         EXPECT_NEAR(std::fabs(v.unitsPerPixelX()), std::fabs(v.unitsPerPixelY()), 1e-9) << doubleClick;
-        for (const auto [x, y] : {std::pair{0.0, 0.0}, {600.0, 0.0}, {0.0, 300.0}, {600.0, 300.0}}) {
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {600.0, 0.0}, {0.0, 300.0}, {600.0, 300.0}}) {
             const UserPoint p = v.toPixel(x, y);
             EXPECT_TRUE(p.x >= 0 && p.x < 449 && p.y >= 0 && p.y < 417) << x << " " << y;
         }

@@ -47,7 +47,8 @@ void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSur
         }
         if (maxX < 0 || minX >= w || maxY < 0 || minY >= h) {
             // no pixel of it is in the picture
-        } else if (std::floor(minX) == std::floor(maxX) && std::floor(minY) == std::floor(maxY)) {
+        } else if (maxX - minX < 1 && maxY - minY < 1 && std::floor(minX) == std::floor(maxX) &&
+                   std::floor(minY) == std::floor(maxY)) {
             // Inside one pixel: drawn as a point, in the colour of its last step that paints.
             for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
                 if (s->kind == StepKind::move) continue;
