@@ -250,8 +250,8 @@ void Form1::buildControls() {
     msg_->setWordWrap(true);
     msg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     msg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    credit_ = label(c, "Label6", "", 120, 6600, 5775);
-    credit_->setText(u("Quarlex v" QUARLEX_VERSION_TEXT " — les villes PSDL de Midtown Madness 2 et de Midnight"));
+    QLabel* credit = label(c, "Label6", "", 120, 6600, 5775);
+    credit->setText(u("Quarlex v" QUARLEX_VERSION_TEXT " — les villes PSDL de Midtown Madness 2 et de Midnight"));
     // The progress of a long command, along the bottom of the status label while it runs.
     progress_ = new QProgressBar(c);
     progress_->setObjectName(u("progression"));

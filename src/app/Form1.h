@@ -82,7 +82,7 @@ private:
     QLineEdit *sethauteur_, *setimm_, *minalea_, *maxalea_, *settexture_, *surpolygone_;
     DrawingArea* sortt_;
     QLineEdit *xmouse_, *ymouse_, *getpoly_;
-    QLabel *nbpoly_, *msg_, *credit_;
+    QLabel *nbpoly_, *msg_;
     QPushButton* voirpol_;
     QWidget* central_;
     QProgressBar* progress_;
