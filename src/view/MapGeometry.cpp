@@ -31,7 +31,10 @@ void MapGeometry::put(uint64_t v) { putVarint(openSteps_, v); }
 
 void MapGeometry::beginPolygon(int64_t number, int32_t pointCount) {
     closePolygon();
-    if (polygons_ % kPolygonsPerBlock == 0) blockStart_.push_back(bytes_.size());
+    if (polygons_ % kPolygonsPerBlock == 0) {
+        blockStart_.push_back(bytes_.size());
+        blockExtent_.emplace_back();
+    }
     // The number as its distance from the polygon's place: one byte for the command's 1, 2, 3...
     const int64_t place = static_cast<int64_t>(polygons_) + 1;
     putVarint(bytes_, zigzag(number - place));
@@ -59,13 +62,20 @@ void MapGeometry::step(StepKind kind, StepColour colour, int64_t x, int64_t y, i
     if (dy) put(zigzag(dy));
     if (dh) put(zigzag(dh));
     lastX_ = x, lastY_ = y, lastH_ = h;
-    extent_.widen(static_cast<float>(x), drawnY(y, h));
+    const float fx = static_cast<float>(x), fy = drawnY(y, h);
+    extent_.widen(fx, fy);
+    BlockExtent& block = blockExtent_.back();
+    if (!block.any) block.minX = block.maxX = fx, block.minY = block.maxY = fy, block.any = true;
+    block.minX = std::min(block.minX, fx), block.maxX = std::max(block.maxX, fx);
+    block.minY = std::min(block.minY, fy), block.maxY = std::max(block.maxY, fy);
+    block.endX = fx, block.endY = fy;
 }
 
 void MapGeometry::finish() {
     closePolygon();
     bytes_.shrink_to_fit();
     blockStart_.shrink_to_fit();
+    blockExtent_.shrink_to_fit();
     openSteps_ = {};
 }
 
@@ -107,7 +117,8 @@ void MapGeometry::steps(size_t index, std::vector<GeometryStep>& out) const {
 }
 
 size_t MapGeometry::bytes() const {
-    return sizeof(*this) + bytes_.capacity() + blockStart_.capacity() * sizeof(uint64_t) + openSteps_.capacity();
+    return sizeof(*this) + bytes_.capacity() + blockStart_.capacity() * sizeof(uint64_t) +
+           blockExtent_.capacity() * sizeof(BlockExtent) + openSteps_.capacity();
 }
 
 void MapGeometryRecorder::setUpView(int32_t viewMin, int32_t viewMax) {

@@ -4,6 +4,7 @@
 // from the one before it, in plan or with the height of the oblique view.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -62,6 +63,17 @@ public:
     // one walk through the kept bytes, for drawing the whole map.
     template <typename OnPolygonStart, typename OnStep>
     void forEachPolygon(OnPolygonStart&& onPolygonStart, OnStep&& onStep) const;
+    // The points of a run of neighbouring polygons (in file order), in drawing units, and the
+    // last of them: where the pen is once they are drawn.
+    struct BlockExtent {
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        float endX = 0, endY = 0;
+        bool any = false;  // false: the run has no step
+    };
+    // The same walk as forEachPolygon, with keepBlock(extent) asked before each run of polygons:
+    // a run it declines is stepped over without being read.
+    template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
+    void forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart, OnStep&& onStep) const;
     // The extent of every step's point, in drawing units.
     const UserBox& extent() const { return extent_; }
     // The memory held by the kept geometry, in bytes.
@@ -94,6 +106,7 @@ private:
     // steps, as varints, then the steps of the open polygon gathered in open_ until the next.
     std::vector<uint8_t> bytes_;
     std::vector<uint64_t> blockStart_;  // where polygon k * kPolygonsPerBlock starts in bytes_
+    std::vector<BlockExtent> blockExtent_;  // the points of those polygons
     size_t polygons_ = 0;
     bool open_ = false;
     std::vector<uint8_t> openSteps_;
@@ -149,6 +162,21 @@ void MapGeometry::forEachPolygon(OnPolygonStart&& onPolygonStart, OnStep&& onSte
         onPolygonStart(i);
         decodeSteps(h, onStep);
         p = h.end;
+    }
+}
+
+template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
+void MapGeometry::forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart, OnStep&& onStep) const {
+    for (size_t block = 0; block < blockStart_.size(); ++block) {
+        if (!keepBlock(blockExtent_[block])) continue;
+        const uint8_t* p = bytes_.data() + blockStart_[block];
+        const size_t end = std::min(polygons_, (block + 1) * kPolygonsPerBlock);
+        for (size_t i = block * kPolygonsPerBlock; i < end; ++i) {
+            const Header h = headerAt(p, i);
+            onPolygonStart(i);
+            decodeSteps(h, onStep);
+            p = h.end;
+        }
     }
 }
 

@@ -98,6 +98,32 @@ TEST(MapGeometry, MovedViewDrawsAsTheStepsThroughTheSurface) {
     }
 }
 
+// Runs of polygons outside a zoomed view are stepped over: the picture is still the one drawn
+// step by step, the lines from one run into the next included.
+TEST(MapGeometry, MovedViewSkipsRunsOutsideThePictureWithoutChangingIt) {
+    MapGeometry g;
+    for (int n = 0; n < 200; ++n) {
+        const int64_t x = (n * 37) % 1000, y = (n * 53) % 700;
+        g.beginPolygon(n + 1, 3);
+        // Every fifth polygon starts with a line from where the one before it ended.
+        g.step(n % 5 ? StepKind::plot : StepKind::lineTo, StepColour::outline, x, y, 0);
+        g.step(StepKind::lineTo, StepColour::outline, x + 30, y, 0);
+        g.step(StepKind::lineTo, StepColour::outline, x, y + 20, 0);
+        g.step(StepKind::plot, StepColour::blue, x + 5, y + 5, 0);
+    }
+    g.finish();
+    MapView whole;
+    whole.left = -10, whole.top = -10, whole.right = 1040, whole.bottom = 730, whole.width = 300, whole.height = 200;
+    for (const MapView& view : {zoomedAt(whole, 40, 30, 6), zoomedAt(whole, 260, 170, 11), pannedBy(whole, 250, 0)}) {
+        QImageSurface fast(QSize(300, 200)), slow(QSize(300, 200));
+        fast.setMovedView(view.left, view.top, view.right, view.bottom);
+        slow.setMovedView(view.left, view.top, view.right, view.bottom);
+        renderMovedView(g, view, fast);
+        renderMap(g, view, slow);
+        EXPECT_EQ(fast.image(), slow.image()) << view.left << " " << view.top;
+    }
+}
+
 TEST(MapGeometry, KeepsEachPolygonsNumberAndPointCount) {
     const Drawn d = drawBoth(false, false, QSize(100, 100));
     ASSERT_EQ(d.geometry.polygonCount(), 5u);

@@ -65,7 +65,23 @@ void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSur
         penX = steps.back().x, penY = steps.back().y;
         steps.clear();
     };
-    geometry.forEachPolygon([&](size_t) { drawPolygon(); },
+    // A run of polygons wholly outside the picture, the line from the pen to it included, is
+    // stepped over: a zoomed view reads only the part of the map it shows.
+    const auto keepBlock = [&](const MapGeometry::BlockExtent& e) {
+        drawPolygon();
+        if (!e.any) return false;
+        double x0 = (e.minX - view.left) * kx, x1 = (e.maxX - view.left) * kx;
+        double y0 = (e.minY - view.top) * ky, y1 = (e.maxY - view.top) * ky;
+        if (x0 > x1) std::swap(x0, x1);
+        if (y0 > y1) std::swap(y0, y1);
+        x0 = std::min(x0, penX), x1 = std::max(x1, penX), y0 = std::min(y0, penY), y1 = std::max(y1, penY);
+        if (x1 < 0 || x0 >= w || y1 < 0 || y0 >= h) {
+            penX = (e.endX - view.left) * kx, penY = (e.endY - view.top) * ky;
+            return false;
+        }
+        return true;
+    };
+    geometry.forEachPolygon(keepBlock, [&](size_t) { drawPolygon(); },
                             [&](const GeometryStep& s) {
                                 steps.push_back({(s.x - view.left) * kx, (s.y - view.top) * ky, s.kind,
                                                  s.colour == StepColour::blue ? blue : outline});
