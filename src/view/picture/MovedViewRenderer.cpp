@@ -8,16 +8,6 @@
 
 namespace quarlex {
 
-namespace {
-
-struct PixelStep {
-    double x, y;  // in pixels
-    StepKind kind;
-    QRgb colour;
-};
-
-}  // namespace
-
 void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSurface& surface) {
     const double kx = surface.size().width() / (view.right - view.left);
     const double ky = surface.size().height() / (view.bottom - view.top);
@@ -33,42 +23,9 @@ void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSur
         surface.line(100, lo, 100, hi, kBlue);
         penX = (100 - view.left) * kx, penY = (hi - view.top) * ky;
     }
-    std::vector<PixelStep> steps;
-    const auto drawPolygon = [&] {
-        if (steps.empty()) return;
-        double minX = steps[0].x, maxX = minX, minY = steps[0].y, maxY = minY;
-        if (steps[0].kind == StepKind::lineTo) {  // its first line starts at the pen
-            minX = std::min(minX, penX), maxX = std::max(maxX, penX);
-            minY = std::min(minY, penY), maxY = std::max(maxY, penY);
-        }
-        for (const PixelStep& s : steps) {
-            minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
-            minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
-        }
-        if (maxX < 0 || minX >= w || maxY < 0 || minY >= h) {
-            // no pixel of it is in the picture
-        } else if (maxX - minX < 1 && maxY - minY < 1 && std::floor(minX) == std::floor(maxX) &&
-                   std::floor(minY) == std::floor(maxY)) {
-            // Inside one pixel: drawn as a point, in the colour of its last step that paints.
-            for (auto s = steps.rbegin(); s != steps.rend(); ++s) {
-                if (s->kind == StepKind::move) continue;
-                surface.plotPixel(s->x, s->y, s->colour);
-                break;
-            }
-        } else {
-            for (const PixelStep& s : steps) {
-                if (s.kind == StepKind::plot) surface.plotPixel(s.x, s.y, s.colour);
-                else if (s.kind == StepKind::lineTo) surface.linePixels(penX, penY, s.x, s.y, s.colour);
-                penX = s.x, penY = s.y;
-            }
-        }
-        penX = steps.back().x, penY = steps.back().y;
-        steps.clear();
-    };
     // A run of polygons wholly outside the picture, the line from the pen to it included, is
     // stepped over: a zoomed view reads only the part of the map it shows.
     const auto keepBlock = [&](const MapGeometry::BlockExtent& e) {
-        drawPolygon();
         if (!e.any) return false;
         double x0 = (e.minX - view.left) * kx, x1 = (e.maxX - view.left) * kx;
         double y0 = (e.minY - view.top) * ky, y1 = (e.maxY - view.top) * ky;
@@ -81,12 +38,17 @@ void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSur
         }
         return true;
     };
-    geometry.forEachPolygon(keepBlock, [&](size_t) { drawPolygon(); },
+    // Each step is drawn as it comes. A polygon inside one pixel paints that pixel with each step,
+    // so that it shows as a point in the colour of its last step, as renderMap draws it; one
+    // outside the picture paints nothing.
+    geometry.forEachPolygon(keepBlock, [](size_t) {},
                             [&](const GeometryStep& s) {
-                                steps.push_back({(s.x - view.left) * kx, (s.y - view.top) * ky, s.kind,
-                                                 s.colour == StepColour::blue ? blue : outline});
+                                const double x = (s.x - view.left) * kx, y = (s.y - view.top) * ky;
+                                const QRgb colour = s.colour == StepColour::blue ? blue : outline;
+                                if (s.kind == StepKind::plot) surface.plotPixel(x, y, colour);
+                                else if (s.kind == StepKind::lineTo) surface.linePixels(penX, penY, x, y, colour);
+                                penX = x, penY = y;
                             });
-    drawPolygon();
 }
 
 }  // namespace quarlex

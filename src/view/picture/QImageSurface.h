@@ -103,6 +103,10 @@ inline void QImageSurface::drawPixelLine(QPointF from, QPointF to, QRgb colour) 
         drawWithin(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1), colour);
         return;
     }
+    // Both ends beyond the same edge: no pixel of it is in the picture.
+    if ((x0 < 0 && x1 < 0) || (x0 >= width_ && x1 >= width_) || (y0 < 0 && y1 < 0) || (y0 >= height_ && y1 >= height_)) {
+        return;
+    }
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
     drawClippedLine(x0, y0, x1, y1, colour);
 }
