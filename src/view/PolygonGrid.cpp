@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quarlex {
 
@@ -9,6 +10,22 @@ namespace {
 
 constexpr int kMaxCellsPerPolygon = 4096;
 constexpr int kMaxColumns = 4096;  // on each axis
+
+// An outline's box while the grid is built, in the floats the steps hold: half a UserBox.
+struct OutlineBox {
+    static constexpr float kNone = std::numeric_limits<float>::infinity();
+    float minX = kNone, minY = kNone, maxX = -kNone, maxY = -kNone;
+    bool empty() const { return minX > maxX; }
+    void widen(float x, float y) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    UserBox user() const {
+        UserBox b;
+        b.widen(minX, minY), b.widen(maxX, maxY);
+        return b;
+    }
+};
 
 // The outline points of polygon index, in drawing units.
 void outlineOf(const MapGeometry& g, size_t index, std::vector<GeometryStep>& steps, std::vector<UserPoint>& out) {
@@ -56,26 +73,26 @@ double pathDistancePixels(const std::vector<UserPoint>& path, UserPoint at, cons
 PolygonGrid::PolygonGrid(const MapGeometry& geometry) {
     const size_t n = geometry.polygonCount();
     // Each polygon's outline box, in one walk through the geometry.
-    std::vector<UserBox> boxes(n);
-    UserBox* box = nullptr;
+    std::vector<OutlineBox> boxes(n);
+    OutlineBox* box = nullptr;
     geometry.forEachPolygon([&](size_t i) { box = &boxes[i]; },
                             [&](const GeometryStep& s) {
                                 if (s.colour == StepColour::outline) box->widen(s.x, s.y);
                             });
-    for (const UserBox& b : boxes) {
+    for (const OutlineBox& b : boxes) {
         if (!b.empty()) extent_.widen(b.minX, b.minY), extent_.widen(b.maxX, b.maxY);
     }
     if (extent_.empty()) return;
     // Cells twice the usual polygon's size: most polygons meet one to four cells, and a click
     // looks at the few polygons listed in its cell.
-    std::vector<double> sides;
+    std::vector<float> sides;
     sides.reserve(n);
-    for (const UserBox& b : boxes) {
+    for (const OutlineBox& b : boxes) {
         if (!b.empty()) sides.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
     }
     std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
     const double w = std::max(extent_.maxX - extent_.minX, 1e-9), h = std::max(extent_.maxY - extent_.minY, 1e-9);
-    double cell = std::max({2 * sides[sides.size() / 2], w / kMaxColumns, h / kMaxColumns, 1e-9});
+    double cell = std::max({2.0 * sides[sides.size() / 2], w / kMaxColumns, h / kMaxColumns, 1e-9});
     // A few far-off polygons must not make a grid of empty cells: at most four per polygon.
     const double cells = std::ceil(w / cell) * std::ceil(h / cell), roomFor = std::max(4.0 * n, 1024.0);
     if (cells > roomFor) cell *= std::sqrt(cells / roomFor);
@@ -87,7 +104,7 @@ PolygonGrid::PolygonGrid(const MapGeometry& geometry) {
     const auto spread = [&](auto&& onCell) {
         for (size_t i = 0; i < n; ++i) {
             int c0, r0, c1, r1;
-            if (boxes[i].empty() || !cellsOf(boxes[i], c0, r0, c1, r1)) continue;
+            if (boxes[i].empty() || !cellsOf(boxes[i].user(), c0, r0, c1, r1)) continue;
             if (int64_t{c1 - c0 + 1} * (r1 - r0 + 1) > kMaxCellsPerPolygon) {
                 onCell(static_cast<uint32_t>(i), -1);
                 continue;
