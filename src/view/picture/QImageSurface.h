@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <algorithm>
 #include <QPointF>
 #include <QSize>
 #include <cmath>
@@ -142,6 +143,16 @@ inline void QImageSurface::lineTo(float x, float y, std::optional<Rgb> colour) {
 // The same line as drawInside for ends inside the picture, where no pixel needs a test.
 inline void QImageSurface::drawWithin(int ax, int ay, int bx, int by, QRgb colour) {
     QRgb* const image = pixels();
+    // Streets mostly run along the axes: such a line is a run of pixels, filled at once.
+    if (ay == by) {
+        QRgb* const row = image + ay * stride_;
+        std::fill(row + std::min(ax, bx), row + std::max(ax, bx) + 1, colour);
+        return;
+    }
+    if (ax == bx) {
+        for (int y = std::min(ay, by), end = std::max(ay, by); y <= end; ++y) image[y * stride_ + ax] = colour;
+        return;
+    }
     const int ddx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
     const int ddy = -std::abs(by - ay), sy = ay < by ? 1 : -1;
     int err = ddx + ddy;
