@@ -139,13 +139,21 @@ template <typename OnStep>
 void MapGeometry::decodeSteps(const Header& h, OnStep&& onStep) const {
     using namespace geometry_detail;
     int64_t x = 0, y = 0, height = 0;
+    // In the oblique view, y's third (obliqueY at no height) is worked out again only when y
+    // moves: the walls of the marks go up and down at one y.
+    const bool plan = projection_ == Projection::plan;
+    double third = 0;
     for (const uint8_t* p = h.steps; p < h.end;) {
         const uint8_t b = *p++;
         if (b & kMovedX) x += unzigzag(getVarint(p));
-        if (b & kMovedY) y += unzigzag(getVarint(p));
+        if (b & kMovedY) {
+            y += unzigzag(getVarint(p));
+            if (!plan) third = obliqueY(static_cast<double>(y), 0);
+        }
         if (b & kMovedH) height += unzigzag(getVarint(p));
         onStep(GeometryStep{static_cast<StepKind>(b & 3), static_cast<StepColour>((b >> 2) & 1),
-                            static_cast<float>(x), drawnY(y, height)});
+                            static_cast<float>(x),
+                            plan ? static_cast<float>(y) : static_cast<float>(third - static_cast<double>(height))});
     }
 }
 
