@@ -30,8 +30,8 @@ namespace render_detail {
 
 // Where a polygon with this extent in drawing units falls, as the picture would draw it point by
 // point. The pixel mapping keeps order on each axis, so the extent's corners give the polygon's
-// extent in pixels. A quick estimate (k: pixels per unit) settles the clear cases; the picture's
-// own formula, with its divisions, the ones within a pixel's width of the answer changing.
+// extent in pixels. A quick estimate (k: pixels per unit) settles the clear cases; the others,
+// near an edge or about a pixel wide, are settled with the picture's own formula.
 Place placeInPicture(const MapView& view, double kx, double ky, float minX, float minY, float maxX, float maxY) {
     const double w = view.width, h = view.height;
     const double x0 = (minX - view.left) * kx, x1 = (maxX - view.left) * kx;
