@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
 #include "commands/GenVrml.h"
+#include "cli/TerminalProgress.h"
 
 namespace quarlex {
 
@@ -43,6 +45,9 @@ public:
     CommandPaths paths;
     std::map<std::string, std::string> values;
     std::set<std::string> flags;
+    bool quiet = false;     // --quiet: no progress line
+    bool wantsHelp = false; // COMMAND --help
+    ProgressListener* progress = nullptr;
 
     bool flag(const std::string& name) const { return flags.count(name) != 0; }
     bool has(const std::string& name) const { return values.count(name) != 0; }
@@ -110,7 +115,7 @@ std::string runDraw(Invocation& in) {
             throw UsageError("--size, --polygons, --3d et --origin vont avec --png");
         }
         NoMap map;
-        return dessine(in.paths, options, map, state);
+        return dessine(in.paths, options, map, state, in.progress);
     }
     const std::string pngPath = in.value("png");
     refuseOutputOverInput(in.paths.inputPath, pngPath);
@@ -127,7 +132,7 @@ std::string runDraw(Invocation& in) {
         const QByteArray bytes = pngBytes(surface.image(), pngPath);
         outputs.add(pngPath).write(bytes.constData(), static_cast<size_t>(bytes.size()));
     };
-    std::string status = dessine(in.paths, options, map, state, nullptr, writePicture);
+    std::string status = dessine(in.paths, options, map, state, in.progress, writePicture);
     return status + "\nImage " + pngPath + " générée.";
 }
 
@@ -144,7 +149,7 @@ std::string runUpdate(Invocation& in) {
     }
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
-    return modifie(in.paths, b, seed);
+    return modifie(in.paths, b, seed, in.progress);
 }
 
 std::string runHexdump(Invocation& in) {
@@ -155,7 +160,7 @@ std::string runHexdump(Invocation& in) {
     b.showAscii = in.flag("ascii");
     b.asciiAbove = in.flag("ascii-above");
     b.showAddresses = in.flag("addresses");
-    return eha(in.paths, b);
+    return eha(in.paths, b, in.progress);
 }
 
 const std::vector<CommandDef>& commands() {
@@ -174,7 +179,7 @@ const std::vector<CommandDef>& commands() {
          {{"midnight", "", "lire la forme Midnight"}},
          [](Invocation& in) {
              WindowState state;
-             return genVRML(in.paths, in.flag("midnight"), state);
+             return genVRML(in.paths, in.flag("midnight"), state, in.progress);
          }},
         {"update", Command::update, "« &Exécuter » : NOM2.psdl",
          {{"ground", "V", "hauteur du sol (« * du sol »)"},
@@ -186,7 +191,7 @@ const std::vector<CommandDef>& commands() {
           {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
          runUpdate},
         {"to-midtown", Command::toMidtown, "« &Vers Midtown » : NOM2.bin", {},
-         [](Invocation& in) { return vers_midtown(in.paths); }},
+         [](Invocation& in) { return vers_midtown(in.paths, in.progress); }},
         {"hexdump", Command::hexDump, "« E&xe --> Hexa-Ascii » : NOM.asc",
          {{"skip", "V", "octets d'en-tête à passer (0 par défaut)"},
           {"per-line", "V", "octets par ligne (32 par défaut)"},
@@ -196,9 +201,30 @@ const std::vector<CommandDef>& commands() {
           {"addresses", "", "adresses en début de ligne"}},
          runHexdump},
         {"unhex", Command::unhex, "« &Hexa-Ascii --> Exe » : NOM.bin", {},
-         [](Invocation& in) { return hae(in.paths); }},
+         [](Invocation& in) { return hae(in.paths, in.progress); }},
     };
     return table;
+}
+
+// The help shows the menu captions as the menus show them, without their access-key "&".
+std::string withoutAccessKeys(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+}
+
+void printOptions(std::ostream& out, const std::vector<OptionDef>& options) {
+    for (const OptionDef& o : options) {
+        std::string word = "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+        out << "      " << word << std::string(word.size() < 20 ? 20 - word.size() : 1, ' ')
+            << withoutAccessKeys(o.help) << "\n";
+    }
+}
+
+const std::vector<OptionDef>& commonOptions() {
+    static const std::vector<OptionDef> options = {
+        {"quiet", "", "pas de ligne de progression sur la sortie d'erreur"},
+        {"help", "", "les options de la commande"}};
+    return options;
 }
 
 void printHelp(std::ostream& out) {
@@ -207,15 +233,21 @@ void printHelp(std::ostream& out) {
         << "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier point).\n\n"
         << "Commandes :\n";
     for (const CommandDef& c : commands()) {
-        out << "  " << c.name << "\n      " << c.help << "\n";
-        for (const OptionDef& o : c.options) {
-            std::string word = "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
-            out << "      " << word << std::string(word.size() < 20 ? 20 - word.size() : 1, ' ') << o.help << "\n";
-        }
+        out << "  " << c.name << "\n      " << withoutAccessKeys(c.help) << "\n";
+        printOptions(out, c.options);
     }
+    out << "\n  Toute commande accepte aussi :\n";
+    printOptions(out, commonOptions());
     out << "\n  --help       cette aide\n  --version    la version\n"
         << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : une sortie\n"
         << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n";
+}
+
+void printCommandHelp(std::ostream& out, const CommandDef& c) {
+    out << "Usage : quarlex-cli " << c.name << " [OPTIONS] FICHIER\n" << withoutAccessKeys(c.help) << "\n";
+    if (!c.options.empty()) out << "\nOptions :\n";
+    printOptions(out, c.options);
+    printOptions(out, commonOptions());
 }
 
 Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
@@ -236,6 +268,14 @@ Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
         const size_t eq = name.find('=');
         const bool inlineValue = eq != std::string::npos;
         if (inlineValue) value = name.substr(eq + 1), name = name.substr(0, eq);
+        if (name == "help" && !inlineValue) {
+            in.wantsHelp = true;
+            continue;
+        }
+        if (name == "quiet" && !inlineValue) {
+            in.quiet = true;
+            continue;
+        }
         const OptionDef* option = nullptr;
         for (const OptionDef& o : spec.options) {
             if (o.name == name) option = &o;
@@ -252,6 +292,7 @@ Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
             in.values[name] = value;
         }
     }
+    if (in.wantsHelp) return in;
     if (files.size() != 1) throw UsageError(spec.name + " attend un seul FICHIER");
     in.paths.inputPath = files.front();
     return in;
@@ -267,7 +308,7 @@ int statusWritten(std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliProgress& progress) {
     if (args.empty()) {
         printHelp(err);
         return 2;
@@ -287,8 +328,17 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         if (!spec) throw UsageError("commande inconnue : " + args[0] + " (voir quarlex-cli --help)");
         Invocation in = parse(*spec, args);
+        if (in.wantsHelp) {
+            printCommandHelp(out, *spec);
+            return statusWritten(out, err);
+        }
         assignOutputPaths(in.paths, spec->naming);
-        out << spec->run(in) << "\n";
+        std::optional<TerminalProgress> line;
+        if (progress.errIsTerminal && !in.quiet) line.emplace(err, spec->name, progress.showAfterMs);
+        in.progress = line ? &*line : nullptr;
+        std::string status = spec->run(in);
+        line.reset();  // wiped before the closing text
+        out << status << "\n";
         return statusWritten(out, err);
     } catch (const UsageError& e) {
         err << "quarlex-cli : " << e.what() << "\n";
