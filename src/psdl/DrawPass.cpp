@@ -182,7 +182,11 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
 }  // namespace
 
 DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
-                    size_t bufferSize) {
+                    size_t bufferSize, DrawThreads threads) {
+    if (threads == DrawThreads::callerOnly) {
+        SectionTables tables;
+        return scanPsdl(input, midnightForm, map, outputs, bufferSize, {&tables});
+    }
     // The large outputs, the report and the VRML lines, are each made by a scan of their own of
     // the same bytes on a thread of its own, while this thread makes the rest (the outlines, the
     // map) and reads the file for all.

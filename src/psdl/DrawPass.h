@@ -39,10 +39,14 @@ struct DrawResult {
     int32_t viewMin = 0, viewMax = 0;  // the view extents of the map
 };
 
+// Where the scans run: the report and the VRML lines each on a thread of its own, or every output
+// from the one scan on the calling thread (for inputs too small for threads to pay, as in fuzzing).
+enum class DrawThreads { perLargeOutput, callerOnly };
+
 // Throws Error (a short file, a failed write); the sinks may then hold part of their output.
 // bufferSize: that of the read buffer and of each text written.
 DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
-                    size_t bufferSize = size_t(1) << 20);
+                    size_t bufferSize = size_t(1) << 20, DrawThreads threads = DrawThreads::perLargeOutput);
 
 // The face count of "2.wrl": how many polygons have attribute words, or 0 when none has.
 // A first, quick read of the file, which must come before the VRML lines are written.

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "common/LineFormat.h"
 
@@ -27,7 +29,7 @@ public:
     // length of a longer text.
     template <typename Make>
     char* put(char* p, int32_t number, Make&& make) {
-        if (!slots_) [[unlikely]] slots_.reset(new Slot[kSlots]());  // made at the first use only
+        if (!slots_) [[unlikely]] makeSlots();  // made at the first use only
         Slot& s = slots_[static_cast<uint32_t>(number) & (kSlots - 1)];
         if (s.number != number) [[unlikely]] {
             char made[kMadeMax + line::kNumberMax];
@@ -51,7 +53,16 @@ private:
         uint8_t size;
         char text[kTextMax];
     };
-    std::unique_ptr<Slot[]> slots_;
+    struct Free {
+        void operator()(Slot* p) const { std::free(p); }
+    };
+    // Zeroed by the system's fresh pages rather than by a pass over the whole table: a small file
+    // touches only the few pages of the slots it uses.
+    void makeSlots() {
+        slots_.reset(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot))));
+        if (!slots_) throw std::bad_alloc();
+    }
+    std::unique_ptr<Slot[], Free> slots_;
 };
 
 }  // namespace quarlex

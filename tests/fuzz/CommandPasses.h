@@ -92,7 +92,10 @@ inline PassResult drawPass(const DrawCase& c, const std::string& name, MapReques
             outputs.vrml = &*vrml;
         }
         MemoryByteSource source(c.bytes, name);
-        const DrawResult result = drawPsdl(source, c.options.midnightForm, map, outputs, kBufferSize);
+        // On the calling thread: threads cost more than the pass on a fuzz input (the threaded path
+        // runs in fuzz_commands, through the command).
+        const DrawResult result =
+            drawPsdl(source, c.options.midnightForm, map, outputs, kBufferSize, DrawThreads::callerOnly);
         if (vrml) vrml->finish();
         r.polygonCount = r.outlines.polygonCount = result.polygonCount;
         r.outputs = {report.bytes, outlineFile.bytes, wrl.bytes};
