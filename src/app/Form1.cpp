@@ -34,7 +34,6 @@ namespace quarlex {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -89,15 +89,12 @@ uint64_t parseSeed(const std::string& text) {
     throw UsageError("--seed attend un nombre entier positif : " + text);
 }
 
-void writePng(const QImage& image, const std::string& path, const std::string& inputPath) {
-    refuseOutputOverInput(inputPath, path);
+QByteArray pngBytes(const QImage& image, const std::string& path) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) throw Error("Impossible de produire l'image PNG « " + path + " ».");
-    AtomicOutputFile out(path);
-    out.write(bytes.constData(), static_cast<size_t>(bytes.size()));
-    out.commit();
+    return bytes;
 }
 
 std::string runDraw(Invocation& in) {
@@ -105,6 +102,8 @@ std::string runDraw(Invocation& in) {
     options.midnightForm = in.flag("midnight");
     options.writeVrml = in.flag("vrml");
     options.keepReports = in.flag("keep-report");
+    // Only the picture of a selection reads the outlines again.
+    options.keepOutlines = in.has("polygons");
     WindowState state;
     if (!in.has("png")) {
         if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin")) {
@@ -113,18 +112,23 @@ std::string runDraw(Invocation& in) {
         NoMap map;
         return dessine(in.paths, options, map, state);
     }
+    const std::string pngPath = in.value("png");
+    refuseOutputOverInput(in.paths.inputPath, pngPath);
     const QSize size = in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
     QImageSurface surface(size);
     MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
-    std::string status = dessine(in.paths, options, map, state);
-    if (in.has("polygons")) {
-        // The reports of the drawing are already written by now; only the picture is given up.
-        if (const auto refusal = voirpol(in.value("polygons"), state, in.flag("3d"), surface)) {
-            throw Error(*refusal + " : l'image « " + in.value("png") + " » n'a pas été écrite.");
+    // The picture is made and written with the other outputs, before any of them replaces a file.
+    const auto writePicture = [&](OutputSet& outputs, const PolygonOutlines& outlines) {
+        if (in.has("polygons")) {
+            if (const auto refusal = voirpol(in.value("polygons"), outlines, in.flag("3d"), surface)) {
+                throw Error(*refusal + " : rien n'a été écrit, ni l'image « " + pngPath + " » ni les autres fichiers.");
+            }
         }
-    }
-    writePng(surface.image(), in.value("png"), in.paths.inputPath);
-    return status + "\nImage " + in.value("png") + " générée.";
+        const QByteArray bytes = pngBytes(surface.image(), pngPath);
+        outputs.add(pngPath).write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    };
+    std::string status = dessine(in.paths, options, map, state, nullptr, writePicture);
+    return status + "\nImage " + pngPath + " générée.";
 }
 
 std::string runUpdate(Invocation& in) {

@@ -10,8 +10,6 @@ struct CommandPaths {
     std::string inputPath;
     std::string outputPath;
     std::string polygonTextPath;
-    std::string vertexListPath;
-    std::string polygonListPath;
     std::string vrmlPath;
 };
 

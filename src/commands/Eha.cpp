@@ -1,17 +1,18 @@
 #include "commands/Eha.h"
 
+#include "commands/CommandInput.h"
 #include "common/AtomicOutputFile.h"
 #include "common/ByteIo.h"
 #include "hex/DumpWriter.h"
 
 namespace quarlex {
 
-std::string eha(const CommandPaths& paths, const DumpTexts& boxes) {
-    const DumpOptions options = dumpOptionsFromTexts(boxes);
+std::string eha(const CommandPaths& paths, const DumpTexts& texts, ProgressListener* progress) {
+    const DumpOptions options = dumpOptionsFromTexts(texts);
     // The dump of notes.asc would be notes.asc: replacing it would lose the input.
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    FileByteSource source(paths.inputPath);
-    BufferedReader in(source);
+    CommandInput input(paths.inputPath, progress);
+    BufferedReader in(input.source());
     AtomicOutputFile file(paths.outputPath);
     BufferedWriter out(file);
     writeDump(in, out, options);

@@ -36,14 +36,10 @@ std::string assignOutputPaths(CommandPaths& paths, Command command) {
         case Command::draw:
             paths.outputPath = named("$.txt", "$.txt");
             paths.polygonTextPath = named("_.txt", "_.txt");
-            paths.vertexListPath = named(".vtx.txt", "vtx.txt");
-            paths.polygonListPath = named(".pol.txt", ".pol.txt");
             paths.vrmlPath = named("2.wrl", "2.wrl");
             return paths.outputPath;
         case Command::vrml:
             paths.outputPath = named("$.txt", "$.txt");
-            paths.vertexListPath = named(".vtx.txt", "vtx.txt");
-            paths.polygonListPath = named(".pol.txt", ".pol.txt");
             paths.vrmlPath = named(".wrl", ".wrl");
             return paths.vrmlPath;
         case Command::update:

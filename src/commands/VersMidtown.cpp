@@ -1,15 +1,16 @@
 #include "commands/VersMidtown.h"
 
+#include "commands/CommandInput.h"
 #include "common/AtomicOutputFile.h"
 #include "edit/ConvertPass.h"
 
 namespace quarlex {
 
-std::string vers_midtown(const CommandPaths& paths) {
+std::string vers_midtown(const CommandPaths& paths, ProgressListener* progress) {
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    FileByteSource input(paths.inputPath);
+    CommandInput input(paths.inputPath, progress);
     AtomicOutputFile output(paths.outputPath);
-    convertToMidtown(input, output);
+    convertToMidtown(input.source(), output);
     output.commit();
     return "PSDL Midtown Madness 2 Converti.";
 }

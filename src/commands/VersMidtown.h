@@ -5,10 +5,11 @@
 #include <string>
 
 #include "commands/CommandPaths.h"
+#include "common/Progress.h"
 
 namespace quarlex {
 
 // Returns the closing status text; throws Error, leaving the output as it was.
-std::string vers_midtown(const CommandPaths& paths);
+std::string vers_midtown(const CommandPaths& paths, ProgressListener* progress = nullptr);
 
 }  // namespace quarlex

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/NumberText.h"
+#include "common/LineFormat.h"
 #include "psdl/PolygonOutlines.h"
 
 namespace quarlex {

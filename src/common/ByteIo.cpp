@@ -20,6 +20,8 @@ FileByteSource::~FileByteSource() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool FileByteSource::rewind() { return ::lseek(fd_, 0, SEEK_SET) == 0; }
+
 size_t FileByteSource::readSome(char* buf, size_t n) {
     for (;;) {
         const ssize_t got = ::read(fd_, buf, n);
@@ -101,10 +103,19 @@ uint64_t BufferedReader::copyToEnd(ByteSink& sink) {
     return copied;
 }
 
-BufferedWriter::BufferedWriter(ByteSink& sink, size_t capacity)
-    : sink_(sink), buffer_(std::max<size_t>(capacity, 64)) {
-    pos_ = buffer_.data();
-    cap_ = pos_ + buffer_.size();
+BufferedWriter::BufferedWriter(ByteSink& sink, size_t capacity, Placement placement)
+    : sink_(sink), inStep_(placement == Placement::inStepWithFileOffsets) {
+    allocate(std::max<size_t>(capacity, 4 * kAlignment));
+}
+
+void BufferedWriter::allocate(size_t capacity) {
+    // Room for the capacity after any start within the first aligned block.
+    storage_.reset(new char[capacity + 2 * kAlignment]);
+    const auto raw = reinterpret_cast<uintptr_t>(storage_.get());
+    base_ = storage_.get() + (kAlignment - raw % kAlignment) % kAlignment;
+    capacity_ = capacity;
+    start_ = pos_ = startFor(flushed_);
+    cap_ = base_ + kAlignment + capacity;
 }
 
 void BufferedWriter::appendUnchecked(const char* data, size_t n) {
@@ -116,32 +127,36 @@ void BufferedWriter::appendUnchecked(const char* data, size_t n) {
 
 void BufferedWriter::writeSlow(const char* data, size_t n) {
     flushBuffer();
-    if (n >= buffer_.size()) {
+    if (!inStep_ && n >= capacity_) {
         sink_.write(data, n);
         flushed_ += n;
-    } else {
-        appendUnchecked(data, n);
+        return;
+    }
+    // In step with the file, large texts go through the buffer too.
+    while (n != 0) {
+        if (pos_ == cap_) flushBuffer();
+        const size_t take = std::min(n, static_cast<size_t>(cap_ - pos_));
+        appendUnchecked(data, take);
+        data += take;
+        n -= take;
     }
 }
 
 char* BufferedWriter::reserve(size_t n) {
     if (static_cast<size_t>(cap_ - pos_) < n) {
         flushBuffer();
-        if (buffer_.size() < n) {
-            buffer_.resize(n);
-            pos_ = buffer_.data();
-            cap_ = pos_ + buffer_.size();
-        }
+        if (static_cast<size_t>(cap_ - pos_) < n) allocate(n);
     }
     return pos_;
 }
 
 void BufferedWriter::flushBuffer() {
-    const size_t n = static_cast<size_t>(pos_ - buffer_.data());
+    const size_t n = static_cast<size_t>(pos_ - start_);
     if (n == 0) return;
-    pos_ = buffer_.data();  // reset first: a failed write must not be retried by a later flush
-    sink_.write(buffer_.data(), n);
+    char* const from = start_;
     flushed_ += n;
+    start_ = pos_ = startFor(flushed_);  // reset first: a failed write must not be retried by a later flush
+    sink_.write(from, n);
 }
 
 }  // namespace quarlex

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ public:
     virtual size_t readSome(char* buf, size_t n) = 0;
     // The name used in messages (the file's path).
     virtual const std::string& name() const = 0;
+    // Starts again from the first byte, for a pass that reads its input twice; false when the
+    // source cannot.
+    virtual bool rewind() { return false; }
 };
 
 class ByteSink {
@@ -35,6 +39,7 @@ public:
     FileByteSource& operator=(const FileByteSource&) = delete;
     size_t readSome(char* buf, size_t n) override;
     const std::string& name() const override { return path_; }
+    bool rewind() override;
 
 private:
     std::string path_;
@@ -47,6 +52,10 @@ public:
         : bytes_(std::move(bytes)), name_(std::move(name)) {}
     size_t readSome(char* buf, size_t n) override;
     const std::string& name() const override { return name_; }
+    bool rewind() override {
+        pos_ = 0;
+        return true;
+    }
 
 private:
     std::string bytes_;
@@ -110,9 +119,17 @@ private:
 
 // Writes into a sink through a large buffer. The destructor does not flush: a writer given up
 // on an error never writes half a buffer after the failure.
+//
+// In step with file offsets, each byte sits in the buffer at the same address modulo 64 as its
+// offset in the file: the kernel copies such writes into the page cache about twice as fast as
+// writes whose source is out of step with the file (measured on large PSDL copies).
 class BufferedWriter {
 public:
-    explicit BufferedWriter(ByteSink& sink, size_t capacity = size_t(1) << 20);
+    static constexpr size_t kAlignment = 64;
+    enum class Placement { anywhere, inStepWithFileOffsets };
+
+    explicit BufferedWriter(ByteSink& sink, size_t capacity = size_t(1) << 20,
+                            Placement placement = Placement::anywhere);
     BufferedWriter(const BufferedWriter&) = delete;
     BufferedWriter& operator=(const BufferedWriter&) = delete;
 
@@ -132,18 +149,36 @@ public:
     char* reserve(size_t n);
     void commitReserved(char* newEnd) { pos_ = newEnd; }
     void flush() { flushBuffer(); }
-    uint64_t bytesWritten() const { return flushed_ + static_cast<uint64_t>(pos_ - buffer_.data()); }
+    uint64_t bytesWritten() const { return flushed_ + static_cast<uint64_t>(pos_ - start_); }
 
 private:
+    void allocate(size_t capacity);
     void appendUnchecked(const char* data, size_t n);
     void writeSlow(const char* data, size_t n);
     void flushBuffer();
+    char* startFor(uint64_t offset) const {
+        return inStep_ ? base_ + offset % kAlignment : base_;
+    }
 
     ByteSink& sink_;
-    std::vector<char> buffer_;
-    char* pos_;
-    char* cap_;
+    bool inStep_;
+    std::unique_ptr<char[]> storage_;
+    size_t capacity_ = 0;
+    char* base_ = nullptr;   // aligned to kAlignment
+    char* start_ = nullptr;  // where the bytes not yet handed to the sink begin
+    char* pos_ = nullptr;
+    char* cap_ = nullptr;
     uint64_t flushed_ = 0;
+};
+
+// A sink that appends to a BufferedWriter (to copy a run of bytes through it).
+class WriterSink final : public ByteSink {
+public:
+    explicit WriterSink(BufferedWriter& out) : out_(out) {}
+    void write(const char* data, size_t n) override { out_.write(data, n); }
+
+private:
+    BufferedWriter& out_;
 };
 
 }  // namespace quarlex

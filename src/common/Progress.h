@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "common/ByteIo.h"
 
 namespace quarlex {
 
@@ -11,6 +14,26 @@ public:
     virtual ~ProgressListener() = default;
     // done of total bytes of the input have been read; called often, so it must be cheap.
     virtual void progressed(uint64_t done, uint64_t total) = 0;
+};
+
+// A source that tells a listener how much of it has been read, out of a total given up front.
+class ProgressSource final : public ByteSource {
+public:
+    ProgressSource(ByteSource& source, uint64_t total, ProgressListener& listener)
+        : source_(source), total_(total), listener_(listener) {}
+    size_t readSome(char* buf, size_t n) override {
+        const size_t got = source_.readSome(buf, n);
+        done_ += got;
+        listener_.progressed(done_, total_);
+        return got;
+    }
+    const std::string& name() const override { return source_.name(); }
+
+private:
+    ByteSource& source_;
+    uint64_t total_;
+    ProgressListener& listener_;
+    uint64_t done_ = 0;
 };
 
 }  // namespace quarlex

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/ByteIo.h"
-#include "common/NumberText.h"
+#include "common/LineFormat.h"
 
 namespace quarlex {
 
@@ -20,8 +20,8 @@ public:
         return *this;
     }
     TextWriter& number(int64_t value) {
-        char* p = out_.reserve(24);
-        out_.commitReserved(p + formatDecimal(p, value));
+        char* p = out_.reserve(line::kNumberMax);
+        out_.commitReserved(line::decimal(p, value));
         return *this;
     }
     void endLine() { out_.write("\r\n", 2); }

@@ -13,7 +13,7 @@ constexpr std::string_view signature = "Updated by Quarlex";
 
 class Updater {
 public:
-    Updater(PsdlReader& reader, AlignedWriter& out, const UpdateRequest& request, UnitRandom& random)
+    Updater(PsdlReader& reader, BufferedWriter& out, const UpdateRequest& request, UnitRandom& random)
         : reader_(reader), out_(out), request_(request), random_(random) {
         if (request.buildingHeight) le::store32(buildingBytes_, le::floatBits(*request.buildingHeight));
         if (request.textureOn()) {
@@ -46,7 +46,7 @@ public:
         writeLe32(out_, section.polygonSectionWord);
         polygons(storedEntryCount(section.storedPolygonCount));
 
-        AlignedWriterSink sink(out_);
+        WriterSink sink(out_);
         reader_.copyTrailingBytes(sink);
         out_.write(signature);
     }
@@ -98,16 +98,9 @@ private:
         copyRecords(reader_, out_, PsdlReader::RecordKind::attributeWord, p, first, last, nullptr);
     }
 
-    // Runs of polygons that lie wholly in the reader's buffer are copied as one block, having
-    // been walked only for their sizes. The target polygon, a polygon split across two fills of
-    // the buffer and one cut short by the end of the file go through polygon().
+    // The target polygon goes through polygon(), the others are copied as they stand.
     void polygons(int64_t count) {
-        int64_t p = 1;
-        while (p <= count) {
-            const std::string_view run = reader_.wholePolygons(&p, count, target_);
-            if (!run.empty()) out_.write(run.data(), run.size());
-            else polygon(p++);
-        }
+        copyPolygons(reader_, out_, count, target_, [&](int64_t p) { polygon(p); });
     }
 
     void polygon(int64_t p) {
@@ -128,7 +121,7 @@ private:
     }
 
     PsdlReader& reader_;
-    AlignedWriter& out_;
+    BufferedWriter& out_;
     const UpdateRequest& request_;
     UnitRandom& random_;
     char buildingBytes_[4] = {};
@@ -141,7 +134,7 @@ private:
 void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
                 size_t readBufferSize) {
     PsdlReader reader(input, /*midnightForm=*/false, readBufferSize);
-    AlignedWriter out(output);
+    BufferedWriter out(output, size_t(1) << 20, BufferedWriter::Placement::inStepWithFileOffsets);
     Updater(reader, out, request, random).run();
     out.flush();
 }

@@ -10,7 +10,7 @@
 
 #include "common/BoxNumber.h"
 #include "common/Error.h"
-#include "common/NumberText.h"
+#include "common/LineFormat.h"
 #include "common/Windows1252.h"
 #include "hex/D2h.h"
 #include "hex/HexBlocks.h"
@@ -39,13 +39,8 @@ constexpr size_t kAddressRoom = 20;
 
 // "@", the offset in at least eight upper-case hexadecimal digits, "| ".
 char* putAddress(char* d, uint64_t offset) {
-    int digits = 8;
-    while (digits < 16 && (offset >> (4 * digits)) != 0) ++digits;
     *d++ = '@';
-    for (int i = digits - 1; i >= 0; --i) *d++ = "0123456789ABCDEF"[(offset >> (4 * i)) & 15];
-    *d++ = '|';
-    *d++ = ' ';
-    return d;
+    return line::text(line::hex8(d, offset), "| ");
 }
 
 // The writer's buffer, filled through a raw pointer between reservations.
@@ -257,11 +252,11 @@ private:
     void writeTotal(uint64_t byteCount) {
         static const std::string decimalLabel = toWindows1252("* Nombre d'octets total : décimal=");
         room_.write(decimalLabel.data(), decimalLabel.size());
-        char digits[24];
-        room_.write(digits, size_t(std::to_chars(digits, digits + sizeof digits, byteCount).ptr - digits));
-        room_.write(" - hexa=", 8);
-        room_.write(digits, formatHex(digits, byteCount));
-        room_.write("\r\n", 2);
+        char line[64];
+        char* p = line::unsignedDecimal(line, byteCount);
+        p = line::hex(line::text(p, " - hexa="), byteCount);
+        p = line::endLine(p);
+        room_.write(line, size_t(p - line));
     }
 
     static constexpr size_t kSlack = 16;

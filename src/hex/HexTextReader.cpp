@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/Error.h"
-#include "common/NumberText.h"
+#include "common/LineFormat.h"
 #include "common/Windows1252.h"
 #include "hex/D2h.h"
 #include "hex/H2d.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/Windows1252.h"
-#include "psdl/LineFormat.h"
+#include "common/LineFormat.h"
 
 namespace quarlex {
 
@@ -44,17 +44,8 @@ const SingleByteText<18>& specialFlagText() {
 
 // Room for a line of fixed parts and numbers.
 constexpr size_t kLineRoom = 256;
-// The piece of the writer's buffer taken at a time.
-constexpr size_t kBlock = size_t(1) << 16;
 
 }  // namespace
-
-void DrawReport::refill(size_t n) {
-    finish();
-    const size_t want = n > kBlock ? n : kBlock;
-    cur_ = out_.reserve(want);
-    end_ = cur_ + want;
-}
 
 void DrawReport::longDashes() { text(kLongDashes); }
 void DrawReport::shortDashes() { text(kShortDashes); }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/ByteIo.h"
+#include "common/WriterSpan.h"
 
 namespace quarlex {
 
@@ -19,10 +20,7 @@ class DrawReport {
 public:
     explicit DrawReport(BufferedWriter& out) : out_(out) {}
     // Hands the lines made so far to the writer; call before the writer is flushed.
-    void finish() {
-        if (cur_) out_.commitReserved(cur_);
-        cur_ = end_ = nullptr;
-    }
+    void finish() { out_.finish(); }
 
     // The long dash line (49 dashes) and the short one of the attribute lines (42).
     void longDashes();
@@ -53,17 +51,11 @@ public:
     void vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded);
 
 private:
-    // The lines are made in a block of the writer's buffer, taken a large piece at a time.
-    char* room(size_t n) {
-        if (static_cast<size_t>(end_ - cur_) < n) refill(n);
-        return cur_;
-    }
-    void done(char* end) { cur_ = end; }
-    void refill(size_t n);
+    // The lines are made in place in the writer's buffer.
+    char* room(size_t n) { return out_.need(n); }
+    void done(char* end) { out_.advance(end); }
 
-    BufferedWriter& out_;
-    char* cur_ = nullptr;
-    char* end_ = nullptr;
+    WriterSpan out_;
 };
 
 }  // namespace quarlex

@@ -1,6 +1,6 @@
 #include "psdl/PolygonScan.h"
 
-#include "psdl/LineFormat.h"
+#include "common/LineFormat.h"
 
 namespace quarlex {
 
@@ -37,8 +37,7 @@ struct ScanWordActions {
         const RoundedPoint& v = (*s.t_.vertices)[static_cast<size_t>(h) - 1];
         s.lastDecoded_ = v;
         s.lastDecodedSet_ = true;
-        const PolygonScan::Box& b = s.box_;
-        return v.x >= b.minX && v.x <= b.maxX && v.y >= b.minY && v.y <= b.maxY;
+        return s.box_.holds(v.x, v.y);
     }
     void vertex(VertexClass c, int64_t, int32_t) {
         const RoundedPoint& v = s.lastDecoded_;
@@ -107,17 +106,8 @@ struct ScanWordActions {
 PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml)
     : t_(tables), report_(report), map_(map), setvrml_(setvrml), classifier_(tables.vertexCount, tables.vertex2Count) {}
 
-void ScanText::grow(size_t n) {
-    size_t capacity = capacity_ < 256 ? 256 : capacity_;
-    while (capacity - size_ < n) capacity *= 2;
-    std::unique_ptr<char[]> data(new char[capacity]);
-    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-}
-
 void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon) {
-    char* p = outline_.room(3 * (line::kNumberMax + 1) + 1);
+    char* p = outline_.need(3 * (line::kNumberMax + 1) + 1);
     if (colon) *p++ = ':';
     p = line::decimal(p, x);
     *p++ = ' ';
@@ -125,25 +115,25 @@ void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool 
     *p++ = ' ';
     p = line::decimal(p, minusHeight);
     *p++ = ' ';
-    outline_.commit(p);
+    outline_.advance(p);
 }
 
 void PolygonScan::appendVrmlPoint(int32_t x, int64_t height, int32_t y) {
-    char* p = pointLine_.room(3 * (line::kNumberMax + 1) + 2);
+    char* p = pointLine_.need(3 * (line::kNumberMax + 1) + 2);
     p = line::decimal(p, x);
     *p++ = ' ';
     p = line::decimal(p, height);
     *p++ = ' ';
     p = line::decimal(p, y);
-    pointLine_.commit(line::text(p, ", "));
+    pointLine_.advance(line::text(p, ", "));
     ++vrmlIndex_;
-    p = indexLine_.room(line::kNumberMax + 2);
-    indexLine_.commit(line::text(line::decimal(p, vrmlIndex_), ", "));
+    p = indexLine_.need(line::kNumberMax + 2);
+    indexLine_.advance(line::text(line::decimal(p, vrmlIndex_), ", "));
 }
 
 void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
     if (report_) report_->polygonHead(p, head.pointCount);
-    box_ = Box{};
+    box_ = PlanBox{};
 
     const int32_t vertexCount = t_.vertexCount;
     const std::vector<RoundedPoint>& vertices = *t_.vertices;
@@ -154,10 +144,7 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
         const RoundedPoint& v = vertices[static_cast<size_t>(lastNumber_) - 1];
         lastDecoded_ = v;
         lastDecodedSet_ = true;
-        if (v.x < box_.minX) box_.minX = v.x;
-        if (v.x > box_.maxX) box_.maxX = v.x;
-        if (v.y < box_.minY) box_.minY = v.y;
-        if (v.y > box_.maxY) box_.maxY = v.y;
+        box_.widen(v.x, v.y);
         if (report_) report_->point(j, lastNumber_, v, point.linkedPolygon);
         if (j == 1) {
             map_.outlineStart(v.x, v.y, v.z);

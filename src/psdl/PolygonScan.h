@@ -7,14 +7,15 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/TextBuffer.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/DrawReport.h"
 #include "psdl/MapRequests.h"
+#include "psdl/PlanBox.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
@@ -26,25 +27,6 @@ struct ScanTables {
     const std::vector<RoundedPoint>* vertices = nullptr;   // vertex number i at i - 1
     const std::vector<int32_t>* vertex2Values = nullptr;   // rounded; Vertex2 number i at i - 1
     const std::vector<std::string>* textureNames = nullptr;  // texture number i at i - 1
-};
-
-// A growing text that numbers are formatted into in place; its storage is kept from one
-// polygon to the next.
-class ScanText {
-public:
-    // Room for n more bytes at the returned position; commit with the position after them.
-    char* room(size_t n) {
-        if (capacity_ - size_ < n) grow(n);
-        return data_.get() + size_;
-    }
-    void commit(char* end) { size_ = static_cast<size_t>(end - data_.get()); }
-    void clear() { size_ = 0; }
-    std::string_view view() const { return size_ == 0 ? std::string_view("", 0) : std::string_view(data_.get(), size_); }
-
-private:
-    void grow(size_t n);
-    std::unique_ptr<char[]> data_;
-    size_t size_ = 0, capacity_ = 0;
 };
 
 class PolygonScan {
@@ -62,17 +44,14 @@ public:
     int64_t faceCount() const { return faceCount_; }
 
 private:
-    struct Box {
-        int32_t minX = 99999999, maxX = -99999999, minY = 99999999, maxY = -99999999;
-    };
     friend struct ScanWordActions;
 
     void appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon);
     void appendVrmlPoint(int32_t x, int64_t height, int32_t y);
     void appendVrmlBreak() {
-        char* p = indexLine_.room(4);
+        char* p = indexLine_.need(4);
         std::memcpy(p, "-1, ", 4);
-        indexLine_.commit(p + 4);
+        indexLine_.advance(p + 4);
     }
 
     ScanTables t_;
@@ -81,13 +60,13 @@ private:
     bool setvrml_;
     AttributeClassifier classifier_;
 
-    Box box_;
+    PlanBox box_;
     RoundedPoint firstPoint_;
     bool firstPointSet_ = false;
     RoundedPoint lastDecoded_;
     bool lastDecodedSet_ = false;
     int32_t lastNumber_ = 0;
-    ScanText outline_, pointLine_, indexLine_;
+    TextBuffer outline_, pointLine_, indexLine_;
     int64_t vrmlIndex_ = -1;
     int64_t faceCount_ = 0;
     bool faceCountSet_ = false;

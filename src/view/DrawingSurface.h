@@ -13,6 +13,9 @@ struct Rgb {
 };
 inline constexpr Rgb kBlue{0, 0, 255};
 
+// The unit of a drawing area before any view is set, and of the window's layout: 15 to a pixel.
+inline constexpr int kTwipsPerPixel = 15;
+
 class DrawingSurface {
 public:
     virtual ~DrawingSurface() = default;

@@ -1,12 +1,14 @@
 #include "view/MapDrawing.h"
 
+#include "view/Oblique.h"
+
 namespace quarlex {
 
 namespace {
 
-// The oblique view shows a vertex at Y / 3 minus its height; formed in double, drawn as a float.
+// Formed in double, drawn as a float.
 float obliqueY(int32_t y, int64_t height) {
-    return static_cast<float>(static_cast<double>(y) / 3.0 - static_cast<double>(height));
+    return static_cast<float>(quarlex::obliqueY(static_cast<double>(y), static_cast<double>(height)));
 }
 
 float f(int64_t v) { return static_cast<float>(v); }

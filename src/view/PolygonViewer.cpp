@@ -6,13 +6,13 @@
 
 #include "common/BoxNumber.h"
 #include "common/Rounding.h"
+#include "view/Oblique.h"
 
 namespace quarlex {
 
 namespace {
 
 constexpr const char* kRefusal = "Mauvaise valeur de polygone";
-constexpr double kViewFactor = 1;  // the weight of minus the height in the oblique view
 
 // Reads an outline number: a plain integer at once, anything else through the box-text parser.
 bool readNumber(std::string_view token, double& value) {
@@ -114,7 +114,8 @@ void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, D
     bool first = true;
     forEachPoint(text, [&](double x, double y, double d) {
         const float sx = static_cast<float>(x);
-        const float sy = static_cast<float>(view3d ? y / 3 + kViewFactor * d : y);
+        // d is minus the height, as the outline strings hold it.
+        const float sy = static_cast<float>(view3d ? obliqueY(y, -d) : y);
         if (first) surface.point(sx, sy, colour);
         else surface.lineTo(sx, sy, colour);
         first = false;
@@ -143,8 +144,8 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOu
     int64_t lo[3], hi[3];
     for (int k = 0; k < 3; ++k) lo[k] = int64_t{extents.min[k]} - 50, hi[k] = int64_t{extents.max[k]} + 50;
     if (view3d) {
-        surface.setView(static_cast<float>(lo[0]), static_cast<float>(double(lo[1]) / 3 + kViewFactor * double(lo[2])),
-                        static_cast<float>(hi[0]), static_cast<float>(double(hi[1]) / 3 + kViewFactor * double(hi[2])));
+        surface.setView(static_cast<float>(lo[0]), static_cast<float>(obliqueY(double(lo[1]), -double(lo[2]))),
+                        static_cast<float>(hi[0]), static_cast<float>(obliqueY(double(hi[1]), -double(hi[2]))));
     } else {
         surface.setView(static_cast<float>(lo[0]), static_cast<float>(lo[1]), static_cast<float>(hi[0]),
                         static_cast<float>(hi[1]));

@@ -87,15 +87,33 @@ TEST(DrawPicture, PolygonsOptionDrawsTheViewerPictureAfterTheMap) {
     EXPECT_EQ(image.pixel(20 + 0, 20 + 100), kWhite);  // where the map had its edge
 }
 
-TEST(DrawPicture, RefusedPolygonsWriteNoPicture) {
+TEST(DrawPicture, RefusedPolygonsWriteNothingAtAll) {
     TempDir dir;
     test::writeFile(dir.file("ville.psdl"), squareCity());
+    test::writeFile(dir.file("ville$.txt"), "keep");
+    test::writeFile(dir.file("ville_.txt"), "keep");
     for (const char* polygons : {"2", "5-", "0"}) {
-        const CliRun run = cli({"draw", dir.file("ville.psdl"), "--png", dir.file("p.png"), "--polygons", polygons});
+        const CliRun run = cli({"draw", "--keep-report", "--vrml", dir.file("ville.psdl"), "--png", dir.file("p.png"),
+                                "--polygons", polygons});
         EXPECT_EQ(run.code, 1) << polygons;
-        EXPECT_EQ(run.err, "Mauvaise valeur de polygone : l'image « " + dir.file("p.png") + " » n'a pas été écrite.\n")
+        EXPECT_EQ(run.err, "Mauvaise valeur de polygone : rien n'a été écrit, ni l'image « " + dir.file("p.png") +
+                               " » ni les autres fichiers.\n")
             << polygons;
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville.psdl"})) << polygons;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville$.txt", "ville.psdl", "ville_.txt"})) << polygons;
+        EXPECT_EQ(test::readFile(dir.file("ville$.txt")), "keep");
+        EXPECT_EQ(test::readFile(dir.file("ville_.txt")), "keep");
+    }
+}
+
+TEST(DrawPicture, PictureThatCannotBeWrittenLeavesTheReportsAsTheyWere) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), squareCity());
+    test::writeFile(dir.file("ville$.txt"), "keep");
+    for (const std::string& png : {dir.file("nodir/p.png"), dir.file("ville.psdl")}) {
+        const CliRun run = cli({"draw", "--keep-report", dir.file("ville.psdl"), "--png", png});
+        EXPECT_EQ(run.code, 1) << png;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville$.txt", "ville.psdl"})) << png;
+        EXPECT_EQ(test::readFile(dir.file("ville$.txt")), "keep");
     }
 }
 

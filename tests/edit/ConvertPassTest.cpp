@@ -97,10 +97,10 @@ TEST(ConvertPass, NoTextureEntriesGivesTheInputFollowedByTheSignature) {
     }
 }
 
-TEST(ConvertPass, PolygonSectionIsCopiedWithoutBeingRead) {
-    // A polygon count far beyond the bytes that follow is not an error: the section is not parsed.
-    const std::string in = PsdlBuilder().storedPolygonCount(INT32_MAX).trailing("\x05").bytes();
-    EXPECT_EQ(runConvert(in), in + generated);
+TEST(ConvertPass, PolygonCountFarBeyondTheBytesIsATruncationError) {
+    const std::string in = PsdlBuilder().header(0x31445350, 2).storedPolygonCount(INT32_MAX).trailing("\x05").bytes();
+    EXPECT_EQ(errorOf([&] { runConvert(in); }),
+              "Fichier PSDL tronqué (« (mémoire) ») : octet 28, nombre de points du polygone 1 attendu");
 }
 
 TEST(ConvertPass, RecordsSplitAcrossReadBuffersAreCopiedExactly) {
@@ -134,7 +134,9 @@ TEST(ConvertPass, InputShorterThanItsCountsNamesTheOffsetAndField) {
     const std::string input = city(true).bytes();
     const std::string prefix = "Fichier PSDL tronqué (« (mémoire) ») : ";
     // Vertices at 12 and 24; Vertex2 count at 36, values at 40 and 44; texture count at 48;
-    // entries at 52 (0 + 1 byte), 54 (6 + 7 bytes), 62 (255 + 256 bytes).
+    // entries at 52 (0 + 1 byte), 54 (6 + 7 bytes), 62 (255 + 256 bytes), 319 (3 + 4 bytes);
+    // polygon count at 324, polygon 1 at 332 (points at 340, words at 348), polygon 2 at 356
+    // (words at 368), the trailing bytes at 372: the polygons are read, not only copied.
     // clang-format off
     const struct { size_t cut; const char* message; } cases[] = {
         {10,  "octet 8, nombre de vertex attendu"},
@@ -144,6 +146,9 @@ TEST(ConvertPass, InputShorterThanItsCountsNamesTheOffsetAndField) {
         {53,  "octet 53, nom de la texture 1 attendu"},
         {61,  "octet 55, nom de la texture 2 attendu"},
         {300, "octet 63, nom de la texture 3 attendu"},
+        {330, "octet 328, mot de la section des polygones attendu"},
+        {345, "octet 344, point 2 du polygone 1 attendu"},
+        {371, "octet 370, mot d'attribut 2 du polygone 2 attendu"},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -56,8 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     paths.inputPath = fuzz::workPath("ville.psdl");
     paths.outputPath = fuzz::workPath("ville$.txt");
     paths.polygonTextPath = fuzz::workPath("ville_.txt");
-    paths.vertexListPath = fuzz::workPath("ville.vtx.txt");
-    paths.polygonListPath = fuzz::workPath("ville.pol.txt");
     paths.vrmlPath = fuzz::workPath("ville2.wrl");
     fuzz::writeWholeFile(paths.inputPath, bytes);
     const fuzz::OutputFiles outputs({paths.outputPath, paths.polygonTextPath, paths.vrmlPath}, earlier);
@@ -86,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PsdlFile& f = *verdict.file;
     const bool keep = options.keepReports;
     std::vector<std::string> kept;
-    if (keep) kept = {paths.outputPath, paths.polygonTextPath};
+    // Reports that are not kept are left as they were.
+    if (keep || outputs.hadEarlier(0)) kept.push_back(paths.outputPath);
+    if (keep || outputs.hadEarlier(1)) kept.push_back(paths.polygonTextPath);
     if (options.writeVrml) kept.push_back(paths.vrmlPath);
     else if (outputs.hadEarlier(2)) kept.push_back(paths.vrmlPath);
     outputs.checkOnly({paths.inputPath}, kept);

@@ -24,8 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CommandPaths paths;
     paths.inputPath = fuzz::workPath("ville.psdl");
     paths.outputPath = fuzz::workPath("ville$.txt");
-    paths.vertexListPath = fuzz::workPath("ville.vtx.txt");
-    paths.polygonListPath = fuzz::workPath("ville.pol.txt");
     paths.vrmlPath = fuzz::workPath("ville.wrl");
     fuzz::writeWholeFile(paths.inputPath, bytes);
     const fuzz::OutputFiles outputs({paths.vrmlPath}, earlier);

@@ -9,7 +9,7 @@
 #include "common/ByteIo.h"
 #include "commands/CommandPaths.h"
 #include "common/Error.h"
-#include "common/NumberText.h"
+#include "common/LineFormat.h"
 #include "common/Windows1252.h"
 #include "fuzz/FuzzSupport.h"
 #include "commands/Eha.h"

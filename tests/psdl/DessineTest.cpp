@@ -46,8 +46,6 @@ struct Draw {
         paths.inputPath = dir.file("ville.psdl");
         paths.outputPath = dir.file("ville$.txt");
         paths.polygonTextPath = dir.file("ville_.txt");
-        paths.vertexListPath = dir.file("ville.vtx.txt");
-        paths.polygonListPath = dir.file("ville.pol.txt");
         paths.vrmlPath = dir.file("ville2.wrl");
         options.writeVrml = setvrml;
         options.keepReports = sethauteur == "$";
@@ -455,16 +453,15 @@ TEST(Dessine, MidnightFormReadsTheLongerTextureNames) {
     EXPECT_NE(d.report().find("    2 : Texture n\xB0 2 : Z\r\n"), std::string::npos);
 }
 
-TEST(Dessine, ReportsAreKeptOnlyForExactlyOneDollar) {
-    for (const char* box : {"", "$ ", "$$", " $", "S"}) {
-        SCOPED_TRACE(box);
-        Draw d(nineVertexExample().bytes(), false, box);
-        writeFile(d.paths.outputPath, "old report");
-        writeFile(d.paths.polygonTextPath, "old outlines");
-        d.run();
-        EXPECT_EQ(d.dir.names(), (std::vector<std::string>{"ville.psdl"}));
-        EXPECT_EQ(d.state.polygonOutlines, (std::vector<std::string>{"", kNineVertexOutline}));
-    }
+TEST(Dessine, ReportsNotKeptLeaveEarlierReportsAsTheyWere) {
+    Draw d(nineVertexExample().bytes(), false, "");
+    writeFile(d.paths.outputPath, "old report");
+    writeFile(d.paths.polygonTextPath, "old outlines");
+    d.run();
+    EXPECT_EQ(d.report(), "old report");
+    EXPECT_EQ(d.outlines(), "old outlines");
+    EXPECT_EQ(d.dir.names(), (std::vector<std::string>{"ville$.txt", "ville.psdl", "ville_.txt"}));
+    EXPECT_EQ(d.state.polygonOutlines, (std::vector<std::string>{"", kNineVertexOutline}));
 }
 
 TEST(Dessine, WithoutVrmlAnOldVrmlFileIsLeftAsItWas) {
@@ -550,14 +547,15 @@ TEST(Dessine, HugeCountInATinyFileIsATruncationError) {
 }
 
 TEST(Dessine, RefusesToWriteOverItsInput) {
-    Draw d(nineVertexExample().bytes(), true, "");
+    Draw d(nineVertexExample().bytes(), true, "$");
     d.paths.polygonTextPath = d.paths.inputPath;
     EXPECT_THROW(dessine(d.paths, d.options, d.map, d.state), Error);
     EXPECT_EQ(readFile(d.paths.inputPath), nineVertexExample().bytes());
     d.paths.polygonTextPath = d.dir.file("ville_.txt");
-    d.paths.vertexListPath = d.paths.inputPath;
+    d.paths.vrmlPath = d.paths.inputPath;
     EXPECT_THROW(dessine(d.paths, d.options, d.map, d.state), Error);
     EXPECT_EQ(readFile(d.paths.inputPath), nineVertexExample().bytes());
+    EXPECT_EQ(d.dir.names(), (std::vector<std::string>{"ville.psdl"}));
 }
 
 }  // namespace

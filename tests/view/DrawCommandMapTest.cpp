@@ -35,8 +35,6 @@ CommandPaths pathsIn(const TempDir& dir) {
     paths.inputPath = dir.file("ville.psdl");
     paths.outputPath = dir.file("ville$.txt");
     paths.polygonTextPath = dir.file("ville_.txt");
-    paths.vertexListPath = dir.file("ville.vtx.txt");
-    paths.polygonListPath = dir.file("ville.pol.txt");
     paths.vrmlPath = dir.file("ville2.wrl");
     return paths;
 }

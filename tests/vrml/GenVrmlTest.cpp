@@ -34,8 +34,6 @@ struct Export {
     explicit Export(const std::string& bytes) {
         paths.inputPath = dir.file("ville.psdl");
         paths.outputPath = dir.file("ville$.txt");
-        paths.vertexListPath = dir.file("ville.vtx.txt");
-        paths.polygonListPath = dir.file("ville.pol.txt");
         paths.vrmlPath = dir.file("ville.wrl");
         writeFile(paths.inputPath, bytes);
     }
@@ -81,11 +79,15 @@ TEST(GenVrml, WritesTheSevenVertexExampleExactly) {
     EXPECT_EQ(e.state.nbpolyText(), "sur 2");
 }
 
-TEST(GenVrml, LeavesOnlyTheInputAndTheVrmlFile) {
+TEST(GenVrml, WritesOnlyTheVrmlFileAndLeavesFilesOfOtherNames) {
     Export e(sevenVertexExample().bytes());
-    writeFile(e.paths.vertexListPath, "old list");
+    // Names that earlier versions used for temporary lists are the user's own files.
+    writeFile(e.dir.file("ville.vtx.txt"), "my notes");
+    writeFile(e.dir.file("ville.pol.txt"), "my list");
     e.run();
-    EXPECT_EQ(e.dir.names(), (std::vector<std::string>{"ville.psdl", "ville.wrl"}));
+    EXPECT_EQ(e.dir.names(), (std::vector<std::string>{"ville.pol.txt", "ville.psdl", "ville.vtx.txt", "ville.wrl"}));
+    EXPECT_EQ(readFile(e.dir.file("ville.vtx.txt")), "my notes");
+    EXPECT_EQ(readFile(e.dir.file("ville.pol.txt")), "my list");
 }
 
 TEST(GenVrml, ReplacesTheOutlinesOfAnEarlierDrawingWithEmptyEntries) {
@@ -308,10 +310,6 @@ TEST(GenVrml, HugeCountsInATinyFileAreATruncationError) {
 TEST(GenVrml, RefusesToWriteOverItsInput) {
     Export e(sevenVertexExample().bytes());
     e.paths.vrmlPath = e.paths.inputPath;
-    EXPECT_THROW(genVRML(e.paths, false, e.state), Error);
-    EXPECT_EQ(readFile(e.paths.inputPath), sevenVertexExample().bytes());
-    e.paths.vrmlPath = e.dir.file("ville.wrl");
-    e.paths.polygonListPath = e.paths.inputPath;
     EXPECT_THROW(genVRML(e.paths, false, e.state), Error);
     EXPECT_EQ(readFile(e.paths.inputPath), sevenVertexExample().bytes());
 }

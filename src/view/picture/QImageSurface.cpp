@@ -8,7 +8,6 @@ namespace quarlex {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
 
 QRgb toQRgb(Rgb c) { return qRgb(c.r, c.g, c.b); }
 

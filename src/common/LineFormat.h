@@ -1,6 +1,7 @@
-// Formats the parts of a text line straight into an output buffer (BufferedWriter::reserve), so
-// that the report and list lines of a large file are made without building strings. Each call
-// writes at p and returns the position after what it wrote.
+// The one number formatter of the files Quarlex writes: the parts of a text line formatted straight
+// into an output buffer (BufferedWriter::reserve), so that the lines of a large file are made
+// without building strings. Plain decimal with "-" for negatives; fixed-width fields keep only
+// their last characters. Each call writes at p and returns the position after what it wrote.
 #pragma once
 
 #include <cstdint>
@@ -64,12 +65,15 @@ inline uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(
 
 }  // namespace detail
 
-inline char* decimal(char* p, int64_t v) {
-    const uint64_t u = detail::magnitude(v);
-    if (v < 0) *p++ = '-';
+inline char* unsignedDecimal(char* p, uint64_t u) {
     char* end = p + detail::digitCount(u);
     detail::digitsBefore(end, u);
     return end;
+}
+
+inline char* decimal(char* p, int64_t v) {
+    if (v < 0) *p++ = '-';
+    return unsignedDecimal(p, detail::magnitude(v));
 }
 
 // Right-aligned with spaces in width characters; a longer text keeps its last width characters.
@@ -96,14 +100,17 @@ inline char* zeroPadded(char* p, int64_t v, size_t width) {
     return detail::lastDigits(p, u, width);
 }
 
-// At least eight upper-case hexadecimal digits, with leading zeros.
-inline char* hex8(char* p, uint64_t v) {
+// At least minDigits upper-case hexadecimal digits, with leading zeros; larger values keep all.
+inline char* hex(char* p, uint64_t v, int minDigits = 1) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    int digits = 8;
+    int digits = minDigits;
     while (digits < 16 && (v >> (4 * digits)) != 0) ++digits;
     for (int i = digits - 1; i >= 0; --i) *p++ = kDigits[(v >> (4 * i)) & 0xF];
     return p;
 }
+
+// The offsets of the report and the dump: at least eight digits.
+inline char* hex8(char* p, uint64_t v) { return hex(p, v, 8); }
 
 inline char* endLine(char* p) {
     p[0] = '\r';
@@ -117,3 +124,14 @@ inline void appendDecimal(std::string& s, int64_t v) {
 }
 
 }  // namespace quarlex::line
+
+namespace quarlex {
+
+// The decimal text of a number, for messages.
+inline std::string decimalText(int64_t v) {
+    std::string s;
+    line::appendDecimal(s, v);
+    return s;
+}
+
+}  // namespace quarlex

@@ -1,4 +1,4 @@
-#include "psdl/LineFormat.h"
+#include "common/LineFormat.h"
 
 #include <cstdint>
 #include <limits>
@@ -24,7 +24,10 @@ TEST(LineFormat, DecimalNumbers) {
         {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
     };
     // clang-format on
-    for (const auto& [v, text] : cases) EXPECT_EQ(made([&](char* p) { return line::decimal(p, v); }), text) << v;
+    for (const auto& [v, text] : cases) {
+        EXPECT_EQ(made([&](char* p) { return line::decimal(p, v); }), text) << v;
+        EXPECT_EQ(decimalText(v), text) << v;
+    }
 }
 
 TEST(LineFormat, RightAlignedFieldsKeepTheirLastCharacters) {

@@ -1,6 +1,6 @@
-// The output buffer of the two passes: bytes arrive whole and in order, and every write that
-// reaches the file starts at an address in step with its file offset.
-#include "edit/AlignedWriter.h"
+// The output buffer: bytes arrive whole and in order, a failed write is never repeated, and in
+// step with file offsets every write that reaches the file starts at an address in step with its offset.
+#include "common/ByteIo.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 class RecordingSink final : public ByteSink {
 public:
     void write(const char* data, size_t n) override {
-        misaligned += (reinterpret_cast<uintptr_t>(data) - bytes.size()) % AlignedWriter::alignment != 0;
+        misaligned += (reinterpret_cast<uintptr_t>(data) - bytes.size()) % BufferedWriter::kAlignment != 0;
         bytes.append(data, n);
         ++writes;
     }
@@ -22,9 +22,9 @@ public:
     int writes = 0, misaligned = 0;
 };
 
-TEST(AlignedWriter, BytesArriveInOrderAndInStepWithTheirFileOffsets) {
+TEST(BufferedWriter, BytesArriveInOrderAndInStepWithTheirFileOffsets) {
     RecordingSink sink;
-    AlignedWriter out(sink, 256);
+    BufferedWriter out(sink, 256, BufferedWriter::Placement::inStepWithFileOffsets);
     std::string expected;
     for (int i = 0; i < 500; ++i) {
         const std::string chunk(size_t(i % 37), char('a' + i % 26));
@@ -47,7 +47,7 @@ TEST(AlignedWriter, BytesArriveInOrderAndInStepWithTheirFileOffsets) {
     EXPECT_EQ(sink.misaligned, 0);
 }
 
-TEST(AlignedWriter, FailedWriteIsNotRepeatedByALaterFlush) {
+TEST(BufferedWriter, FailedWriteIsNotRepeatedByALaterFlush) {
     class FailOnce final : public ByteSink {
     public:
         void write(const char* data, size_t n) override {
@@ -57,7 +57,7 @@ TEST(AlignedWriter, FailedWriteIsNotRepeatedByALaterFlush) {
         int calls = 0;
         std::string bytes;
     } sink;
-    AlignedWriter out(sink);
+    BufferedWriter out(sink);
     out.write("abc");
     EXPECT_THROW(out.flush(), std::runtime_error);
     out.write("de");

@@ -1,0 +1,43 @@
+// The pass of "&Dessiner": one read of a PSDL file that writes the report "$.txt" and the outline
+// file "_.txt", sends the draw requests of the map and each polygon's VRML lines, and keeps the
+// outline strings for the polygon viewer. Each output is optional.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/ByteIo.h"
+#include "psdl/MapRequests.h"
+#include "psdl/PolygonOutlines.h"
+
+namespace quarlex {
+
+// Where the drawing pass sends the VRML lines of each polygon, in file order.
+class VrmlLineSink {
+public:
+    virtual ~VrmlLineSink() = default;
+    virtual void polygonLines(std::string_view pointLine, std::string_view indexLine) = 0;
+};
+
+struct DrawOutputs {
+    ByteSink* report = nullptr;               // the report lines
+    ByteSink* outlines = nullptr;             // one outline line per polygon
+    VrmlLineSink* vrml = nullptr;             // the point and index lines of "2.wrl"
+    PolygonOutlines* keptOutlines = nullptr;  // filled with the outline strings
+};
+
+struct DrawResult {
+    int64_t polygonCount = 0;
+    int32_t viewMin = 0, viewMax = 0;  // the view extents of the map
+};
+
+// Throws Error (a short file, a failed write); the sinks may then hold part of their output.
+DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
+                    size_t readBufferSize = size_t(1) << 20);
+
+// The face count of "2.wrl": how many polygons have attribute words, or 0 when none has.
+// A first, quick read of the file, which must come before the VRML lines are written.
+int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t readBufferSize = size_t(1) << 20);
+
+}  // namespace quarlex

@@ -1,0 +1,17 @@
+// The pass of "Sortie en &VRML": the street outlines and attribute runs of a PSDL file as a VRML
+// 2.0 line set, streamed in one pass: the vertices are the point list, then each polygon gives
+// one index line (its perimeter, then its attribute run).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/ByteIo.h"
+
+namespace quarlex {
+
+// Returns the number of polygons read. Throws Error (a short file, a failed write); the sink may
+// then hold part of the file.
+int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t readBufferSize = size_t(1) << 20);
+
+}  // namespace quarlex

@@ -1,0 +1,34 @@
+// The drawing command's VRML file "2.wrl", written while the drawing pass runs: the frame with the
+// face count on its third line, each polygon's point line straight into the file, its index line
+// held aside and written after the point list by finish().
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/SpillBuffer.h"
+#include "common/TextWriter.h"
+#include "psdl/DrawPass.h"
+
+namespace quarlex {
+
+class VrmlLineFile final : public VrmlLineSink {
+public:
+    // faceCount: from countVrmlFaces; indexLines holds the index lines until finish().
+    VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines);
+
+    void polygonLines(std::string_view pointLine, std::string_view indexLine) override {
+        points_.line(pointLine);
+        indices_.line(indexLine);
+    }
+    // The index list and the frame's end; the file is then whole.
+    void finish();
+
+private:
+    ByteSink& out_;
+    TextWriter points_;
+    SpillBuffer& indexLines_;
+    TextWriter indices_;
+};
+
+}  // namespace quarlex
