@@ -22,6 +22,9 @@
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
 #include "commands/GenVrml.h"
+#include "commands/Verifier.h"
+#include "cli/CheckJson.h"
+#include "psdl/CheckText.h"
 
 namespace quarlex {
 
@@ -43,6 +46,9 @@ public:
     CommandPaths paths;
     std::map<std::string, std::string> values;
     std::set<std::string> flags;
+    // Where a command prints more than its closing text (check), and the exit code it asks for.
+    std::ostream* out = nullptr;
+    int exitCode = 0;
 
     bool flag(const std::string& name) const { return flags.count(name) != 0; }
     bool has(const std::string& name) const { return values.count(name) != 0; }
@@ -158,6 +164,32 @@ std::string runHexdump(Invocation& in) {
     return eha(in.paths, b);
 }
 
+// A sink that writes to an output stream.
+class StreamSink final : public ByteSink {
+public:
+    explicit StreamSink(std::ostream& out) : out_(out) {}
+    void write(const char* data, size_t n) override { out_.write(data, static_cast<std::streamsize>(n)); }
+
+private:
+    std::ostream& out_;
+};
+
+// Prints the findings (text or JSON) on the standard output and writes no file; fails (exit 1)
+// on any finding above "avertissement".
+std::string runCheck(Invocation& in) {
+    CheckTotals totals;
+    if (in.flag("json")) {
+        CheckJsonWriter json(*in.out);
+        totals = checkInput(in.paths.inputPath, in.flag("midnight"), json);
+    } else {
+        StreamSink sink(*in.out);
+        CheckTextWriter text(sink, TextEncoding::utf8Lf);
+        totals = checkInput(in.paths.inputPath, in.flag("midnight"), text);
+    }
+    in.exitCode = totals.failed() ? 1 : 0;
+    return "";
+}
+
 const std::vector<CommandSpec>& commands() {
     static const std::vector<CommandSpec> table = {
         {"draw", Command::draw, "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl avec --vrml",
@@ -170,6 +202,11 @@ const std::vector<CommandSpec>& commands() {
           {"origin", "", "lignes d'origine (« Départ (0,0) »)"},
           {"polygons", "TEXTE", "l'image montre ces polygones (comme « Voir Polygone(s) »)"}},
          runDraw},
+        {"check", Command::check,
+         "« Vé&rifier » : ce qui cassera dans le jeu, sur la sortie standard (sortie 1 s'il y a plus que des avertissements)",
+         {{"midnight", "", "vérifier en forme Midnight"},
+          {"json", "", "les constats en JSON"}},
+         runCheck},
         {"vrml", Command::vrml, "« Sortie en &VRML » : NOM.wrl",
          {{"midnight", "", "lire la forme Midnight"}},
          [](Invocation& in) {
@@ -280,8 +317,10 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!spec) throw UsageError("commande inconnue : " + args[0] + " (voir quarlex-cli --help)");
         Invocation in = parse(*spec, args);
         assignOutputPaths(in.paths, spec->naming);
-        out << spec->run(in) << "\n";
-        return 0;
+        in.out = &out;
+        const std::string status = spec->run(in);
+        if (!status.empty()) out << status << "\n";
+        return in.exitCode;
     } catch (const UsageError& e) {
         err << "quarlex-cli : " << e.what() << "\n";
         return 2;

@@ -1,13 +1,13 @@
 #include "psdl/CheckPass.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "common/NumberText.h"
-#include "common/Windows1252.h"
+#include "common/LineFormat.h"
 #include "psdl/CheckLinks.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlReader.h"
@@ -42,7 +42,7 @@ public:
     template <typename N, typename = std::enable_if_t<std::is_integral_v<N>>>
     Message& operator<<(N n) {
         char b[24];
-        s_.append(b, formatDecimal(b, static_cast<int64_t>(n)));
+        s_.append(b, static_cast<size_t>(line::decimal(b, static_cast<int64_t>(n)) - b));
         return *this;
     }
     // "1 mot", "3 mots"
@@ -54,15 +54,6 @@ public:
 private:
     std::string s_;
 };
-
-// The magic as text: control bytes shown as dots, the rest as Windows-1252.
-std::string magicText(std::string_view bytes) {
-    std::string shown(bytes);
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
-    }
-    return fromWindows1252(shown);
-}
 
 // The Quarlex signatures that may follow the prop paths, any number in a row: the first byte that
 // breaks the run is remembered.
@@ -108,8 +99,8 @@ struct PerimeterPoint {
 
 class CheckWalk {
 public:
-    CheckWalk(const RoomLinks& links, const CheckOptions& options, CheckSink& sink)
-        : links_(links), midnight_(options.midnightForm), sink_(sink) {}
+    CheckWalk(RoomLinks links, const CheckOptions& options, CheckSink& sink)
+        : links_(std::move(links)), midnight_(options.midnightForm), sink_(sink) {}
 
     CheckTotals run(ByteSource& source) {
         head_.file = source.name();
@@ -179,8 +170,13 @@ private:
                 add(Rule::vertexRange, at, k, v, vertexCount_);
                 vertexOutOfRange = true;
             }
-            if (b > rooms_) add(Rule::neighbourRange, at + 2, k, b, rooms_);
-            else if (b != 0 && b != r && !links_.hasNeighbour(b, r)) add(Rule::neighbourBack, at + 2, k, b, r);
+            if (b > rooms_) {
+                add(Rule::neighbourRange, at + 2, k, b, rooms_);
+            } else if (b != 0 && b != r && backReported_[b] != r && !links_.hasNeighbour(b, r)) {
+                // One finding per neighbour without an edge back, at its first point.
+                backReported_[b] = r;
+                add(Rule::neighbourBack, at + 2, k, b, r);
+            }
             points_.push_back({v, b});
         });
         distinct_.clear();
@@ -193,10 +189,13 @@ private:
         const uint64_t wordsOffset = pointsOffset + 4 * static_cast<uint64_t>(pointEntries);
         AttributeRules rules{*this};
         decoder_.start();
-        reader.readAttributeWords(r, 1, entryCount(head.attributeCount), [&](int64_t j, int16_t w) {
+        const int64_t words = entryCount(head.attributeCount);
+        reader.readAttributeWords(r, 1, words, [&](int64_t j, int16_t w) {
             decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1), static_cast<uint16_t>(w), rules);
         });
         decoder_.finish(rules);
+        // No words at all: no attribute carries the last bit either.
+        if (words == 0) add(Rule::noLast, headOffset + 4, 0, -1);
         flush(r);
     }
 
@@ -427,8 +426,12 @@ private:
                 m << " après l'attribut marqué dernier, à partir du mot " << v[0] << " : le jeu ne les lit pas";
                 return;
             case Rule::noLast:
-                m << "aucun attribut ne porte le bit de fin (le dernier, de type " << v[1] << ", est au mot " << v[0]
-                  << ")";
+                if (v[1] < 0) {
+                    m << "aucun mot d'attribut, donc aucun attribut ne porte le bit de fin";
+                } else {
+                    m << "aucun attribut ne porte le bit de fin (le dernier, de type " << v[1] << ", est au mot "
+                      << v[0] << ")";
+                }
                 return;
             case Rule::fixedSubtype:
                 m << "mot " << v[0] << " : attribut de type " << v[1] << " (" << attributeTypeName(uint8_t(v[1]))
@@ -494,20 +497,17 @@ private:
     std::vector<std::pair<int64_t, int64_t>> cornerPoints_;  // first and last point of each corner
     std::vector<uint16_t> cornerVertex_;
     std::vector<uint8_t> spikeEdges_;
+    std::vector<int64_t> backReported_ = std::vector<int64_t>(size_t(1) << 16, 0);  // by neighbour: the room that reported it
     AttributeDecoder decoder_;
 };
 
 }  // namespace
 
-CheckTotals checkPsdl(const OpenSource& open, const CheckOptions& options, CheckSink& sink) {
-    RoomLinks links;
-    {
-        const std::unique_ptr<ByteSource> first = open();
-        links = RoomLinks::gather(*first, options.midnightForm);
-    }
-    const std::unique_ptr<ByteSource> second = open();
-    CheckWalk walk(links, options, sink);
-    return walk.run(*second);
+CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options, CheckSink& sink) {
+    RoomLinks links = RoomLinks::gather(quickRead, options.midnightForm);
+    if (!quickRead.rewind()) throwFileError("relire", quickRead.name(), errno);
+    CheckWalk walk(std::move(links), options, sink);
+    return walk.run(source);
 }
 
 }  // namespace quarlex

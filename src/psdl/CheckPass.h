@@ -3,9 +3,6 @@
 // polygons; the second walks the file one polygon at a time and applies every rule.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "common/ByteIo.h"
 #include "psdl/CheckSink.h"
 
@@ -15,10 +12,9 @@ struct CheckOptions {
     bool midnightForm = false;  // the file is checked in the Midnight form
 };
 
-// Opens the file anew for each read.
-using OpenSource = std::function<std::unique_ptr<ByteSource>()>;
-
-// A file that ends early is a finding; a file that cannot be opened or read throws Error.
-CheckTotals checkPsdl(const OpenSource& open, const CheckOptions& options, CheckSink& sink);
+// The file is read twice: quickRead first (neighbours and prop-path polygons), then rewound and
+// read again through source, which may be the same source or one that reports progress on it.
+// A file that ends early is a finding; a file that cannot be read throws Error.
+CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options, CheckSink& sink);
 
 }  // namespace quarlex

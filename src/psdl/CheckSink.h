@@ -46,6 +46,10 @@ public:
     virtual void finish(const CheckTotals& totals) = 0;
 };
 
+// The first bytes of a file as text: "PSD0", "PSD1", or what stands there, control bytes shown
+// as dots and the others read as Windows-1252. UTF-8.
+std::string magicText(std::string_view bytes);
+
 // The closing text: "Vérification : aucun problème.", "Vérification : 1 problème.",
 // "Vérification : 3 problèmes, dont 1 qui fait quitter le jeu."
 std::string checkSummaryText(const CheckTotals& totals);

@@ -3,6 +3,7 @@
 // with the polygon on both sides).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
