@@ -29,6 +29,7 @@
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
 #include "commands/GenVrml.h"
+#include "commands/Verifier.h"
 
 namespace quarlex {
 
@@ -243,6 +244,7 @@ void Form1::buildMenus() {
     QMenu* trace = menu("m1trace", "&Trace");
     item(trace, "m2dessiner", "&Dessiner", run(&Form1::runDraw));
     item(trace, "m2vrml", "Sortie en &VRML", run(&Form1::runVrml));
+    item(trace, "m2verifier", "Vé&rifier", run(&Form1::runCheck));
     item(menu("m1midnight", "&Midnight"), "m2versmidtown", "&Vers Midtown", run(&Form1::runToMidtown));
 }
 
@@ -348,6 +350,10 @@ void Form1::runDraw() {
 
 void Form1::runVrml() {
     runCommand(Command::vrml, [this] { return genVRML(paths_, midnight_->isChecked(), state_); });
+}
+
+void Form1::runCheck() {
+    runCommand(Command::check, [this] { return verifie(paths_, midnight_->isChecked(), state_); });
 }
 
 void Form1::runUpdate() {

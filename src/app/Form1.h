@@ -1,5 +1,5 @@
 // The main window: the file chooser, the option panels, the drawing area, the status label and
-// the seven menu commands, each run through the same command sequence.
+// the eight menu commands, each run through the same command sequence.
 #pragma once
 
 #include <QMainWindow>
@@ -51,6 +51,7 @@ private:
     void runUnhex();
     void runDraw();
     void runVrml();
+    void runCheck();
     void runUpdate();
     void runToMidtown();
     void showPolygons();

@@ -407,7 +407,7 @@ private:
                   << " au vertex d'index " << v[2] << ") : le polygone est des deux côtés du bord";
                 return;
             case Rule::unknownType:
-                m << "mot " << v[0] << " : attribut de type " << v[2] << " (mot " << v[1]
+                m << "mot " << v[0] << " : attribut de type " << v[2] << " (valeur " << v[1]
                   << "), de taille inconnue : la suite du polygone n'est pas décodée";
                 return;
             case Rule::bodyOverrun:
@@ -458,7 +458,7 @@ private:
                 m << v[0] << " noms de texture : le jeu d'origine en accepte 511 au plus";
                 return;
             case Rule::vertexLimit:
-                m << v[0] << " vertex : les index du périmètre, sur 16 bits, n'en atteignent que 65536";
+                m << v[0] << " vertex : les index du périmètre, sur 16 bits, n'en désignent que 65536";
                 return;
             case Rule::trailerExtra:
                 m.count(v[0], "octet", "octets");
