@@ -51,9 +51,9 @@ PsdlReader::PsdlReader(ByteSource& source, bool midnightForm, size_t bufferSize)
 
 void PsdlReader::truncated(uint64_t at, PsdlField field, int64_t a, int64_t b) const {
     std::string what = fieldText(field, a, b);
-    throw PsdlTruncated("Fichier PSDL tronqué (« " + in_.name() + " ») : octet " + std::to_string(at) + ", " +
-                            what + " attendu",
-                        at, std::move(what));
+    const std::string message =
+        "Fichier PSDL tronqué (« " + in_.name() + " ») : octet " + std::to_string(at) + ", " + what + " attendu";
+    throw PsdlTruncated(message, at, std::move(what));
 }
 
 PsdlHeader PsdlReader::readHeader() {
