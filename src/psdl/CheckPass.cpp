@@ -326,9 +326,9 @@ private:
     // Writes out the findings of room (0: the file) in the order of their offsets.
     void flush(int64_t room) {
         if (found_.empty()) return;
-        if (found_.size() > 1) {
-            std::stable_sort(found_.begin(), found_.end(),
-                             [](const Found& x, const Found& y) { return x.offset < y.offset; });
+        // A room's findings are few and mostly in order already: an insertion sort, stable.
+        for (size_t i = 1; i < found_.size(); ++i) {
+            for (size_t j = i; j > 0 && found_[j].offset < found_[j - 1].offset; --j) std::swap(found_[j], found_[j - 1]);
         }
         for (const Found& f : found_) {
             message_.clear();

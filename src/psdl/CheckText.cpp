@@ -5,35 +5,34 @@
 
 namespace quarlex {
 
-std::string findingLine(const Finding& f) {
-    std::string s;
-    s.reserve(64 + f.message.size());
-    if (f.room == 0) {
-        s += "fichier";
-    } else {
-        s += "polygone ";
-        line::appendDecimal(s, f.room);
+namespace {
+
+bool ascii(std::string_view s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
-    s += ", octet ";
-    line::appendDecimal(s, static_cast<int64_t>(f.offset));
-    s += " : ";
-    s += severityName(f.severity);
-    s += " (";
-    s += ruleInfo(f.rule).code;
-    s += ") : ";
-    s += f.message;
-    return s;
+    return true;
 }
 
-void CheckTextWriter::line(const std::string& utf8) {
-    if (encoding_ == TextEncoding::utf8Lf) {
+}  // namespace
+
+void CheckTextWriter::text(std::string_view utf8) {
+    if (encoding_ == TextEncoding::utf8Lf || ascii(utf8)) {
         out_.write(utf8);
-        out_.put('\n');
         return;
     }
     converted_ = toWindows1252(utf8);
     out_.write(converted_);
-    out_.write("\r\n", 2);
+}
+
+void CheckTextWriter::endLine() {
+    if (encoding_ == TextEncoding::utf8Lf) out_.put('\n');
+    else out_.write("\r\n", 2);
+}
+
+void CheckTextWriter::line(const std::string& utf8) {
+    text(utf8);
+    endLine();
 }
 
 void CheckTextWriter::start(const CheckHead& head) {
@@ -45,7 +44,23 @@ void CheckTextWriter::start(const CheckHead& head) {
     line(form);
 }
 
-void CheckTextWriter::finding(const Finding& f) { line(findingLine(f)); }
+// Made straight in the output buffer: a city can have a finding or more in every room.
+void CheckTextWriter::finding(const Finding& f) {
+    char* p = out_.reserve(16 + 2 * line::kNumberMax);
+    if (f.room == 0) {
+        p = line::text(p, "fichier");
+    } else {
+        p = line::decimal(line::text(p, "polygone "), f.room);
+    }
+    p = line::unsignedDecimal(line::text(p, ", octet "), f.offset);
+    out_.commitReserved(line::text(p, " : "));
+    text(severityName(f.severity));
+    out_.write(" (", 2);
+    out_.write(ruleInfo(f.rule).code);
+    out_.write(") : ", 4);
+    text(f.message);
+    endLine();
+}
 
 void CheckTextWriter::unparsed(const UnparsedBytes& bytes) {
     line("octets non lus, octet " + decimalText(static_cast<int64_t>(bytes.offset)) + " : " +

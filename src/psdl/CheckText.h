@@ -1,5 +1,6 @@
 // The text form of a check: a head naming the file and its form, one line per finding in file
-// order, the unparsed bytes of a Midnight trailer, and the summary. The file "-verif.txt" holds it
+// order ("polygone 12, octet 4567 : erreur (vertex-ref) : mot 3 ...", "fichier, octet 0 : ..."
+// for the file as a whole), the unparsed bytes of a Midnight trailer, and the summary. The file "-verif.txt" holds it
 // in Windows-1252 with CR LF; the command line prints it as UTF-8 lines.
 #pragma once
 
@@ -12,9 +13,6 @@ namespace quarlex {
 
 enum class TextEncoding { windows1252CrLf, utf8Lf };
 
-// "polygone 12, octet 4567 : erreur (vertex-ref) : mot 3 ..."; "fichier, octet 0 : ..." for the
-// file as a whole. UTF-8.
-std::string findingLine(const Finding& f);
 
 class CheckTextWriter final : public CheckSink {
 public:
@@ -27,6 +25,8 @@ public:
 
 private:
     void line(const std::string& utf8);
+    void text(std::string_view utf8);
+    void endLine();
 
     BufferedWriter out_;
     TextEncoding encoding_;

@@ -8,27 +8,60 @@ bool insideOutline(const std::vector<OutlineCorner>& c, double x, double y) {
     bool inside = false;
     const size_t m = c.size();
     for (size_t i = 0, j = m - 1; i < m; j = i++) {
-        if ((c[i].y > y) != (c[j].y > y) && x < (c[j].x - c[i].x) * (y - c[i].y) / (c[j].y - c[i].y) + c[i].x) {
-            inside = !inside;
-        }
+        if ((c[i].y > y) == (c[j].y > y)) continue;
+        // x left of the edge's crossing at height y, multiplied out by the edge's rise.
+        const double rise = c[j].y - c[i].y;
+        const double left = (x - c[i].x) * rise, crossing = (c[j].x - c[i].x) * (y - c[i].y);
+        if (rise > 0 ? left < crossing : left > crossing) inside = !inside;
     }
     return inside;
 }
 
+bool strictlyConvex(const std::vector<OutlineCorner>& c) {
+    const size_t m = c.size();
+    if (m < 3) return false;
+    int turn = 0, xChanges = 0, yChanges = 0;
+    double lastDx = 0, lastDy = 0;
+    // Each edge once, and the first again to close the turns and the sign changes.
+    for (size_t i = 0; i <= m; ++i) {
+        const OutlineCorner& p = c[i % m];
+        const OutlineCorner& q = c[(i + 1) % m];
+        const OutlineCorner& r = c[(i + 2) % m];
+        const double dx = q.x - p.x, dy = q.y - p.y;
+        if (i < m) {
+            const double cross = dx * (r.y - q.y) - dy * (r.x - q.x);
+            const int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+            if (side == 0 || (turn != 0 && side != turn)) return false;
+            turn = side;
+        }
+        if (dx != 0) {
+            if (lastDx != 0 && (dx > 0) != (lastDx > 0)) ++xChanges;
+            lastDx = dx;
+        }
+        if (dy != 0) {
+            if (lastDy != 0 && (dy > 0) != (lastDy > 0)) ++yChanges;
+            lastDy = dy;
+        }
+    }
+    return xChanges <= 2 && yChanges <= 2;
+}
+
 bool isSpike(const OutlineCorner& a, const OutlineCorner& x, const OutlineCorner& b) {
     const double ax = a.x - x.x, ay = a.y - x.y, bx = b.x - x.x, by = b.y - x.y;
-    const double da = std::hypot(ax, ay), db = std::hypot(bx, by);
-    if (!(da > kSpikeMinimumArm && db > kSpikeMinimumArm)) return false;
+    // Squared lengths throughout: no root is needed.
+    const double da2 = ax * ax + ay * ay, db2 = bx * bx + by * by;
+    const double arm2 = kSpikeMinimumArm * kSpikeMinimumArm;
+    if (!(da2 > arm2 && db2 > arm2)) return false;
     if (!(ax * bx + ay * by > 0)) return false;
-    // The nearer end's distance to the line from x through the farther one.
-    const double gap = std::fabs(ax * by - ay * bx) / (da >= db ? da : db);
-    return gap <= kSpikeMaximumGap;
+    // The nearer end's distance to the line from x through the farther one: |cross| / farther arm.
+    const double cross = ax * by - ay * bx;
+    return cross * cross <= kSpikeMaximumGap * kSpikeMaximumGap * (da2 >= db2 ? da2 : db2);
 }
 
 bool isSlit(const std::vector<OutlineCorner>& c, size_t edge) {
     const OutlineCorner& p = c[edge];
     const OutlineCorner& q = c[(edge + 1) % c.size()];
-    const double dx = q.x - p.x, dy = q.y - p.y, length = std::hypot(dx, dy);
+    const double dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
     if (!(length >= kSlitMinimumEdge)) return false;
     const double mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
     const double nx = -dy / length * kSlitProbe, ny = dx / length * kSlitProbe;

@@ -32,6 +32,11 @@ template <class OnSpike, class OnSlit>
 void findOpenEdges(const std::vector<OutlineCorner>& c, std::vector<uint8_t>& spikeEdges, OnSpike&& onSpike,
                    OnSlit&& onSlit);
 
+// Whether the outline is strictly convex: every turn the same way, never straight, and winding
+// once (the direction along x and along y each changes sign at most twice). No edge of such an
+// outline can be a slit: just outside an edge is outside the whole outline.
+bool strictlyConvex(const std::vector<OutlineCorner>& corners);
+
 bool isSpike(const OutlineCorner& a, const OutlineCorner& x, const OutlineCorner& b);
 bool isSlit(const std::vector<OutlineCorner>& corners, size_t edge);
 
@@ -48,7 +53,7 @@ void findOpenEdges(const std::vector<OutlineCorner>& c, std::vector<uint8_t>& sp
         spikeEdges[before] = spikeEdges[i] = 1;
         onSpike(i);
     }
-    if (m > kSlitCornerLimit) return;
+    if (m > kSlitCornerLimit || strictlyConvex(c)) return;
     for (size_t i = 0; i < m; ++i) {
         if (c[i].neighbour == 0 && !spikeEdges[i] && isSlit(c, i)) onSlit(i);
     }
