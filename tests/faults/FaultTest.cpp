@@ -29,6 +29,7 @@
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 #include "commands/GenVrml.h"
+#include "commands/Verifier.h"
 
 namespace quarlex {
 namespace {
@@ -108,6 +109,13 @@ std::vector<Command> commands() {
                      CommandPaths q = p;
                      q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + "2.bin";
                      return vers_midtown(q);
+                 }});
+    // A file that ends early is one of the check's findings, not a refusal.
+    c.push_back({"verifie", "ville.psdl", city(false), {"ville-verif.txt"}, false, [](const CommandPaths& p) {
+                     CommandPaths q = p;
+                     q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + "-verif.txt";
+                     WindowState state;
+                     return verifie(q, false, state);
                  }});
     return c;
 }
@@ -290,8 +298,9 @@ TEST(InputCutWhileRead, PsdlCommandsReportTheTruncationAndKeepTheEarlierOutputs)
 
 TEST(InputRemovedWhileRead, CommandsFinishFromTheOpenFileWithTheNormalOutputs) {
     for (const Command& c : commands()) {
-        // Drawing with its VRML file reads the input twice: it needs a file it can read again.
-        if (c.name == "dessine") continue;
+        // Drawing with its VRML file and the check read the input twice: they need a file they
+        // can read again.
+        if (c.name == "dessine" || c.name == "verifie") continue;
         SCOPED_TRACE(c.name);
         const std::map<std::string, std::string> normal = normalOutputs(c);
         Scene s(c);
