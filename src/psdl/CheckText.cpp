@@ -64,8 +64,8 @@ void CheckTextWriter::finding(const Finding& f) {
 
 void CheckTextWriter::unparsed(const UnparsedBytes& bytes) {
     line("octets non lus, octet " + decimalText(static_cast<int64_t>(bytes.offset)) + " : " +
-         decimalText(static_cast<int64_t>(bytes.length)) +
-         " octets de la forme Midnight dont la disposition n'est pas connue");
+         decimalText(static_cast<int64_t>(bytes.length)) + (bytes.length == 1 ? " octet" : " octets") +
+         " de la forme Midnight dont la disposition n'est pas connue");
 }
 
 void CheckTextWriter::finish(const CheckTotals& totals) {
