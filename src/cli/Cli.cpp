@@ -34,7 +34,7 @@ struct UsageError : Error {
     using Error::Error;
 };
 
-struct OptionSpec {
+struct OptionDef {
     std::string name;       // without the leading "--"
     std::string valueName;  // empty for a flag
     std::string help;
@@ -58,11 +58,11 @@ public:
     }
 };
 
-struct CommandSpec {
+struct CommandDef {
     std::string name;
     Command naming;
     std::string help;
-    std::vector<OptionSpec> options;
+    std::vector<OptionDef> options;
     std::function<std::string(Invocation&)> run;
 };
 
@@ -190,8 +190,8 @@ std::string runCheck(Invocation& in) {
     return "";
 }
 
-const std::vector<CommandSpec>& commands() {
-    static const std::vector<CommandSpec> table = {
+const std::vector<CommandDef>& commands() {
+    static const std::vector<CommandDef> table = {
         {"draw", Command::draw, "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl avec --vrml",
          {{"midnight", "", "lire la forme Midnight"},
           {"vrml", "", "écrire aussi NOM2.wrl (« Sortie 2.VRML »)"},
@@ -243,9 +243,9 @@ void printHelp(std::ostream& out) {
         << "Usage : quarlex-cli COMMANDE [OPTIONS] FICHIER\n"
         << "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier point).\n\n"
         << "Commandes :\n";
-    for (const CommandSpec& c : commands()) {
+    for (const CommandDef& c : commands()) {
         out << "  " << c.name << "\n      " << c.help << "\n";
-        for (const OptionSpec& o : c.options) {
+        for (const OptionDef& o : c.options) {
             std::string word = "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
             out << "      " << word << std::string(word.size() < 20 ? 20 - word.size() : 1, ' ') << o.help << "\n";
         }
@@ -255,7 +255,7 @@ void printHelp(std::ostream& out) {
         << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n";
 }
 
-Invocation parse(const CommandSpec& spec, const std::vector<std::string>& args) {
+Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
     Invocation in;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -273,8 +273,8 @@ Invocation parse(const CommandSpec& spec, const std::vector<std::string>& args) 
         const size_t eq = name.find('=');
         const bool inlineValue = eq != std::string::npos;
         if (inlineValue) value = name.substr(eq + 1), name = name.substr(0, eq);
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& o : spec.options) {
+        const OptionDef* option = nullptr;
+        for (const OptionDef& o : spec.options) {
             if (o.name == name) option = &o;
         }
         if (!option) throw UsageError("option inconnue pour " + spec.name + " : --" + name);
@@ -309,8 +309,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << "quarlex-cli " QUARLEX_VERSION_TEXT "\n";
         return 0;
     }
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& c : commands()) {
+    const CommandDef* spec = nullptr;
+    for (const CommandDef& c : commands()) {
         if (c.name == args[0]) spec = &c;
     }
     try {

@@ -15,8 +15,6 @@ namespace quarlex {
 
 namespace {
 
-std::optional<uint64_t> g_failAfter;
-
 // Folder part and file part of a path, split at its last '/'.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -31,8 +29,6 @@ mode_t currentUmask() {
 }
 
 }  // namespace
-
-void AtomicOutputFile::failWritesAfterForTesting(std::optional<uint64_t> bytes) { g_failAfter = bytes; }
 
 AtomicOutputFile::AtomicOutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
     struct stat st {};
@@ -64,13 +60,6 @@ void AtomicOutputFile::discard() noexcept {
 
 void writeAllToFile(int fd, const char* data, size_t n, const std::string& path) {
     if (fd < 0) throwFileError("écrire", path, EBADF);
-    if (g_failAfter) {
-        if (*g_failAfter < n) {
-            g_failAfter = 0;
-            throwFileError("écrire", path, ENOSPC);
-        }
-        *g_failAfter -= n;
-    }
     while (n != 0) {
         const ssize_t done = ::write(fd, data, n);
         if (done < 0) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "common/ByteIo.h"
@@ -27,10 +26,6 @@ public:
     const std::string& path() const { return finalPath_; }
     const std::string& temporaryPath() const { return tempPath_; }
 
-    // Tests: every output file fails with "disk full" once this many bytes in all have been
-    // written after the call; nullopt turns it off.
-    static void failWritesAfterForTesting(std::optional<uint64_t> bytes);
-
 private:
     void discard() noexcept;
 
@@ -40,8 +35,7 @@ private:
     bool committed_ = false;
 };
 
-// Writes all n bytes to an open file or throws an Error naming path; the test hook of
-// failWritesAfterForTesting applies to every file written this way.
+// Writes all n bytes to an open file or throws an Error naming path.
 void writeAllToFile(int fd, const char* data, size_t n, const std::string& path);
 
 // Refuses, with an Error, a command whose output would replace its own input file.

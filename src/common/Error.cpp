@@ -13,6 +13,7 @@ std::string systemReason(int errnoValue) {
         case EISDIR: return "c'est un dossier";
         case ENOTDIR: return "un élément du chemin n'est pas un dossier";
         case ENOSPC: return "disque plein";
+        case EFBIG: return "fichier trop grand";
         case EDQUOT: return "quota disque dépassé";
         case EROFS: return "support en lecture seule";
         case ENAMETOOLONG: return "nom trop long";

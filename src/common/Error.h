@@ -14,7 +14,7 @@ public:
 // French wording of an errno value, for messages about files.
 std::string systemReason(int errnoValue);
 
-// "Impossible de <action> « path » : <reason>", built from the current errno.
+// "Impossible de <action> « path » : <reason>", the reason given by errnoValue.
 [[noreturn]] void throwFileError(const std::string& action, const std::string& path, int errnoValue);
 
 }  // namespace quarlex

@@ -1,6 +1,7 @@
 #include "edit/ConvertPass.h"
 
 #include "edit/RecordCopy.h"
+#include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
@@ -14,7 +15,9 @@ void convertToMidtown(ByteSource& input, ByteSink& output, size_t readBufferSize
     BufferedWriter out(output, size_t(1) << 20, BufferedWriter::Placement::inStepWithFileOffsets);
 
     const PsdlHeader head = reader.readHeader();
-    writeLe32(out, head.headerWord1);
+    checkPsdlForm(head.headerWord1, FormReading::conversion, input.name());
+    // The output holds the Midtown texture table: it says so, or other readers refuse it.
+    writeLe32(out, kMidtownMagic);
     writeLe32(out, head.headerWord2);
     writeLe32(out, static_cast<uint32_t>(head.vertexCount));
     copyRecords(reader, out, PsdlReader::RecordKind::vertex, 0, 1, entryCount(head.vertexCount), nullptr);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "edit/RecordCopy.h"
+#include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
@@ -11,19 +12,21 @@ namespace {
 
 constexpr std::string_view signature = "Updated by Quarlex";
 
+// A texture reference: an attribute id word (high byte 0) of type 10, in bits 6-3.
+bool isTextureReference(uint16_t word) { return (word & 0xFF00) == 0 && ((word >> 3) & 0xF) == 10; }
+
 class Updater {
 public:
-    Updater(PsdlReader& reader, BufferedWriter& out, const UpdateRequest& request, UnitRandom& random)
-        : reader_(reader), out_(out), request_(request), random_(random) {
+    Updater(PsdlReader& reader, BufferedWriter& out, const UpdateRequest& request, UnitRandom& random,
+            const std::string& inputName)
+        : reader_(reader), out_(out), request_(request), random_(random), inputName_(inputName) {
         if (request.buildingHeight) le::store32(buildingBytes_, le::floatBits(*request.buildingHeight));
-        if (request.textureOn()) {
-            target_ = request.targetPolygonNumber().value_or(0);
-            textureWord_ = static_cast<uint16_t>(request.textureWord());
-        }
+        if (request.textureOn()) textureWord_ = static_cast<uint16_t>(request.textureWord());
     }
 
     void run() {
         const PsdlHeader head = reader_.readHeader();
+        checkPsdlForm(head.headerWord1, FormReading::update, inputName_);
         writeLe32(out_, head.headerWord1);
         writeLe32(out_, head.headerWord2);
         writeLe32(out_, static_cast<uint32_t>(head.vertexCount));
@@ -40,11 +43,17 @@ public:
             out_.put(static_cast<char>(name.size()));
             out_.write(name);
         }
+        if (request_.textureOn()) checkTextureNumber(request_, storedEntryCount(storedTextureCount));
 
         const PolygonSectionHead section = reader_.readPolygonSectionHead();
         writeLe32(out_, static_cast<uint32_t>(section.storedPolygonCount));
         writeLe32(out_, section.polygonSectionWord);
-        polygons(storedEntryCount(section.storedPolygonCount));
+        const int64_t polygonCount = storedEntryCount(section.storedPolygonCount);
+        if (request_.textureOn()) {
+            checkTargetPolygon(request_, polygonCount);
+            target_ = *request_.targetPolygonNumber();
+        }
+        polygons(polygonCount);
 
         WriterSink sink(out_);
         reader_.copyTrailingBytes(sink);
@@ -109,12 +118,19 @@ private:
         writeLe32(out_, static_cast<uint32_t>(head.attributeCount));
         copyRecords(reader_, out_, PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount), nullptr);
         const int64_t words = entryCount(head.attributeCount);
-        if (p != target_ || words < 2) {
+        if (p != target_) {
             copyWords(p, 1, words);
             return;
         }
-        // The second word of the target polygon is its texture number.
-        copyWords(p, 1, 1);
+        // The target polygon starts with a texture reference and its data word, which takes the
+        // texture number. A subtype other than 0 would add 256 times itself to the index: it
+        // becomes 0, and the last bit stays, so that the index is the number less one.
+        if (words == 0) refuseTargetWithoutTexture(p, "aucun mot d'attribut");
+        const int16_t id = reader_.readAttributeWord(p, 1);
+        const std::string found = "premier mot d'attribut : " + std::to_string(id);
+        if (!isTextureReference(static_cast<uint16_t>(id))) refuseTargetWithoutTexture(p, found);
+        if (words < 2) refuseTargetWithoutTexture(p, found + ", sans mot de données après lui");
+        writeLe16(out_, static_cast<uint16_t>((id & 0x80) | 0x50));
         reader_.readAttributeWord(p, 2);
         writeLe16(out_, textureWord_);
         copyWords(p, 3, words);
@@ -124,6 +140,7 @@ private:
     BufferedWriter& out_;
     const UpdateRequest& request_;
     UnitRandom& random_;
+    const std::string& inputName_;
     char buildingBytes_[4] = {};
     int64_t target_ = 0;  // 0: no polygon gets the texture
     uint16_t textureWord_ = 0;
@@ -135,7 +152,7 @@ void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& reques
                 size_t readBufferSize) {
     PsdlReader reader(input, /*midnightForm=*/false, readBufferSize);
     BufferedWriter out(output, size_t(1) << 20, BufferedWriter::Placement::inStepWithFileOffsets);
-    Updater(reader, out, request, random).run();
+    Updater(reader, out, request, random, input.name()).run();
     out.flush();
 }
 

@@ -10,7 +10,8 @@
 
 namespace quarlex {
 
-// Throws Error (truncated input, failed write); the sink may then hold part of the output.
+// Throws Error (no Midtown-form file, texture setting that the file refuses, truncated input,
+// failed write); the sink may then hold part of the output.
 void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
                 size_t readBufferSize = size_t(1) << 20);
 

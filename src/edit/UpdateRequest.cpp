@@ -26,6 +26,18 @@ bool fitsFloat(double v) { return std::fabs(v) < floatOverflow; }
 
 std::string quoted(const char* label) { return "« " + std::string(label) + " »"; }
 
+// A box text without the blanks around it, as a message shows it.
+std::string withoutBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// "0 texture", "1 texture", "2 textures": the French plural starts at 2.
+std::string counted(int64_t n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n >= 2 ? "s" : "");
+}
+
 [[noreturn]] void outOfRange(const char* label, const std::string& text) {
     throw Error(quoted(label) + " est hors des limites d'un nombre : " + text);
 }
@@ -42,6 +54,25 @@ std::optional<int64_t> UpdateRequest::targetPolygonNumber() const {
     // Polygon numbers run from 1 to at most 2^31 - 2.
     if (!(t >= 1.0 && t <= 2147483647.0) || std::floor(t) != t) return std::nullopt;
     return static_cast<int64_t>(t);
+}
+
+void checkTextureNumber(const UpdateRequest& request, int64_t textureCount) {
+    const int64_t number = request.textureWord();
+    if (number >= 0 && number <= textureCount) return;
+    throw Error(quoted(textureLabel) + " : la texture " + request.textureNumberText + " n'existe pas, le fichier compte " +
+                counted(textureCount, "texture") + " (0 : sans texture).");
+}
+
+void checkTargetPolygon(const UpdateRequest& request, int64_t polygonCount) {
+    const std::optional<int64_t> target = request.targetPolygonNumber();
+    if (target && *target <= polygonCount) return;
+    throw Error(quoted(polygonLabel) + " : le polygone " + request.targetPolygonText + " n'existe pas, le fichier compte " +
+                counted(polygonCount, "polygone") + ".");
+}
+
+void refuseTargetWithoutTexture(int64_t polygon, const std::string& found) {
+    throw Error(quoted(polygonLabel) + " : le polygone " + std::to_string(polygon) +
+                " ne commence pas par une référence de texture (" + found + "), sa texture ne peut pas être changée.");
 }
 
 UpdateRequest readUpdateRequest(const UpdateTexts& b) {
@@ -78,6 +109,8 @@ UpdateRequest readUpdateRequest(const UpdateTexts& b) {
         }
         r.textureNumber = texture;
         r.targetPolygon = boxDouble(b.targetPolygon, polygonLabel);
+        r.textureNumberText = withoutBlanks(b.textureNumber);
+        r.targetPolygonText = withoutBlanks(b.targetPolygon);
     }
     return r;
 }

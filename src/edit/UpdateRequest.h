@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-
 #include <string>
 
 namespace quarlex {
@@ -26,6 +25,7 @@ struct UpdateRequest {
     std::optional<double> terrainMaximum;  // the width of the range; 0 has become 0.1
     std::optional<double> textureNumber;   // texture setting: both present or both absent
     std::optional<double> targetPolygon;
+    std::string textureNumberText, targetPolygonText;  // as typed, for the messages
 
     bool terrainOn() const { return terrainMinimum && terrainMaximum; }
     bool textureOn() const { return textureNumber && targetPolygon; }
@@ -33,9 +33,18 @@ struct UpdateRequest {
     // when the request was read).
     int16_t textureWord() const;
     // The polygon number that targetPolygon names, or none when it is not a whole number from 1
-    // up (a number beyond the last polygon simply never matches).
+    // up; the update pass refuses both none and a number beyond the last polygon.
     std::optional<int64_t> targetPolygonNumber() const;
 };
+
+// The checks of the texture setting against the file, made by the update pass as soon as it has
+// read the counts: each throws Error naming the box and what the file holds. A texture number
+// runs from 0 (no texture) to the number of texture names; a polygon from 1 to the count.
+void checkTextureNumber(const UpdateRequest& request, int64_t textureCount);
+void checkTargetPolygon(const UpdateRequest& request, int64_t polygonCount);
+// The target polygon does not start with a texture reference followed by its data word; what
+// stands there instead: "aucun mot d'attribut", "premier mot d'attribut : 7", ...
+[[noreturn]] void refuseTargetWithoutTexture(int64_t polygon, const std::string& found);
 
 // Reads the filled boxes; throws Error naming the box when a text that is read is not a number,
 // a height lies outside the range of a 32-bit float, or the texture number, once rounded, does

@@ -26,8 +26,10 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
     PsdlReader reader(source, midnightForm);
     auto skip = [](const char*, int64_t, int64_t) {};
     try {
-        const PsdlHeader header = reader.readHeader();
-        reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(header.vertexCount), skip);
+        reader.readHeaderField(PsdlField::headerWord1);
+        reader.readHeaderField(PsdlField::headerWord2);
+        const auto vertexCount = static_cast<int32_t>(reader.readHeaderField(PsdlField::vertexCount));
+        reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(vertexCount), skip);
         const int32_t vertex2Count = reader.readVertex2Count();
         reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count), skip);
         const int32_t storedTextureCount = reader.readStoredTextureCount();

@@ -45,9 +45,9 @@ public:
         s_.append(b, static_cast<size_t>(line::decimal(b, static_cast<int64_t>(n)) - b));
         return *this;
     }
-    // "1 mot", "3 mots"
+    // "0 mot", "1 mot", "3 mots": French takes the singular below 2.
     Message& count(int64_t n, std::string_view one, std::string_view many) {
-        return *this << n << " " << (n == 1 || n == -1 ? one : many);
+        return *this << n << " " << (n > -2 && n < 2 ? one : many);
     }
     std::string_view view() const { return s_; }
 
@@ -126,17 +126,18 @@ public:
 
 private:
     void readSections(PsdlReader& reader) {
-        const PsdlHeader header = reader.readHeader();
-        char magic[4];
-        le::store32(magic, header.headerWord1);
-        head_.formText.assign(magic, 4);
-        head_.magicForm = formOfMagic(header.headerWord1);
+        const uint32_t magic = reader.readHeaderField(PsdlField::headerWord1);
+        head_.formText = shownMagic(magic);
+        head_.magicForm = formOfMagic(magic);
         if (head_.magicForm == PsdlForm::unknown) add(Rule::magic, 0);
         else if ((head_.magicForm == PsdlForm::midnight) != midnight_) add(Rule::form, 0);
-        if (header.vertexCount > kPerimeterVertexLimit) add(Rule::vertexLimit, 8, header.vertexCount);
+        flush(0);
+        reader.readHeaderField(PsdlField::headerWord2);
+        const auto vertexCount = static_cast<int32_t>(reader.readHeaderField(PsdlField::vertexCount));
+        if (vertexCount > kPerimeterVertexLimit) add(Rule::vertexLimit, 8, vertexCount);
         flush(0);
 
-        vertexCount_ = entryCount(header.vertexCount);
+        vertexCount_ = entryCount(vertexCount);
         for (int64_t i = 1; i <= vertexCount_; ++i) {
             const PsdlVertex v = reader.readVertex(i);
             vertices_.push_back({v.x, v.z, v.y});
@@ -368,11 +369,11 @@ private:
         const int64_t* v = f.v;
         switch (f.rule) {
             case Rule::form:
-                m << "signature « " << magicText(head_.formText) << " » de la forme " << formName(!midnight_)
+                m << "signature « " << head_.formText << " » de la forme " << formName(!midnight_)
                   << " : vérifié en forme " << formName(midnight_) << ", comme demandé";
                 return;
             case Rule::magic:
-                m << "signature « " << magicText(head_.formText)
+                m << "signature « " << head_.formText
                   << " » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme " << formName(midnight_);
                 return;
             case Rule::truncated:

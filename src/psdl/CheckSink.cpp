@@ -1,17 +1,8 @@
 #include "psdl/CheckSink.h"
 
 #include "common/LineFormat.h"
-#include "common/Windows1252.h"
 
 namespace quarlex {
-
-std::string magicText(std::string_view bytes) {
-    std::string shown(bytes);
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
-    }
-    return fromWindows1252(shown);
-}
 
 std::string checkSummaryText(const CheckTotals& totals) {
     const int64_t n = totals.total(), crashes = totals.of(Severity::plantage);

@@ -15,7 +15,7 @@ namespace quarlex {
 
 struct CheckHead {
     std::string file;      // the source's name
-    std::string formText;  // the first four bytes as text (Windows-1252), fewer in a shorter file
+    std::string formText;  // the first four bytes as shownMagic shows them; empty in a shorter file
     PsdlForm magicForm = PsdlForm::unknown;
     bool midnightChosen = false;  // the form the file is checked in
     int64_t rooms = 0;            // the polygon count, 0 when the file ends before it
@@ -45,10 +45,6 @@ public:
     virtual void unparsed(const UnparsedBytes&) {}
     virtual void finish(const CheckTotals& totals) = 0;
 };
-
-// The first bytes of a file as text: "PSD0", "PSD1", or what stands there, control bytes shown
-// as dots and the others read as Windows-1252. UTF-8.
-std::string magicText(std::string_view bytes);
 
 // The closing text: "Vérification : aucun problème.", "Vérification : 1 problème.",
 // "Vérification : 3 problèmes, dont 1 qui fait quitter le jeu."

@@ -36,11 +36,14 @@ void CheckTextWriter::line(const std::string& utf8) {
 }
 
 void CheckTextWriter::start(const CheckHead& head) {
-    line("Vérification de « " + head.file + " »");
+    // The file's name without its folder: the report lies beside it, and two checks of the same
+    // file in two folders give the same report.
+    const size_t slash = head.file.find_last_of("/\\");
+    line("Vérification de « " + (slash == std::string::npos ? head.file : head.file.substr(slash + 1)) + " »");
     std::string form = "Vérifié en forme ";
     form += head.midnightChosen ? "Midnight" : "Midtown";
-    form += ", signature « " + magicText(head.formText) + " », " + decimalText(head.rooms) +
-            (head.rooms == 1 || head.rooms == -1 ? " polygone" : " polygones");
+    form += ", signature « " + head.formText + " », " + decimalText(head.rooms) +
+            (head.rooms < 2 ? " polygone" : " polygones");
     line(form);
 }
 
@@ -64,7 +67,7 @@ void CheckTextWriter::finding(const Finding& f) {
 
 void CheckTextWriter::unparsed(const UnparsedBytes& bytes) {
     line("octets non lus, octet " + decimalText(static_cast<int64_t>(bytes.offset)) + " : " +
-         decimalText(static_cast<int64_t>(bytes.length)) + (bytes.length == 1 ? " octet" : " octets") +
+         decimalText(static_cast<int64_t>(bytes.length)) + (bytes.length < 2 ? " octet" : " octets") +
          " de la forme Midnight dont la disposition n'est pas connue");
 }
 

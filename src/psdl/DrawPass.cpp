@@ -9,6 +9,7 @@
 #include "common/TextWriter.h"
 #include "psdl/DrawReport.h"
 #include "psdl/PolygonScan.h"
+#include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
@@ -35,6 +36,7 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
 
     // The vertices, and the view extents: one range for both plan axes.
     const PsdlHeader header = reader.readHeader();
+    checkPsdlForm(header.headerWord1, drawingReading(midnightForm), input.name());
     if (report) {
         report->longDashes();
         report->offset(reader.offsets().firstVertex);
@@ -127,6 +129,7 @@ int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t readBufferSi
     PsdlReader reader(input, midnightForm, readBufferSize);
     const auto skip = [](const char*, int64_t, int64_t) {};
     const PsdlHeader header = reader.readHeader();
+    checkPsdlForm(header.headerWord1, drawingReading(midnightForm), input.name());
     reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(header.vertexCount), skip);
     const int32_t vertex2Count = reader.readVertex2Count();
     reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count), skip);

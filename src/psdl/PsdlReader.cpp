@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/Rounding.h"
+#include "psdl/PsdlForm.h"
 
 namespace quarlex {
 
@@ -59,10 +60,22 @@ void PsdlReader::truncated(uint64_t at, PsdlField field, int64_t a, int64_t b) c
 PsdlHeader PsdlReader::readHeader() {
     PsdlHeader h;
     h.headerWord1 = readWord(PsdlField::headerWord1);
-    h.headerWord2 = readWord(PsdlField::headerWord2);
-    h.vertexCount = static_cast<int32_t>(readWord(PsdlField::vertexCount));
+    h.headerWord2 = readHeaderWord(PsdlField::headerWord2, h.headerWord1);
+    h.vertexCount = static_cast<int32_t>(readHeaderWord(PsdlField::vertexCount, h.headerWord1));
     offsets_.firstVertex = in_.offset();
     return h;
+}
+
+uint32_t PsdlReader::readHeaderWord(PsdlField field, uint32_t headerWord1) {
+    char b[4];
+    const uint64_t at = in_.offset();
+    if (!in_.readExact(b, 4)) {
+        // Bytes too short for a header that do not start as a PSDL file are no PSDL file cut
+        // short: the form check never sees them, so the refusal is given here.
+        if (formOfMagic(headerWord1) == PsdlForm::unknown) throw Error(notPsdlMessage(headerWord1, in_.name()));
+        truncated(at, field, 0, 0);
+    }
+    return le::load32(b);
 }
 
 PsdlVertex PsdlReader::readVertex(int64_t number) {

@@ -61,7 +61,18 @@ class PsdlReader {
 public:
     PsdlReader(ByteSource& source, bool midnightForm, size_t bufferSize = size_t(1) << 20);
 
+    // The header as it stands; the caller checks its form (checkPsdlForm in psdl/PsdlForm.h).
+    // Four bytes or more that end before the header and start as no PSDL file are refused as
+    // not being a PSDL file rather than as cut short.
     PsdlHeader readHeader();
+    // One of the three header fields (headerWord1, headerWord2, vertexCount) as it stands, for
+    // the check, which reports a file of no PSDL form and reads on: a file that ends among them
+    // gives the truncation error whatever its first word.
+    uint32_t readHeaderField(PsdlField field) {
+        const uint32_t w = readWord(field);
+        if (field == PsdlField::vertexCount) offsets_.firstVertex = in_.offset();
+        return w;
+    }
     PsdlVertex readVertex(int64_t number);
     int32_t readVertex2Count();
     float readVertex2Value(int64_t number) { return readFloat(PsdlField::vertex2Value, number); }
@@ -205,6 +216,7 @@ private:
             number += whole;
         }
     }
+    uint32_t readHeaderWord(PsdlField field, uint32_t headerWord1);
     [[noreturn]] void truncated(uint64_t at, PsdlField field, int64_t a, int64_t b) const;
 
     BufferedReader in_;

@@ -6,6 +6,7 @@
 #include "common/TextWriter.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/PlanBox.h"
+#include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 #include "vrml/VrmlFrame.h"
 
@@ -51,6 +52,7 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
     vrml::writeHead(vrml, "");
 
     const PsdlHeader header = reader.readHeader();
+    checkPsdlForm(header.headerWord1, drawingReading(midnightForm), input.name());
     const int32_t vertexCount = header.vertexCount;
     std::vector<PlanPoint> vertices;  // roundedVertices: only X and Y are looked up again
     const int64_t vertexEntries = entryCount(vertexCount);

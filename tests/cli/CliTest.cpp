@@ -7,21 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CliRunner.h"
+#include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using test::cli;
+using test::CliRun;
 
 TEST(Cli, HelpListsEveryCommandAndVersionMatchesTheWindow) {
     const CliRun help = cli({"--help"});
@@ -73,8 +67,30 @@ TEST(Cli, FailedCommandExitsWithOneAndSaysWhy) {
     const CliRun r = cli({"to-midtown", dir.file("absent.psdl")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.empty());
-    EXPECT_NE(r.err.find("absent.psdl"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Impossible d'ouvrir « " + dir.file("absent.psdl") + " » : fichier ou dossier introuvable\n");
     EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(Cli, FileOfTheOtherFormOrNoPsdlFileIsRefusedWithWhatToDo) {
+    test::TempDir dir;
+    test::writeFile(dir.file("passwd"), "root:x:0:0:root:/root:/bin/bash\n");
+    test::writeFile(dir.file("med.psdl"), test::PsdlBuilder().vertex(1, 2, 3).texture("route").bytes());
+    // clang-format off
+    const struct { std::vector<std::string> args; std::string err; } cases[] = {
+        {{"draw", dir.file("passwd")},
+         "« passwd » n'est pas un fichier PSDL : il commence par « root », « PSD0 » ou « PSD1 » attendu.\n"},
+        {{"to-midtown", dir.file("med.psdl")}, "« med.psdl » est déjà au format Midtown (PSD0) : rien à convertir.\n"},
+        {{"draw", "--midnight", "--keep-report", dir.file("med.psdl")},
+         "« med.psdl » est au format Midtown (PSD0) : décochez « Midnight PSDL ».\n"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, 1) << c.args[0];
+        EXPECT_TRUE(r.out.empty()) << c.args[0];
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"med.psdl", "passwd"}));
 }
 
 int exitCodeOf(const std::string& command) {

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "cli/Cli.h"
+#include "support/CliRunner.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 
@@ -14,16 +15,8 @@ namespace {
 
 using test::TempDir;
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using test::cli;
+using test::CliRun;
 
 // A square from (0, 0) to (400, 400) at height 0, with one mark in its middle: the view is
 // -20..420 on both axes.

@@ -5,6 +5,7 @@
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "common/TextWriter.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
@@ -46,18 +47,21 @@ TEST(AtomicOutputFile, AbandonedFileLeavesTheOldOneAndNoTemporary) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"out.bin"});
 }
 
-TEST(AtomicOutputFile, InjectedDiskFullFailsTheWrite) {
+TEST(AtomicOutputFile, AWriteThatDoesNotFitFailsAndLeavesNoFile) {
     TempDir dir;
     const std::string path = dir.file("out.bin");
-    AtomicOutputFile::failWritesAfterForTesting(5);
-    try {
+    const std::optional<std::string> message = test::textWithFileSizeLimit(5, [&] {
         AtomicOutputFile out(path);
         out.write("1234", 4);
-        EXPECT_THROW(out.write("5678", 4), Error);
-    } catch (...) {
-    }
-    AtomicOutputFile::failWritesAfterForTesting(std::nullopt);
-    EXPECT_FALSE(fileExists(path));
+        try {
+            out.write("5678", 4);
+        } catch (const Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("pas d'erreur");
+    });
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(*message, "Impossible d'écrire « " + path + " » : fichier trop grand");
     EXPECT_TRUE(dir.names().empty());
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/ByteIo.h"
-#include "common/Error.h"
 #include "edit/ConvertPass.h"
 #include "edit/UpdatePass.h"
+#include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
 
 namespace quarlex::test {
@@ -39,16 +39,6 @@ inline std::string runConvert(const std::string& input, size_t readBuffer = size
     StringSink sink;
     convertToMidtown(source, sink, readBuffer);
     return sink.bytes;
-}
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(pas d'erreur)";
 }
 
 }  // namespace quarlex::test

@@ -26,7 +26,7 @@ const std::string updated = "Updated by Quarlex";
 PsdlBuilder fixtureBuilder(float z1 = 1.0f, float z2 = 2.5f, float z3 = 7.0f, float v2a = 4.0f,
                            float v2b = fromBits(0x7FC12345), int16_t p2word2 = 2) {
     PsdlBuilder b;
-    b.header(0x11223344, 0xAABBCCDD)
+    b.header(0x30445350, 0xAABBCCDD)
         .vertex(fromBits(0x7F800001), z1, -0.0f)  // a signalling NaN and a negative zero
         .vertex(1.5f, z2, 3.5f)
         .vertex(fromBits(0x00000001), z3, 8.0f)  // the smallest subnormal
@@ -50,9 +50,9 @@ TEST(UpdatePass, FixtureHasTheExpectedLayout) {
 }
 
 TEST(UpdatePass, OutputIsTheInputWithOnlyTheChangedFieldsAndTheSignature) {
-    const std::string out = runUpdate(fixture, {"7.5", "12", "", "", "5", "2"});
+    const std::string out = runUpdate(fixture, {"7.5", "12", "", "", "1", "2"});
     const std::string expected =
-        fixtureBuilder(7.5f, 7.5f, 7.5f, 12.0f, 12.0f, 5).bytes() + updated;
+        fixtureBuilder(7.5f, 7.5f, 7.5f, 12.0f, 12.0f, 1).bytes() + updated;
     EXPECT_EQ(out, expected);
     ASSERT_EQ(out.size(), fixture.size() + 18);
     // Every byte that differs lies in a vertex z, a Vertex2 value or the one attribute word.
@@ -85,10 +85,10 @@ TEST(UpdatePass, LoneTerrainMinimumLeavesTheGroundHeightOnEveryVertex) {
 TEST(UpdatePass, SecondAttributeWordTakesTheRoundedTextureNumber) {
     // clang-format off
     const struct { const char* texture; const char* polygon; size_t offset; uint16_t word; } cases[] = {
-        {"2.5", "2", 120, 0x0002},
-        {"3.5", "2", 120, 0x0004},
-        {"-1",  "2", 120, 0xFFFF},
-        {"9",   "1", 100, 0x0009},
+        {"2.5", "1", 100, 0x0002},  // half to even
+        {"1.5", "1", 100, 0x0002},
+        {"0,5", "2", 120, 0x0000},  // 0: no texture
+        {"1",   "2", 120, 0x0001},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -100,11 +100,58 @@ TEST(UpdatePass, SecondAttributeWordTakesTheRoundedTextureNumber) {
     }
 }
 
-TEST(UpdatePass, PolygonNumberThatMatchesNoPolygonWithTwoWordsChangesNothing) {
-    // Polygon 3 has a single attribute word.
-    for (const char* polygon : {"0", "-1", "4", "2.5", "3", "1e300"}) {
-        EXPECT_EQ(runUpdate(fixture, {"", "", "", "", "5", polygon}), fixture + updated) << polygon;
+TEST(UpdatePass, TextureReferenceOfAnotherSubtypeBecomesSubtypeZeroWithItsLastBit) {
+    // Subtype 1 would make the index data + 255: the id becomes 80 (0x50), or 0xD0 when last.
+    for (const uint16_t id : {uint16_t(0x51), uint16_t(0xD1), uint16_t(0x57), uint16_t(0xD0)}) {
+        PsdlBuilder in = fixtureBuilder(), expected = fixtureBuilder();
+        in.polygon({{0, 0}}, {int16_t(id), 1, 9});
+        expected.polygon({{0, 0}}, {int16_t((id & 0x80) | 0x50), 2, 9});
+        EXPECT_EQ(runUpdate(in.bytes(), {"", "", "", "", "2", "4"}), expected.bytes() + updated) << id;
     }
+}
+
+TEST(UpdatePass, TextureSettingThatTheFileRefusesIsAnError) {
+    // The fixture: 3 polygons, 2 texture names; polygon 3 starts with the word 7 (a road).
+    PsdlBuilder b = fixtureBuilder();
+    b.polygon({{0, 0}}, {});      // 4: no attribute word
+    b.polygon({{0, 0}}, {80});    // 5: a texture reference without its data word
+    b.polygon({}, {0x150, 1});    // 6: a high byte: no attribute id
+    const std::string input = b.bytes();
+    const std::string polygonBox = "« Sur le polygone n° » : ";
+    const std::string noTexture = ", sa texture ne peut pas être changée.";
+    // clang-format off
+    const struct { const char* texture; const char* polygon; std::string message; } cases[] = {
+        {"1", "0",     polygonBox + "le polygone 0 n'existe pas, le fichier compte 6 polygones."},
+        {"1", "7",     polygonBox + "le polygone 7 n'existe pas, le fichier compte 6 polygones."},
+        {"1", "-1",    polygonBox + "le polygone -1 n'existe pas, le fichier compte 6 polygones."},
+        {"1", "2,5",   polygonBox + "le polygone 2,5 n'existe pas, le fichier compte 6 polygones."},
+        {"1", "1e300", polygonBox + "le polygone 1e300 n'existe pas, le fichier compte 6 polygones."},
+        {"1", "3",     polygonBox + "le polygone 3 ne commence pas par une référence de texture "
+                                    "(premier mot d'attribut : 7)" + noTexture},
+        {"1", "4",     polygonBox + "le polygone 4 ne commence pas par une référence de texture "
+                                    "(aucun mot d'attribut)" + noTexture},
+        {"1", "5",     polygonBox + "le polygone 5 ne commence pas par une référence de texture "
+                                    "(premier mot d'attribut : 80, sans mot de données après lui)" + noTexture},
+        {"1", "6",     polygonBox + "le polygone 6 ne commence pas par une référence de texture "
+                                    "(premier mot d'attribut : 336)" + noTexture},
+        {"3", "1",     "« Mettre la Texture n° » : la texture 3 n'existe pas, le fichier compte 2 textures "
+                       "(0 : sans texture)."},
+        {"-1", "1",    "« Mettre la Texture n° » : la texture -1 n'existe pas, le fichier compte 2 textures "
+                       "(0 : sans texture)."},
+        {"1", " 9 ",   polygonBox + "le polygone 9 n'existe pas, le fichier compte 6 polygones."},
+        {"2,6", "9",   "« Mettre la Texture n° » : la texture 2,6 n'existe pas, le fichier compte 2 textures "
+                       "(0 : sans texture)."},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf([&] { runUpdate(input, {"", "", "", "", c.texture, c.polygon}); }), c.message)
+            << c.texture << " on " << c.polygon;
+    }
+    // The counts in the singular.
+    EXPECT_EQ(errorOf([] { runUpdate(PsdlBuilder().polygon({}, {80, 0}).bytes(), {"", "", "", "", "0", "2"}); }),
+              polygonBox + "le polygone 2 n'existe pas, le fichier compte 1 polygone.");
+    EXPECT_EQ(errorOf([] { runUpdate(PsdlBuilder().bytes(), {"", "", "", "", "1", "1"}); }),
+              "« Mettre la Texture n° » : la texture 1 n'existe pas, le fichier compte 0 texture (0 : sans texture).");
 }
 
 std::vector<PsdlVertex> verticesOf(const std::string& bytes) {
@@ -172,7 +219,7 @@ TEST(UpdatePass, EmptyAndNegativeCountsReadNothing) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(runUpdate(c.input, {"9", "6", "", "", "7", "1"}), c.input + updated) << c.what;
+        EXPECT_EQ(runUpdate(c.input, {"9", "6", "", "", "", "1"}), c.input + updated) << c.what;
     }
 }
 
@@ -197,6 +244,10 @@ TEST(UpdatePass, RecordsSplitAcrossReadBuffersAreCopiedExactly) {
 TEST(UpdatePass, FileOfManyBuffersIsCopiedWithOnlyTheChangedFields) {
     // About 4 MB: every buffer boundary of reading and writing is crossed many times.
     PsdlBuilder in, expected;
+    for (int t = 1; t <= 12; ++t) {
+        in.texture("T" + std::to_string(t));
+        expected.texture("T" + std::to_string(t));
+    }
     for (int i = 0; i < 100000; ++i) {
         in.vertex(float(i), float(i % 7), -float(i));
         expected.vertex(float(i), -2.0f, -float(i));
@@ -205,13 +256,13 @@ TEST(UpdatePass, FileOfManyBuffersIsCopiedWithOnlyTheChangedFields) {
         const int16_t v = int16_t(p % 30000);
         in.polygon({{v, 1}, {int16_t(v + 1), -1}, {int16_t(v + 2), 0}}, {80, int16_t(p % 9), 0, v, int16_t(p)});
         expected.polygon({{v, 1}, {int16_t(v + 1), -1}, {int16_t(v + 2), 0}},
-                         {80, int16_t(p == 77777 ? -12 : p % 9), 0, v, int16_t(p)});
+                         {80, int16_t(p == 77777 ? 12 : p % 9), 0, v, int16_t(p)});
     }
     in.trailing(std::string(70000, 'T'));
     expected.trailing(std::string(70000, 'T'));
     const std::string input = in.bytes();
     ASSERT_GT(input.size(), size_t(4) << 20);
-    EXPECT_EQ(runUpdate(input, {"-2", "", "", "", "-12", "77777"}), expected.bytes() + updated);
+    EXPECT_EQ(runUpdate(input, {"-2", "", "", "", "12", "77777"}), expected.bytes() + updated);
     EXPECT_EQ(runUpdate(input, {"", "", "", "", "5", ""}), input + updated);
 }
 
@@ -235,7 +286,7 @@ TEST(UpdatePass, InputShorterThanItsCountsNamesTheOffsetAndField) {
     // clang-format on
     for (const auto& c : cases) {
         for (size_t buffer : {size_t(16), size_t(1) << 20}) {
-            EXPECT_EQ(errorOf([&] { runUpdate(fixture.substr(0, c.cut), {"1", "2", "0", "9", "5", "2"}, 1, buffer); }),
+            EXPECT_EQ(errorOf([&] { runUpdate(fixture.substr(0, c.cut), {"1", "2", "0", "9", "2", "2"}, 1, buffer); }),
                       prefix + c.message)
                 << "cut at " << c.cut << ", buffer " << buffer;
         }
@@ -249,7 +300,7 @@ TEST(UpdatePass, HugeCountInATinyFileFailsAtTheFirstMissingRecord) {
               "Fichier PSDL tronqué (« (mémoire) ») : octet 28, nombre de points du polygone 1 attendu");
     PsdlBuilder big;
     big.polygon({{}, {}, 1000000000, 1000000000});
-    EXPECT_EQ(errorOf([&] { runUpdate(big.bytes(), {"", "", "", "", "1", "1"}); }),
+    EXPECT_EQ(errorOf([&] { runUpdate(big.bytes(), {"", "", "", "", "0", "1"}); }),
               "Fichier PSDL tronqué (« (mémoire) ») : octet 36, point 1 du polygone 1 attendu");
 }
 

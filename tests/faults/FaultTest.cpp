@@ -1,10 +1,10 @@
-// Faults injected into every command that writes files: a folder that refuses new files, a disk
-// that fills up, an input that ends (or loses its name) while it is read, an output path that is
-// a folder. Each gives a clear message, leaves every earlier output byte for byte as it was, and
-// leaves no temporary file behind.
+// The contract of every command that writes files, as one table: an older output is replaced
+// whole; an output over the command's own input, a missing input, a disk that fills up, a
+// folder in an output's place or a folder that refuses new files each give a clear message,
+// leave every earlier output byte for byte as it was and leave no temporary file behind; so does
+// an input that ends (or loses its name) while it is read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,76 +16,54 @@
 #include <thread>
 #include <vector>
 
-#include "common/AtomicOutputFile.h"
 #include "commands/CommandPaths.h"
-#include "common/Error.h"
-#include "commands/WindowState.h"
-#include "commands/Modifie.h"
-#include "commands/VersMidtown.h"
-#include "commands/Eha.h"
-#include "commands/Hae.h"
 #include "commands/Dessine.h"
-#include "psdl/MapRequests.h"
-#include "support/PsdlBuilder.h"
-#include "support/TempDir.h"
+#include "commands/Eha.h"
 #include "commands/GenVrml.h"
+#include "commands/Hae.h"
+#include "commands/Modifie.h"
 #include "commands/Verifier.h"
+#include "commands/VersMidtown.h"
+#include "commands/WindowState.h"
+#include "common/Error.h"
+#include "psdl/MapRequests.h"
+#include "support/ChildProcess.h"
+#include "support/CommandSupport.h"
+#include "support/TempDir.h"
 
 namespace quarlex {
 namespace {
 
-using test::PsdlBuilder;
 using test::TempDir;
 
-std::string city(bool midnight) {
-    PsdlBuilder b;
-    b.vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100).vertex(0, 3, 100);
-    b.vertex2(10).vertex2(12);
-    if (midnight) {
-        b.midnightTexture("route", 'x').midnightTexture("mur", 'y');
-    } else {
-        b.texture("route").texture("mur");
-    }
-    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 3, 1, 2, 0});
-    b.polygon({{1, 0}, {2, 0}, {3, 0}}, {80, 2, 0, 1});
-    return b.trailing("fin").bytes();
-}
+using PathSlot = std::string CommandPaths::*;
 
-// One command as the window runs it: its input, its outputs, and the call.
-struct Command {
+// One command as the window runs it: its input, its outputs (each with the slot of
+// CommandPaths that names it), and the call.
+struct CommandRun {
     std::string name;
+    Command naming;
     std::string inputName;
     std::string input;
     std::vector<std::string> outputNames;  // the files the command leaves when it succeeds
+    std::vector<PathSlot> outputSlots;
     bool readsPsdl;
     std::function<std::string(const CommandPaths&)> run;
 };
 
-CommandPaths pathsIn(const std::string& folder, const std::string& inputName) {
-    const std::string base = folder + "/" + inputName.substr(0, inputName.find('.'));
-    CommandPaths p;
-    p.inputPath = folder + "/" + inputName;
-    p.outputPath = base + "$.txt";
-    p.polygonTextPath = base + "_.txt";
-    p.vrmlPath = base + "2.wrl";
-    return p;
-}
-
-std::vector<Command> commands() {
-    std::vector<Command> c;
-    c.push_back({"eha", "prog.exe", "Hello\r\n, world", {"prog.asc"}, false, [](const CommandPaths& p) {
-                     CommandPaths q = p;
-                     q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + ".asc";
+std::vector<CommandRun> commands() {
+    const std::string city = test::exampleCity(), nightCity = test::exampleCity(true);
+    std::vector<CommandRun> c;
+    c.push_back({"eha", Command::hexDump, "prog.exe", "Hello\r\n, world", {"prog.asc"}, {&CommandPaths::outputPath},
+                 false, [](const CommandPaths& p) {
                      DumpTexts boxes;
                      boxes.showAscii = true;
-                     return eha(q, boxes);
+                     return eha(p, boxes);
                  }});
-    c.push_back({"hae", "prog.asc", "48656C6C6F *Hello\r\n0D0A\r\n", {"prog.bin"}, false, [](const CommandPaths& p) {
-                     CommandPaths q = p;
-                     q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + ".bin";
-                     return hae(q);
-                 }});
-    c.push_back({"dessine", "ville.psdl", city(false), {"ville$.txt", "ville_.txt", "ville2.wrl"}, true,
+    c.push_back({"hae", Command::unhex, "prog.asc", "48656C6C6F *Hello\r\n0D0A\r\n", {"prog.bin"},
+                 {&CommandPaths::outputPath}, false, [](const CommandPaths& p) { return hae(p); }});
+    c.push_back({"dessine", Command::draw, "ville.psdl", city, {"ville$.txt", "ville_.txt", "ville2.wrl"},
+                 {&CommandPaths::outputPath, &CommandPaths::polygonTextPath, &CommandPaths::vrmlPath}, true,
                  [](const CommandPaths& p) {
                      DrawOptions options;
                      options.writeVrml = true;
@@ -94,38 +72,35 @@ std::vector<Command> commands() {
                      WindowState state;
                      return dessine(p, options, map, state);
                  }});
-    c.push_back({"genVRML", "ville.psdl", city(false), {"ville2.wrl"}, true, [](const CommandPaths& p) {
+    c.push_back({"genVRML", Command::vrml, "ville.psdl", city, {"ville.wrl"}, {&CommandPaths::vrmlPath}, true,
+                 [](const CommandPaths& p) {
                      WindowState state;
                      return genVRML(p, false, state);
                  }});
-    c.push_back({"modifie", "ville.psdl", city(false), {"ville2.psdl"}, true, [](const CommandPaths& p) {
-                     CommandPaths q = p;
-                     q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + "2.psdl";
+    c.push_back({"modifie", Command::update, "ville.psdl", city, {"ville2.psdl"}, {&CommandPaths::outputPath}, true,
+                 [](const CommandPaths& p) {
                      UpdateTexts boxes;
                      boxes.groundHeight = "5";
-                     return modifie(q, boxes, 1);
+                     return modifie(p, boxes, 1);
                  }});
-    c.push_back({"vers_midtown", "nuit.psdl", city(true), {"nuit2.bin"}, true, [](const CommandPaths& p) {
-                     CommandPaths q = p;
-                     q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + "2.bin";
-                     return vers_midtown(q);
-                 }});
+    c.push_back({"vers_midtown", Command::toMidtown, "nuit.psdl", nightCity, {"nuit2.bin"},
+                 {&CommandPaths::outputPath}, true, [](const CommandPaths& p) { return vers_midtown(p); }});
     // A file that ends early is one of the check's findings, not a refusal.
-    c.push_back({"verifie", "ville.psdl", city(false), {"ville-verif.txt"}, false, [](const CommandPaths& p) {
-                     CommandPaths q = p;
-                     q.outputPath = p.inputPath.substr(0, p.inputPath.rfind('.')) + "-verif.txt";
+    c.push_back({"verifie", Command::check, "ville.psdl", city, {"ville-verif.txt"}, {&CommandPaths::outputPath}, false,
+                 [](const CommandPaths& p) {
                      WindowState state;
-                     return verifie(q, false, state);
+                     return verifie(p, false, state);
                  }});
     return c;
 }
 
 // A folder holding the input and an earlier version of every output.
 struct Scene {
-    explicit Scene(const Command& c) : paths(pathsIn(dir.path(), c.inputName)) {
+    explicit Scene(const CommandRun& c, const std::string& earlierText = "ancien ")
+        : paths(test::pathsFor(dir.file(c.inputName), c.naming)) {
         test::writeFile(paths.inputPath, c.input);
         for (const auto& name : c.outputNames) {
-            earlier[name] = "ancien " + name + "\r\n";
+            earlier[name] = earlierText + name + "\r\n";
             test::writeFile(dir.file(name), earlier[name]);
         }
         namesBefore = dir.names();
@@ -141,7 +116,7 @@ struct Scene {
     std::vector<std::string> namesBefore;
 };
 
-std::string errorOf(const Command& c, const CommandPaths& p) {
+std::string errorOf(const CommandRun& c, const CommandPaths& p) {
     try {
         const std::string status = c.run(p);
         return "pas d'erreur : " + status;
@@ -150,10 +125,10 @@ std::string errorOf(const Command& c, const CommandPaths& p) {
     }
 }
 
-// The outputs of a normal run, by name.
-std::map<std::string, std::string> normalOutputs(const Command& c) {
+// The outputs of a normal run into an empty folder, by name.
+std::map<std::string, std::string> normalOutputs(const CommandRun& c) {
     TempDir dir;
-    const CommandPaths p = pathsIn(dir.path(), c.inputName);
+    const CommandPaths p = test::pathsFor(dir.file(c.inputName), c.naming);
     test::writeFile(p.inputPath, c.input);
     c.run(p);
     std::map<std::string, std::string> out;
@@ -161,32 +136,74 @@ std::map<std::string, std::string> normalOutputs(const Command& c) {
     return out;
 }
 
-class DiskFull : public ::testing::Test {
-protected:
-    void TearDown() override { AtomicOutputFile::failWritesAfterForTesting(std::nullopt); }
-};
+TEST(OutputContract, TheTableNamesTheOutputsAsTheWindowDoes) {
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const CommandPaths p = test::pathsFor(dir.file(c.inputName), c.naming);
+        ASSERT_EQ(c.outputNames.size(), c.outputSlots.size());
+        for (size_t i = 0; i < c.outputNames.size(); ++i) EXPECT_EQ(p.*c.outputSlots[i], dir.file(c.outputNames[i]));
+    }
+}
 
-TEST_F(DiskFull, EveryCommandFailsCleanlyWhereverTheDiskFillsUp) {
-    for (const Command& c : commands()) {
-        uint64_t total = 0;
-        for (const auto& [name, bytes] : normalOutputs(c)) total += bytes.size();
-        // Full from the first byte, after one byte, and one byte before the last output is done
-        // (the earlier outputs of the command are then complete in their temporary files).
-        for (uint64_t room : {uint64_t(0), uint64_t(1), total - 1}) {
-            SCOPED_TRACE(c.name + ", place " + std::to_string(room));
+TEST(OutputContract, LongerOlderOutputsAreReplacedWhole) {
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        const std::map<std::string, std::string> normal = normalOutputs(c);
+        Scene s(c, std::string(5000, 'x'));
+        EXPECT_EQ(errorOf(c, s.paths).rfind("pas d'erreur", 0), 0u);
+        EXPECT_EQ(s.dir.names(), s.namesBefore);
+        for (const auto& [name, bytes] : normal) EXPECT_EQ(test::readFile(s.dir.file(name)), bytes) << name;
+    }
+}
+
+TEST(OutputContract, AnOutputOverItsOwnInputIsRefusedBeforeAnythingIsWritten) {
+    for (const CommandRun& c : commands()) {
+        for (PathSlot slot : c.outputSlots) {
             Scene s(c);
-            AtomicOutputFile::failWritesAfterForTesting(room);
-            const std::string message = errorOf(c, s.paths);
-            AtomicOutputFile::failWritesAfterForTesting(std::nullopt);
-            EXPECT_NE(message.find("Impossible d'écrire « " + s.dir.path() + "/"), std::string::npos) << message;
-            EXPECT_NE(message.find(" : disque plein"), std::string::npos) << message;
+            SCOPED_TRACE(c.name + " " + s.paths.*slot);
+            CommandPaths p = s.paths;
+            p.*slot = p.inputPath;
+            EXPECT_EQ(errorOf(c, p), "Le fichier de sortie « " + p.inputPath +
+                                         " » est le fichier d'entrée lui-même : commande refusée, rien n'a été écrit.");
+            EXPECT_EQ(test::readFile(p.inputPath), c.input);
             s.expectUntouched();
         }
     }
 }
 
-TEST(OutputPathIsAFolder, IsRefusedAndLeavesTheOtherOutputsAsTheyWere) {
-    for (const Command& c : commands()) {
+TEST(OutputContract, AMissingInputWritesNothing) {
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        Scene s(c);
+        std::filesystem::remove(s.paths.inputPath);
+        std::erase(s.namesBefore, c.inputName);
+        EXPECT_EQ(errorOf(c, s.paths), "Impossible d'ouvrir « " + s.paths.inputPath + " » : fichier ou dossier introuvable");
+        s.expectUntouched();
+    }
+}
+
+TEST(OutputContract, ADiskThatFillsUpAnywhereLeavesEveryOlderOutput) {
+    for (const CommandRun& c : commands()) {
+        uint64_t largest = 0;
+        for (const auto& [name, bytes] : normalOutputs(c)) largest = std::max<uint64_t>(largest, bytes.size());
+        // Full from the first byte, after one byte, and one byte before the largest output is done
+        // (the other outputs of the command are then complete in their temporary files).
+        for (uint64_t room : {uint64_t(0), uint64_t(1), largest - 1}) {
+            SCOPED_TRACE(c.name + ", place " + std::to_string(room));
+            Scene s(c);
+            const std::optional<std::string> message =
+                test::textWithFileSizeLimit(room, [&] { return errorOf(c, s.paths); });
+            ASSERT_TRUE(message.has_value());
+            EXPECT_EQ(message->rfind("Impossible d'écrire « " + s.dir.path() + "/", 0), 0u) << *message;
+            EXPECT_NE(message->find(" » : fichier trop grand"), std::string::npos) << *message;
+            s.expectUntouched();
+        }
+    }
+}
+
+TEST(OutputContract, AFolderInAnOutputsPlaceIsRefusedAndLeavesTheOtherOutputs) {
+    for (const CommandRun& c : commands()) {
         // The last output of the command is a folder; the others have their earlier content.
         SCOPED_TRACE(c.name);
         Scene s(c);
@@ -203,41 +220,27 @@ TEST(OutputPathIsAFolder, IsRefusedAndLeavesTheOtherOutputsAsTheyWere) {
 }
 
 // Runs the command in a child process that cannot create files in the folder (an ordinary user
-// when the tests run as root, who could write anywhere). Returns the message, or nothing when
-// the folder could not be made unwritable here.
-std::optional<std::string> runInUnwritableFolder(const Command& c, const Scene& s) {
+// when the tests run as root, who could write anywhere). Nothing when the folder could not be
+// made unwritable here.
+std::optional<std::string> runInUnwritableFolder(const CommandRun& c, const Scene& s) {
     std::filesystem::permissions(s.dir.path(), std::filesystem::perms(0555));
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        const std::string probe = s.dir.file("essai");
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0) {
+    const std::optional<std::string> message = test::textFromChild(
+        [&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+            const std::string probe = s.dir.file("essai");
+            const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) return true;
             ::close(fd);
             ::unlink(probe.c_str());
-            ::_exit(3);  // the folder is writable after all: nothing to show
-        }
-        const std::string message = errorOf(c, s.paths);
-        (void)!::write(fds[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string message;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) message.append(buf, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+            return false;  // the folder is writable after all: nothing to show
+        },
+        [&] { return errorOf(c, s.paths); });
     std::filesystem::permissions(s.dir.path(), std::filesystem::perms::owner_all);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return message;
 }
 
-TEST(UnwritableOutputFolder, IsRefusedAndLeavesTheEarlierOutputs) {
-    for (const Command& c : commands()) {
+TEST(OutputContract, AFolderThatRefusesNewFilesLeavesTheEarlierOutputs) {
+    for (const CommandRun& c : commands()) {
         SCOPED_TRACE(c.name);
         Scene s(c);
         // The child runs as another user: it must be able to read the input.
@@ -277,7 +280,7 @@ struct PipedInput {
 };
 
 TEST(InputCutWhileRead, PsdlCommandsReportTheTruncationAndKeepTheEarlierOutputs) {
-    for (const Command& c : commands()) {
+    for (const CommandRun& c : commands()) {
         if (!c.readsPsdl) continue;
         SCOPED_TRACE(c.name);
         Scene s(c);
@@ -297,7 +300,7 @@ TEST(InputCutWhileRead, PsdlCommandsReportTheTruncationAndKeepTheEarlierOutputs)
 }
 
 TEST(InputRemovedWhileRead, CommandsFinishFromTheOpenFileWithTheNormalOutputs) {
-    for (const Command& c : commands()) {
+    for (const CommandRun& c : commands()) {
         // Drawing with its VRML file and the check read the input twice: they need a file they
         // can read again.
         if (c.name == "dessine" || c.name == "verifie") continue;

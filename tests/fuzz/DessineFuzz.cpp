@@ -1,6 +1,7 @@
 // "&Dessiner" on any bytes, in both forms, with and without the VRML file, with the reports kept
-// or not: it succeeds exactly when the PSDL reader reads the file to its end, and otherwise
-// gives the reader's message and leaves every output, earlier or absent, as it was, the window
+// or not: it succeeds exactly when the file starts with the magic of the form chosen and the
+// PSDL reader reads it to its end; otherwise it refuses the form or gives the reader's message,
+// and leaves every output, earlier or absent, as it was, the window
 // state as it was, and no temporary or list file. After a success the outline strings are
 // number triples (some after a ":"), the outline file holds them line by line, and the viewer
 // accepts every polygon number.
@@ -71,14 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         status = dessine(paths, options, map, state);
     } catch (const Error& e) {
         fuzz::checkMessage(e.what());
-        check(!verdict.file, std::string("dessin refusé sur un fichier lisible : ") + e.what());
-        check(e.what() == verdict.message, std::string("message différent de celui du lecteur : ") + e.what());
+        if (verdict.formRefused) {
+            check(fuzz::isFormRefusal(e.what(), "ville.psdl"), std::string("forme refusée sans le dire : ") + e.what());
+        } else {
+            check(!verdict.file, std::string("dessin refusé sur un fichier lisible : ") + e.what());
+            check(e.what() == verdict.message, std::string("message différent de celui du lecteur : ") + e.what());
+        }
         check(state.polygonCount == 1 && state.polygonOutlines.size() == 2 && state.polygonOutlines[1] == "1 2 3 ",
               "état de la fenêtre changé par un dessin refusé");
         outputs.checkUnchanged({paths.inputPath}, e.what());
         return 0;
     }
     check(verdict.file.has_value(), "dessin réussi sur un fichier illisible : " + verdict.message);
+    check(!verdict.formRefused, "dessin réussi sur un fichier de l'autre forme");
     check(status == "Dessin généré.", "texte de fin : " + status);
     check(map.viewSet(), "vue jamais mise en place");
     const PsdlFile& f = *verdict.file;

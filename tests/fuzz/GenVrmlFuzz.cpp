@@ -1,6 +1,7 @@
-// "Sortie en &VRML" on any bytes, in both forms: it succeeds exactly when the PSDL reader reads
-// the file's polygons, and then writes the VRML file, empties every outline and leaves no list
-// file; otherwise it gives the reader's message and leaves the earlier VRML file (or its absence)
+// "Sortie en &VRML" on any bytes, in both forms: it succeeds exactly when the file starts with
+// the magic of the form chosen and the PSDL reader reads its polygons, and then writes the VRML
+// file, empties every outline and leaves no list file; otherwise it refuses the form or gives
+// the reader's message and leaves the earlier VRML file (or its absence)
 // and the window state as they were.
 #include <string>
 
@@ -38,14 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         status = genVRML(paths, midnight, state);
     } catch (const Error& e) {
         fuzz::checkMessage(e.what());
-        check(!verdict.file, std::string("VRML refusé sur un fichier lisible : ") + e.what());
-        check(e.what() == verdict.message, std::string("message différent de celui du lecteur : ") + e.what());
+        if (verdict.formRefused) {
+            check(fuzz::isFormRefusal(e.what(), "ville.psdl"), std::string("forme refusée sans le dire : ") + e.what());
+        } else {
+            check(!verdict.file, std::string("VRML refusé sur un fichier lisible : ") + e.what());
+            check(e.what() == verdict.message, std::string("message différent de celui du lecteur : ") + e.what());
+        }
         check(state.polygonCount == 1 && state.polygonOutlines.size() == 2 && state.polygonOutlines[1] == "1 2 3 ",
               "état de la fenêtre changé par un VRML refusé");
         outputs.checkUnchanged({paths.inputPath}, e.what());
         return 0;
     }
     check(verdict.file.has_value(), "VRML réussi sur un fichier illisible : " + verdict.message);
+    check(!verdict.formRefused, "VRML réussi sur un fichier de l'autre forme");
     check(status == "VRML généré.", "texte de fin : " + status);
     outputs.checkOnly({paths.inputPath}, {paths.vrmlPath});
     const PsdlFile& f = *verdict.file;

@@ -1,6 +1,8 @@
-// "&Exécuter" on any bytes with box texts from a table: it succeeds exactly when the file reads
-// to its end in the Midtown form, and then the output is the input plus "Updated by Quarlex",
-// with only the heights and the one attribute word of the request changed; a refused run
+// "&Exécuter" on any bytes with box texts from a table: it succeeds exactly when the file starts
+// with "PSD0", reads to its end in the Midtown form and has the texture and the polygon of the
+// texture setting, the polygon starting with a texture reference and its data word; then the
+// output is the input plus "Updated by Quarlex", with only the heights and the target's texture
+// reference (subtype 0, the same last bit, the number as its data) changed. A refused run
 // leaves the earlier output as it was and no temporary file.
 #include <cmath>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "commands/Modifie.h"
 #include "edit/UpdateRequest.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/PsdlCommandCheck.h"
 #include "psdl/PsdlReader.h"
 
 using namespace quarlex;
@@ -41,6 +44,23 @@ void putFloat(std::string& b, size_t at, float f) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((bits >> (8 * i)) & 0xFF);
 }
 
+bool isTextureReference(int16_t word) {
+    const uint16_t w = uint16_t(word);
+    return w < 0x100 && ((w >> 3) & 15) == 10;
+}
+
+// The file refuses the texture setting: no such texture, no such polygon, or a polygon that does
+// not start with a texture reference and its data word.
+bool textureSettingRefused(const PsdlFile& f, const UpdateRequest& r) {
+    if (!r.textureOn()) return false;
+    const int64_t number = r.textureWord();
+    if (number < 0 || number > int64_t(f.textureNames.size())) return true;
+    const std::optional<int64_t> target = r.targetPolygonNumber();
+    if (!target || *target > int64_t(f.polygons.size())) return true;
+    const std::vector<int16_t>& words = f.polygons[size_t(*target - 1)].attributeWords;
+    return words.size() < 2 || !isTextureReference(words[0]);
+}
+
 // The expected output apart from the terrain heights, whose positions go to `terrainAt`.
 std::string expectedOutput(const std::string& in, const PsdlFile& f, const UpdateRequest& r,
                            std::vector<size_t>& terrainAt) {
@@ -62,8 +82,11 @@ std::string expectedOutput(const std::string& in, const PsdlFile& f, const Updat
         for (size_t p = 0; p < f.polygons.size(); ++p) {
             const PsdlPolygon& poly = f.polygons[p];
             const size_t words = at + 8 + 4 * poly.points.size();
-            if (target && int64_t(p + 1) == *target && poly.attributeWords.size() >= 2) {
+            if (int64_t(p + 1) == *target) {
+                const uint16_t id = uint16_t((uint16_t(poly.attributeWords[0]) & 0x80) | 0x50);
                 const uint16_t w = uint16_t(r.textureWord());
+                out[words] = char(id);
+                out[words + 1] = '\0';
                 out[words + 2] = char(w & 0xFF);
                 out[words + 3] = char(w >> 8);
             }
@@ -106,17 +129,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readError = e.what();
     }
 
+    const bool formRefused = bytes.size() >= 12 && bytes.compare(0, 4, "PSD0") != 0;
+    const bool settingRefused = request && file && textureSettingRefused(*file, *request);
+
     std::string status;
     try {
         status = modifie(paths, boxes, 12345);
     } catch (const Error& e) {
-        fuzz::checkMessage(e.what());
-        check(!request || !file, std::string("mise à jour refusée sur un fichier lisible : ") + e.what());
-        if (request && !file) check(e.what() == readError, "message différent de celui du lecteur : " + std::string(e.what()));
-        outputs.checkUnchanged({paths.inputPath}, e.what());
+        const std::string m = e.what();
+        fuzz::checkMessage(m);
+        check(!request || formRefused || !file || settingRefused, "mise à jour refusée sur un fichier lisible : " + m);
+        if (request && formRefused) check(fuzz::isFormRefusal(m, "ville.psdl"), "forme refusée sans le dire : " + m);
+        if (request && !formRefused && !file && !request->textureOn()) {
+            check(m == readError, "message différent de celui du lecteur : " + m);
+        }
+        if (request && !formRefused && file) {
+            check(m.rfind("« Mettre la Texture n° » : ", 0) == 0 || m.rfind("« Sur le polygone n° » : ", 0) == 0,
+                  "refus de la texture sans le nom de sa case : " + m);
+        }
+        outputs.checkUnchanged({paths.inputPath}, m);
         return 0;
     }
     check(request && file, "mise à jour réussie sur un fichier illisible ou des cases refusées : " + readError);
+    check(!formRefused, "mise à jour réussie sur un fichier qui n'est pas de la forme Midtown");
+    check(!settingRefused, "mise à jour réussie avec une texture ou un polygone que le fichier n'a pas");
     check(status == "PSDL Midtown Madness 2 modifié.", "texte de fin : " + status);
     outputs.checkOnly({paths.inputPath}, {paths.outputPath});
     check(fuzz::readWholeFile(paths.inputPath) == bytes, "le fichier d'entrée a changé");

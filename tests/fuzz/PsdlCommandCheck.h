@@ -16,7 +16,18 @@ namespace quarlex::fuzz {
 struct ReaderVerdict {
     std::optional<PsdlFile> file;
     std::string message;  // when the file does not read to its end
+    // A whole header that does not start with the magic of the form read ("PSD1" for Midnight,
+    // "PSD0" otherwise): the command refuses the file's form before reading on.
+    bool formRefused = false;
 };
+
+// A refusal of the file's form names the file without its folder and says what it is.
+inline bool isFormRefusal(const std::string& message, const std::string& fileName) {
+    const std::string head = "« " + fileName + " » ";
+    return message.compare(0, head.size(), head) == 0 &&
+           (message.find(" au format ") != std::string::npos ||
+            message.find(" n'est pas un fichier PSDL : il commence par « ") != std::string::npos);
+}
 
 inline ReaderVerdict readerVerdict(const std::string& bytes, const std::string& name, bool midnight) {
     ReaderVerdict v;
@@ -26,6 +37,7 @@ inline ReaderVerdict readerVerdict(const std::string& bytes, const std::string& 
     } catch (const Error& e) {
         v.message = e.what();
     }
+    v.formRefused = bytes.size() >= 12 && bytes.compare(0, 4, midnight ? "PSD1" : "PSD0") != 0;
     return v;
 }
 

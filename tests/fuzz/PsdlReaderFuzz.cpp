@@ -1,5 +1,6 @@
 // The PSDL reader on any bytes, in both forms: it reads the whole file or stops with a
-// truncation message naming an offset inside the file; what it reads, written back field by
+// truncation message naming an offset inside the file (or, for 4 to 11 bytes that do not start
+// with "PSD0" or "PSD1", says that they are no PSDL file); what it reads, written back field by
 // field, is the file byte for byte, and its offsets are those of the fields.
 #include <cstdint>
 #include <cstring>
@@ -135,6 +136,15 @@ void readOneForm(const std::string& bytes, bool midnight) {
     } catch (const Error& e) {
         const std::string m = e.what();
         result = "ERREUR " + m;
+        const std::string notPsdl = "« essai.psdl » n'est pas un fichier PSDL : il commence par « ";
+        if (m.compare(0, notPsdl.size(), notPsdl) == 0) {
+            check(bytes.size() >= 4 && bytes.size() < 12, "fichier non PSDL annoncé hors d'un en-tête coupé : " + m);
+            check(bytes.compare(0, 4, "PSD0") != 0 && bytes.compare(0, 4, "PSD1") != 0, "PSDL annoncé non PSDL : " + m);
+            for (size_t buffer : {size_t(16), size_t(61)}) {
+                check(streamBack(bytes, midnight, buffer) == result, "la lecture par petit tampon diffère");
+            }
+            return;
+        }
         const std::string head = "Fichier PSDL tronqué (« essai.psdl ») : octet ";
         check(m.compare(0, head.size(), head) == 0, "message de troncature inattendu : " + m);
         const uint64_t at = std::stoull(m.substr(head.size()));

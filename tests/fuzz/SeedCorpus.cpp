@@ -14,10 +14,13 @@ using quarlex::test::PsdlBuilder;
 
 namespace {
 
+// An empty file of the form: "PSD1" for the Midnight form, "PSD0" for the Midtown form.
+PsdlBuilder formed(bool midnight) { return PsdlBuilder().header(midnight ? 0x31445350 : 0x30445350, 2); }
+
 // A small city: four vertices, two Vertex2 heights, two textures, two polygons whose attribute
 // words hold the header word 80, a texture, a break and vertex references.
 PsdlBuilder city(bool midnight) {
-    PsdlBuilder b;
+    PsdlBuilder b = formed(midnight);
     b.vertex(0, 0, 0).vertex(100, 2.5f, 0).vertex(100, 0, 100).vertex(-20.5f, 7, 100);
     b.vertex2(10).vertex2(12.5f);
     if (midnight) {
@@ -34,26 +37,26 @@ std::vector<std::pair<std::string, std::string>> psdlFiles(bool midnight) {
     std::vector<std::pair<std::string, std::string>> files;
     files.emplace_back("ville", city(midnight).bytes());
     files.emplace_back("ville-fin", city(midnight).trailing("fin du fichier").bytes());
-    files.emplace_back("vide", PsdlBuilder().bytes());
+    files.emplace_back("vide", formed(midnight).bytes());
     {
-        PsdlBuilder b;
+        PsdlBuilder b = formed(midnight);
         b.vertex(1, 2, 3).storedTextureCount(0).storedPolygonCount(-5).trailing("reste");
         files.emplace_back("comptes-negatifs", b.bytes());
     }
     {
-        PsdlBuilder b;
+        PsdlBuilder b = formed(midnight);
         b.vertex(1, 2, 3).vertexCount(2000000000);
         files.emplace_back("compte-enorme", b.bytes());
     }
     {
-        PsdlBuilder b;
+        PsdlBuilder b = formed(midnight);
         b.vertex(5, 5, 5);
         BuiltPolygon p{{{0, 0}}, {80, 1}, 1000000, std::nullopt};
         b.polygon(p);
         files.emplace_back("points-manquants", b.bytes());
     }
     {
-        PsdlBuilder b;
+        PsdlBuilder b = formed(midnight);
         b.textureEntry(255, std::string(midnight ? 256 : 255, 'T'));
         files.emplace_back("texture-255", b.bytes());
     }
@@ -110,6 +113,15 @@ int main(int argc, char** argv) {
     w.seed("fuzz_modifie", "tout", everything + city(false).bytes());
     w.seed("fuzz_modifie", "case-refusee", refused + city(false).bytes());
     w.seed("fuzz_modifie", "texture-seule", bytes({0, 0, 0, 0, 21, 2, 1}) + city(false).trailing("x").bytes());
+    // Texture settings that the file refuses, a texture reference of subtype 1, a Midnight file.
+    w.seed("fuzz_modifie", "polygone-absent", bytes({0, 0, 0, 0, 18, 15, 1}) + city(false).bytes());
+    w.seed("fuzz_modifie", "texture-absente", bytes({0, 0, 0, 0, 3, 18, 1}) + city(false).bytes());
+    w.seed("fuzz_modifie", "premier-attribut-route",
+           bytes({0, 0, 0, 0, 18, 18, 1}) + formed(false).texture("route").polygon({{0, 0}}, {7, 1}).bytes());
+    w.seed("fuzz_modifie", "sous-type-1",
+           bytes({0, 0, 0, 0, 10, 18, 0}) +
+               formed(false).vertex(1, 2, 3).texture("route").texture("mur").polygon({{0, 0}}, {0xD1, 1, 0}).bytes());
+    w.seed("fuzz_modifie", "nuit", groundAndTexture + city(true).bytes());
 
     for (const char* text : {"12,5", " -3.5e2 ", ".5", "5.", "abc", "1e400", "+7", "1,5e-3", "-", "2.5e",
                              "0x10", "1e-330"}) {
@@ -149,6 +161,16 @@ int main(int argc, char** argv) {
             w.seed("fuzz_genvrml", (midnight ? "nuit-" : "") + name, bytes({form | 2}) + file);
         }
     }
+    // The other form, and files that are no PSDL file (a whole header, and a header cut short).
+    for (const auto& [name, file] : std::vector<std::pair<std::string, std::string>>{
+             {"autre-forme", city(true).bytes()},
+             {"pas-psdl", "root:x:0:0:root:/root:/bin/bash\n"},
+             {"pas-psdl-court", "\x7F" "ELF\x02\x01"}}) {
+        w.seed("fuzz_dessine", name, bytes({2 | 4 | 0x70}) + file);
+        w.seed("fuzz_genvrml", name, bytes({2}) + file);
+        w.seed("fuzz_psdl_reader", name + ".psdl", file);
+    }
+    w.seed("fuzz_vers_midtown", "pas-psdl", bytes({1}) + "root:x:0:0:root:/root:/bin/bash\n");
     w.seed("fuzz_dessine", "sans-rapport", bytes({0x10}) + city(false).bytes());
     w.seed("fuzz_dessine", "rapport-sans-vrml", bytes({4}) + city(false).bytes());
 

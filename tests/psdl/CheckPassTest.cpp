@@ -58,7 +58,7 @@ struct RuleCase {
     const char* rule;
     std::function<void(CheckCity&)> fault;
     std::vector<std::string> findings;
-    size_t cutAt = 0;  // the file ends there (0: whole)
+    size_t cutAt = 0;  // the file ends there (0: whole; size_t(-1): no byte at all)
 };
 
 // Room 1's points, words and room 2's, as the fixtures change them.
@@ -71,6 +71,12 @@ const RuleCase kRules[] = {
      {"fichier, octet 0 : erreur (form) : signature « PSD1 » de la forme Midnight : vérifié en forme Midtown, comme demandé"}},
     {"magic", [](CheckCity& c) { c.magic = 0x44434241; },
      {"fichier, octet 0 : erreur (magic) : signature « ABCD » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme Midtown"}},
+    // A short file of no PSDL form is reported, not refused.
+    {"magic, a short file", [](CheckCity& c) { c.magic = 0x746F6F72; },
+     {"fichier, octet 0 : erreur (magic) : signature « root » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme Midtown",
+      "fichier, octet 8 : erreur (truncated) : le fichier s'arrête à l'octet 8 : nombre de vertex attendu"}, 8},
+    {"truncated, an empty file", [](CheckCity&) {},
+     {"fichier, octet 0 : erreur (truncated) : le fichier s'arrête à l'octet 0 : mot d'en-tête 1 attendu"}, size_t(-1)},
     {"truncated", [](CheckCity&) {},
      {"polygone 2, octet 224 : erreur (truncated) : le fichier s'arrête à l'octet 224 : point 2 du polygone 2 attendu"}, 226},
     {"vertex-range", [](CheckCity& c) { points(c, 1)[1].first = 11; },
@@ -149,7 +155,7 @@ TEST(CheckPass, EachRuleGivesItsExactFinding) {
         CheckCity city;
         r.fault(city);
         std::string bytes = city.bytes();
-        if (r.cutAt != 0) bytes.resize(r.cutAt);
+        if (r.cutAt != 0) bytes.resize(r.cutAt == size_t(-1) ? 0 : r.cutAt);
         EXPECT_EQ(check(bytes).findings, r.findings) << r.rule;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Error.h"
+#include "psdl/PsdlForm.h"
 #include "support/PsdlBuilder.h"
 
 namespace quarlex {
@@ -18,7 +19,7 @@ PsdlFile read(const std::string& bytes, bool midnight) {
 // Two vertices, one Vertex2 value, two textures, two polygons and three trailing bytes.
 PsdlBuilder smallCity(bool midnight) {
     PsdlBuilder b;
-    b.header(0x11223344, 0xAABBCCDD)
+    b.header(midnight ? kMidnightMagic : kMidtownMagic, 0xAABBCCDD)
         .vertex(12.5f, 3.2f, -7.5f)
         .vertex(13.5f, -0.5f, 40.0f)
         .vertex2(8.4f)
@@ -47,7 +48,7 @@ TYPED_TEST_SUITE(PsdlReaderForms, BothForms);
 TYPED_TEST(PsdlReaderForms, ReadsEveryRecordWithItsOffsets) {
     constexpr bool midnight = TypeParam::midnight;
     const PsdlFile f = read(smallCity(midnight).bytes(), midnight);
-    EXPECT_EQ(f.headerWord1, 0x11223344u);
+    EXPECT_EQ(f.headerWord1, midnight ? 0x31445350u : 0x30445350u);
     EXPECT_EQ(f.headerWord2, 0xAABBCCDDu);
     ASSERT_EQ(f.vertexCount, 2);
     ASSERT_EQ(f.vertices.size(), 2u);

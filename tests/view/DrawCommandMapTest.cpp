@@ -1,11 +1,13 @@
-// "&Dessiner" on a small file built in code, drawn through the map drawing: the requests of its
-// polygon scan as surface calls, then the viewer on the outlines the run left behind.
+// "&Dessiner" on a small file built in code, drawn through the map drawing into a picture, then
+// the viewer on the outlines the run left behind. The surface calls of each request are the map
+// drawing's own tests.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include "view/picture/QImageSurface.h"
 #include "commands/Dessine.h"
+#include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 #include "view/MapDrawing.h"
@@ -30,64 +32,14 @@ std::string workedExampleFile() {
     return b.bytes();
 }
 
-CommandPaths pathsIn(const TempDir& dir) {
-    CommandPaths paths;
-    paths.inputPath = dir.file("ville.psdl");
-    paths.outputPath = dir.file("ville$.txt");
-    paths.polygonTextPath = dir.file("ville_.txt");
-    paths.vrmlPath = dir.file("ville2.wrl");
-    return paths;
-}
+CommandPaths pathsIn(const TempDir& dir) { return test::pathsFor(dir.file("ville.psdl"), Command::draw); }
 
-Calls drawWorkedExample(MapDrawOptions options, WindowState& state) {
+void drawWorkedExample(MapDrawOptions options, WindowState& state) {
     TempDir dir;
     test::writeFile(dir.file("ville.psdl"), workedExampleFile());
     RecordingSurface surface;
     MapDrawing map(surface, options);
     EXPECT_EQ(dessine(pathsIn(dir), DrawOptions{}, map, state), "Dessin généré.");
-    return surface.calls;
-}
-
-TEST(DrawCommandMap, WorkedExampleRequestsBecomeSurfaceCallsInPlan) {
-    WindowState state;
-    EXPECT_EQ(drawWorkedExample({.view3d = false, .originLines = true}, state),
-              (Calls{
-                  "setView -20 -20 420 420",
-                  "clear",
-                  "line -20 0 420 0",
-                  "line 0 -20 0 420",
-                  "line -20 100 420 100 blue",
-                  "line 100 -20 100 420 blue",
-                  "point 0 0",
-                  "lineTo 100 0",
-                  "lineTo 100 100",
-                  "lineTo 0 100",
-                  "lineTo 0 0",
-                  "point 50 50 blue",
-                  "lineTo 60 40 blue",
-                  "lineTo 50 50 blue",
-              }));
-}
-
-TEST(DrawCommandMap, WorkedExampleRequestsBecomeSurfaceCallsInThreeDimensions) {
-    WindowState state;
-    EXPECT_EQ(drawWorkedExample({.view3d = true, .originLines = false}, state),
-              (Calls{
-                  "setView -20 -20 420 420",
-                  "clear",
-                  "point 0 -2",
-                  "lineTo 100 -2",
-                  "lineTo 100 30.333334",
-                  "lineTo 0 30.333334",
-                  "lineTo 0 -2",
-                  "line 50 15.666667 50 15.666667 blue",
-                  "lineTo 60 1.3333334 blue",
-                  "lineTo 60 9.333333 blue",
-                  "lineTo 60 1.3333334 blue",
-                  "lineTo 50 7.6666665 blue",
-                  "lineTo 50 15.666667 blue",
-                  "lineTo 50 7.6666665 blue",
-              }));
 }
 
 TEST(DrawCommandMap, ViewerRedrawsTheOutlineTheRunLeftBehind) {

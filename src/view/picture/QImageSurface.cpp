@@ -51,7 +51,7 @@ QPointF QImageSurface::toUser(QPointF pixel) const {
 
 void QImageSurface::point(float x, float y, std::optional<Rgb> colour) {
     const QPointF p = toPixel(x, y);
-    // Written as a negated test so that NaN falls outside too.
+    // Every comparison with NaN is false: a NaN point is never drawn.
     if (p.x() >= 0 && p.x() < width_ && p.y() >= 0 && p.y() < height_) {
         pixels()[static_cast<int>(p.y()) * stride_ + static_cast<int>(p.x())] = toQRgb(colour.value_or(foreColour_));
     }

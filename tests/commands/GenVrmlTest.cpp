@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Error.h"
+#include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 
@@ -106,7 +107,7 @@ TEST(GenVrml, ReplacesTheOutlinesOfAnEarlierDrawingWithEmptyEntries) {
 
 TEST(GenVrml, MidnightFormReadsTheLongerTextureNames) {
     PsdlBuilder b;
-    b.vertex(0, 0, 0).vertex(4, 0, 0).vertex(4, 0, 4).vertex(1, 0, 1);
+    b.header(0x31445350, 2).vertex(0, 0, 0).vertex(4, 0, 0).vertex(4, 0, 4).vertex(1, 0, 1);
     b.midnightTexture("ROAD", 'x').midnightTexture("", 'y');
     b.polygon({{0, 0}, {1, 0}, {2, 0}}, {80, 1, 0, 3, 0, 3});
     Export e(b.bytes());
@@ -302,29 +303,17 @@ TEST(GenVrml, TruncationMessageNamesTheOffsetAndTheField) {
 
 TEST(GenVrml, HugeCountsInATinyFileAreATruncationError) {
     Export e(PsdlBuilder().vertex(1, 1, 1).storedPolygonCount(2000000000).bytes());
-    EXPECT_THROW(genVRML(e.paths, false, e.state), Error);
+    EXPECT_EQ(test::errorOf([&] { genVRML(e.paths, false, e.state); }),
+              "Fichier PSDL tronqué (« " + e.paths.inputPath + " ») : octet 40, nombre de points du polygone 1 attendu");
     EXPECT_FALSE(e.state.polygonsKnown);
     EXPECT_FALSE(fileExists(e.paths.vrmlPath));
 }
 
-TEST(GenVrml, RefusesToWriteOverItsInput) {
-    Export e(sevenVertexExample().bytes());
-    e.paths.vrmlPath = e.paths.inputPath;
-    EXPECT_THROW(genVRML(e.paths, false, e.state), Error);
-    EXPECT_EQ(readFile(e.paths.inputPath), sevenVertexExample().bytes());
-}
-
-TEST(GenVrml, MissingInputIsAnErrorAndWritesNothing) {
-    Export e("");
-    e.paths.inputPath = e.dir.file("absent.psdl");
-    EXPECT_THROW(genVRML(e.paths, false, e.state), Error);
-    EXPECT_EQ(e.dir.names(), (std::vector<std::string>{"ville.psdl"}));
-}
-
-TEST(GenVrml, UnwritableVrmlFileIsAnErrorAndRemovesTheLists) {
+TEST(GenVrml, VrmlFileInAMissingFolderIsAnErrorAndWritesNothing) {
     Export e(sevenVertexExample().bytes());
     e.paths.vrmlPath = e.dir.file("absent-folder/ville.wrl");
-    EXPECT_THROW(genVRML(e.paths, false, e.state), Error);
+    EXPECT_EQ(test::errorOf([&] { genVRML(e.paths, false, e.state); }),
+              "Impossible de créer « " + e.paths.vrmlPath + " » : fichier ou dossier introuvable");
     EXPECT_EQ(e.dir.names(), (std::vector<std::string>{"ville.psdl"}));
     EXPECT_FALSE(e.state.polygonsKnown);
 }

@@ -131,55 +131,6 @@ const RefusedCase kRefusedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, HexTextRefused, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Hae, TextWithoutDigitsWritesAnEmptyFileOverAnOlderOne) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("t.asc");
-    paths.outputPath = dir.file("t.bin");
-    writeFile(paths.inputPath, "* rien\r\n  \r\n");
-    writeFile(paths.outputPath, "older output");
-    hae(paths);
-    EXPECT_EQ(readFile(paths.outputPath), "");
-}
-
-TEST(Hae, ReplacesALongerOlderOutputWhole) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("t.asc");
-    paths.outputPath = dir.file("t.bin");
-    writeFile(paths.inputPath, "4142\r\n");
-    writeFile(paths.outputPath, std::string(5000, 'z'));
-    hae(paths);
-    EXPECT_EQ(readFile(paths.outputPath), "AB");
-}
-
-TEST(Hae, RefusesToWriteOverItsOwnInput) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("x.bin");
-    paths.outputPath = dir.file("x.bin");
-    writeFile(paths.inputPath, "4142");
-    EXPECT_THROW(hae(paths), Error);
-    EXPECT_EQ(readFile(paths.inputPath), "4142");
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"x.bin"});
-}
-
-TEST(Hae, FailedWriteLeavesTheOlderOutputAsItWas) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("t.asc");
-    paths.outputPath = dir.file("t.bin");
-    std::string text;
-    for (int i = 0; i < 10000; ++i) text += "00112233445566778899AABBCCDDEEFF\r\n";
-    writeFile(paths.inputPath, text);
-    writeFile(paths.outputPath, "older output");
-    AtomicOutputFile::failWritesAfterForTesting(1000);
-    EXPECT_THROW(hae(paths), Error);
-    AtomicOutputFile::failWritesAfterForTesting(std::nullopt);
-    EXPECT_EQ(readFile(paths.outputPath), "older output");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"t.asc", "t.bin"}));
-}
-
 // Pairs, line ends, address fields and refusals cut by every read-buffer end come out the same.
 TEST(HexTextReader, ResultDoesNotDependOnTheReadBufferSize) {
     const std::string text =

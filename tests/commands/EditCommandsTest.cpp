@@ -4,8 +4,7 @@
 
 #include <functional>
 
-#include "EditFixtures.h"
-#include "common/AtomicOutputFile.h"
+#include "edit/EditFixtures.h"
 #include "commands/Modifie.h"
 #include "commands/VersMidtown.h"
 #include "support/TempDir.h"
@@ -20,7 +19,9 @@ using test::TempDir;
 using test::writeFile;
 
 const std::string midtown = PsdlBuilder().vertex(1, 2, 3).vertex2(4).texture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
-const std::string midnight = PsdlBuilder().vertex(1, 2, 3).vertex2(4).midnightTexture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
+// One polygon whose first attribute is a road (id 7), not a texture reference.
+const std::string roadFirst = PsdlBuilder().vertex(1, 2, 3).texture("ROAD").polygon({{0, 0}}, {7, 1}).bytes();
+const std::string midnight = PsdlBuilder().header(0x31445350, 2).vertex(1, 2, 3).vertex2(4).midnightTexture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
 
 struct Files {
     TempDir dir;
@@ -46,18 +47,6 @@ TEST(EditCommands, ConversionWritesTheOutputAndSaysSo) {
     EXPECT_EQ(f.dir.names(), (std::vector<std::string>{"ville.psdl", "ville2.bin"}));
 }
 
-TEST(EditCommands, LongerOlderOutputIsReplacedWhole) {
-    Files f(midtown, "ville2.psdl");
-    writeFile(f.paths.outputPath, std::string(5000, 'x'));
-    modifie(f.paths, {"", "", "", "", "5", ""}, std::nullopt);
-    EXPECT_EQ(readFile(f.paths.outputPath), midtown + "Updated by Quarlex");
-
-    Files g(midnight, "ville2.bin");
-    writeFile(g.paths.outputPath, std::string(5000, 'x'));
-    vers_midtown(g.paths);
-    EXPECT_EQ(readFile(g.paths.outputPath).size(), midnight.size() - 1 + 20);
-}
-
 TEST(EditCommands, SameSeedGivesTheSameFile) {
     Files f(PsdlBuilder().vertex(0, 0, 0).vertex(1, 1, 1).vertex(2, 2, 2).bytes(), "ville2.psdl");
     modifie(f.paths, {"", "", "0", "1e9", "", ""}, 1234);
@@ -67,34 +56,38 @@ TEST(EditCommands, SameSeedGivesTheSameFile) {
 }
 
 TEST(EditCommands, FailureLeavesTheOutputAsItWas) {
-    const std::string tronque = "Fichier PSDL tronqué (« ";
     // clang-format off
     const struct {
         const char* what;
         std::string input;
         std::function<void(CommandPaths&)> run;
-        std::string message;  // a part of it
+        std::string message;  // "%s" stands for the input's path
     } cases[] = {
         {"box not a number", midtown,
          [](CommandPaths& p) { modifie(p, {"$", "", "", "", "", ""}, std::nullopt); },
          "« * du sol » n'est pas un nombre : $"},
         {"texture out of range", midtown,
          [](CommandPaths& p) { modifie(p, {"", "", "", "", "40000", "1"}, std::nullopt); },
-         "« Mettre la Texture n° » n'est pas un numéro de texture"},
+         "« Mettre la Texture n° » n'est pas un numéro de texture (de -32768 à 32767) : 40000"},
+        {"polygon 0", midtown,
+         [](CommandPaths& p) { modifie(p, {"", "", "", "", "1", "0"}, std::nullopt); },
+         "« Sur le polygone n° » : le polygone 0 n'existe pas, le fichier compte 1 polygone."},
+        {"polygon count + 1", midtown,
+         [](CommandPaths& p) { modifie(p, {"", "", "", "", "1", "2"}, std::nullopt); },
+         "« Sur le polygone n° » : le polygone 2 n'existe pas, le fichier compte 1 polygone."},
+        {"first attribute not a texture", roadFirst,
+         [](CommandPaths& p) { modifie(p, {"", "", "", "", "1", "1"}, std::nullopt); },
+         "« Sur le polygone n° » : le polygone 1 ne commence pas par une référence de texture (premier mot "
+         "d'attribut : 7), sa texture ne peut pas être changée."},
+        {"texture count + 1", midtown,
+         [](CommandPaths& p) { modifie(p, {"", "", "", "", "2", "1"}, std::nullopt); },
+         "« Mettre la Texture n° » : la texture 2 n'existe pas, le fichier compte 1 texture (0 : sans texture)."},
         {"update of a truncated file", midtown.substr(0, midtown.size() - 1),
-         [](CommandPaths& p) { modifie(p, {"1", "", "", "", "", ""}, std::nullopt); }, tronque},
+         [](CommandPaths& p) { modifie(p, {"1", "", "", "", "", ""}, std::nullopt); },
+         "Fichier PSDL tronqué (« %s ») : octet 63, mot d'attribut 2 du polygone 1 attendu"},
         {"conversion of a truncated file", midnight.substr(0, 25),
-         [](CommandPaths& p) { vers_midtown(p); }, tronque},
-        {"update with a full disk", midtown,
-         [](CommandPaths& p) {
-             AtomicOutputFile::failWritesAfterForTesting(20);
-             modifie(p, {"1", "", "", "", "", ""}, std::nullopt);
-         }, "disque plein"},
-        {"conversion with a full disk", midnight,
-         [](CommandPaths& p) {
-             AtomicOutputFile::failWritesAfterForTesting(20);
-             vers_midtown(p);
-         }, "disque plein"},
+         [](CommandPaths& p) { vers_midtown(p); },
+         "Fichier PSDL tronqué (« %s ») : octet 24, nombre de Vertex2 attendu"},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -102,8 +95,9 @@ TEST(EditCommands, FailureLeavesTheOutputAsItWas) {
             Files f(c.input, "ville2.out");
             if (older) writeFile(f.paths.outputPath, "OLD");
             const std::string message = errorOf([&] { c.run(f.paths); });
-            AtomicOutputFile::failWritesAfterForTesting(std::nullopt);
-            EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+            std::string expected = c.message;
+            if (const size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, f.paths.inputPath);
+            EXPECT_EQ(message, expected) << c.what;
             if (older) {
                 EXPECT_EQ(readFile(f.paths.outputPath), "OLD") << c.what;
                 EXPECT_EQ(f.dir.names(), (std::vector<std::string>{"ville.psdl", "ville2.out"})) << c.what;
@@ -113,34 +107,6 @@ TEST(EditCommands, FailureLeavesTheOutputAsItWas) {
             EXPECT_EQ(readFile(f.paths.inputPath), c.input) << c.what;
         }
     }
-}
-
-TEST(EditCommands, OutputOverTheInputIsRefused) {
-    for (bool convert : {false, true}) {
-        Files f(convert ? midnight : midtown, "ville.psdl");
-        const std::string message = errorOf([&] {
-            if (convert) {
-                vers_midtown(f.paths);
-            } else {
-                modifie(f.paths, {"1", "", "", "", "", ""}, std::nullopt);
-            }
-        });
-        EXPECT_EQ(message, "Le fichier de sortie « " + f.paths.outputPath +
-                               " » est le fichier d'entrée lui-même : commande refusée, rien n'a été écrit.");
-        EXPECT_EQ(readFile(f.paths.inputPath), convert ? midnight : midtown);
-        EXPECT_EQ(f.dir.names(), (std::vector<std::string>{"ville.psdl"}));
-    }
-}
-
-TEST(EditCommands, MissingInputIsAnErrorAndWritesNothing) {
-    TempDir dir;
-    CommandPaths paths;
-    paths.inputPath = dir.file("absent.psdl");
-    paths.outputPath = dir.file("absent2.psdl");
-    EXPECT_NE(errorOf([&] { modifie(paths, {"1", "", "", "", "", ""}, std::nullopt); }), "(pas d'erreur)");
-    paths.outputPath = dir.file("absent2.bin");
-    EXPECT_NE(errorOf([&] { vers_midtown(paths); }), "(pas d'erreur)");
-    EXPECT_TRUE(dir.names().empty());
 }
 
 }  // namespace
