@@ -4,25 +4,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/Cli.h"
 #include "support/CheckCity.h"
+#include "support/CliRunner.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
 namespace {
 
 using test::CheckCity;
-
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using test::cli;
+using test::CliRun;
 
 std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
