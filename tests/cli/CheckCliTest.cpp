@@ -1,4 +1,7 @@
 // quarlex-cli check: the findings on stdout as text or JSON, and the exit code.
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,21 @@ TEST(CheckCli, JsonOfACleanCityHasNoFinding) {
     EXPECT_TRUE(j["findings"].is_array());
     EXPECT_TRUE(j["findings"].empty());
     EXPECT_EQ(j["summary"], nlohmann::json::parse(R"({"plantage":0,"hors ville":0,"erreur":0,"avertissement":0})"));
+}
+
+TEST(CheckCli, TheProgramExitsWithTheCheckCodeAndPrintsJsonAlone) {
+    test::TempDir dir;
+    test::writeFile(dir.file("propre.psdl"), CheckCity().bytes());
+    test::writeFile(dir.file("ville.psdl"), faultyCity().bytes());
+    const std::string q = "'" + test::cliPath() + "' check ";
+    const auto exitCode = [](const std::string& command) {
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(exitCode(q + "'" + dir.file("propre.psdl") + "' >/dev/null"), 0);
+    EXPECT_EQ(exitCode(q + "--json '" + dir.file("ville.psdl") + "' >'" + dir.file("sortie.json") + "'"), 1);
+    EXPECT_TRUE(nlohmann::json::accept(test::readFile(dir.file("sortie.json"))));
+    EXPECT_EQ(exitCode(q + ">/dev/null 2>&1"), 2);
 }
 
 }  // namespace
