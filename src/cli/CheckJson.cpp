@@ -17,7 +17,8 @@ std::string dumped(const Json& value) {
 }  // namespace
 
 void CheckJsonWriter::start(const CheckHead& head) {
-    out_ << "{\"file\":" << dumped(nlohmann::json(head.file)) << ",\"form\":" << dumped(nlohmann::json(head.formText))
+    out_ << "{\"file\":" << dumped(nlohmann::json(head.file))
+         << ",\"form\":" << dumped(nlohmann::json(head.formText))
          << ",\"rooms\":" << dumped(nlohmann::json(head.rooms)) << ",\"findings\":[";
 }
 

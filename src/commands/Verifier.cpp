@@ -15,7 +15,7 @@ namespace {
 // Passes everything on to the text file and keeps the numbers of the rooms with findings, in
 // increasing order (findings come in file order, so a room's come together).
 class RoomsWithFindings final : public CheckSink {
-public:
+  public:
     explicit RoomsWithFindings(CheckSink& next) : next_(next) {}
     void start(const CheckHead& head) override { next_.start(head); }
     void finding(const Finding& f) override {
@@ -27,20 +27,22 @@ public:
 
     std::vector<int64_t> rooms;
 
-private:
+  private:
     CheckSink& next_;
 };
 
 }  // namespace
 
-CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSink& sink, ProgressListener* progress) {
+CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSink& sink,
+                       ProgressListener* progress) {
     CommandInput input(inputPath, progress);
     CheckOptions options;
     options.midnightForm = midnightForm;
     return checkPsdl(input.unreported(), input.source(), options, sink);
 }
 
-std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state, ProgressListener* progress) {
+std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state,
+                    ProgressListener* progress) {
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     AtomicOutputFile file(paths.outputPath);
     CheckTextWriter text(file, TextEncoding::windows1252CrLf);

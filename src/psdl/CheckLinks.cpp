@@ -15,7 +15,8 @@ struct PathRooms {
     void bounds(const TrailerBounds&) {}
     void pathRoom(int64_t, int64_t, uint64_t, int16_t stored) {
         const int64_t room = pathRoomNumber(stored);
-        if (room >= 1 && static_cast<uint64_t>(room) < rooms.size()) rooms[static_cast<size_t>(room)] = true;
+        if (room >= 1 && static_cast<uint64_t>(room) < rooms.size())
+            rooms[static_cast<size_t>(room)] = true;
     }
 };
 
@@ -28,12 +29,16 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
     try {
         reader.readHeaderField(PsdlField::headerWord1);
         reader.readHeaderField(PsdlField::headerWord2);
-        const auto vertexCount = static_cast<int32_t>(reader.readHeaderField(PsdlField::vertexCount));
-        reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(vertexCount), skip);
+        const auto vertexCount =
+            static_cast<int32_t>(reader.readHeaderField(PsdlField::vertexCount));
+        reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(vertexCount),
+                                skip);
         const int32_t vertex2Count = reader.readVertex2Count();
-        reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count), skip);
+        reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1,
+                                entryCount(vertex2Count), skip);
         const int32_t storedTextureCount = reader.readStoredTextureCount();
-        for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i) reader.readTextureName(i);
+        for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i)
+            reader.readTextureName(i);
         const int64_t rooms = storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
         std::vector<uint16_t>& n = links.neighbours_;
         for (int64_t p = 1; p <= rooms; ++p) {
@@ -48,7 +53,8 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
             // Past 4G neighbours (a file of more than 16 GB) the later polygons stay unknown.
             if (n.size() > std::numeric_limits<uint32_t>::max()) break;
             links.starts_.push_back(static_cast<uint32_t>(n.size()));
-            reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1, entryCount(head.attributeCount), skip);
+            reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1,
+                                    entryCount(head.attributeCount), skip);
         }
         links.propPathRooms_.assign(links.starts_.size(), false);
         if (!midnightForm && links.roomsRead() == rooms) {
@@ -56,7 +62,8 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
             readMidtownTrailer(reader, rooms, marks);
         }
     } catch (const PsdlTruncated&) {
-        if (links.propPathRooms_.size() != links.starts_.size()) links.propPathRooms_.assign(links.starts_.size(), false);
+        if (links.propPathRooms_.size() != links.starts_.size())
+            links.propPathRooms_.assign(links.starts_.size(), false);
     }
     links.neighbours_.shrink_to_fit();
     return links;

@@ -11,7 +11,7 @@
 namespace quarlex {
 
 class RoomLinks {
-public:
+  public:
     // Reads source in the given form; a file that ends early gives what was read before it.
     // Errors of the source itself (a file that cannot be read) are thrown.
     static RoomLinks gather(ByteSource& source, bool midnightForm);
@@ -28,7 +28,7 @@ public:
     // Frees the neighbour lists once the polygons have been checked.
     void releaseNeighbours();
 
-private:
+  private:
     // The neighbours of polygon p, sorted and without 0 or repeats, are
     // neighbours_[starts_[p - 1] .. starts_[p]).
     std::vector<uint32_t> starts_{0};

@@ -15,6 +15,7 @@ struct CheckOptions {
 // The file is read twice: quickRead first (neighbours and prop-path polygons), then rewound and
 // read again through source, which may be the same source or one that reports progress on it.
 // A file that ends early is a finding; a file that cannot be read throws Error.
-CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options, CheckSink& sink);
+CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options,
+                      CheckSink& sink);
 
 }  // namespace quarlex

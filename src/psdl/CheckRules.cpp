@@ -37,10 +37,14 @@ const std::array<RuleInfo, kRuleCount>& checkRules() {
 
 std::string_view severityName(Severity s) {
     switch (s) {
-        case Severity::plantage: return "plantage";
-        case Severity::horsVille: return "hors ville";
-        case Severity::erreur: return "erreur";
-        case Severity::avertissement: return "avertissement";
+        case Severity::plantage:
+            return "plantage";
+        case Severity::horsVille:
+            return "hors ville";
+        case Severity::erreur:
+            return "erreur";
+        case Severity::avertissement:
+            return "avertissement";
     }
     return "erreur";
 }

@@ -14,12 +14,30 @@ enum class Severity : uint8_t { plantage, horsVille, erreur, avertissement };
 inline constexpr int kSeverityCount = 4;
 
 enum class Rule : uint8_t {
-    form, magic, truncated,
-    vertexRange, neighbourRange, fewVertices, neighbourBack,
-    spike, slit,
-    unknownType, bodyOverrun, afterLast, noLast, fixedSubtype, vertexRef, heightRef, textureRef,
-    textureLimit, vertexLimit,
-    trailerShort, trailerExtra, pathRoom, propTexture, bounds,
+    form,
+    magic,
+    truncated,
+    vertexRange,
+    neighbourRange,
+    fewVertices,
+    neighbourBack,
+    spike,
+    slit,
+    unknownType,
+    bodyOverrun,
+    afterLast,
+    noLast,
+    fixedSubtype,
+    vertexRef,
+    heightRef,
+    textureRef,
+    textureLimit,
+    vertexLimit,
+    trailerShort,
+    trailerExtra,
+    pathRoom,
+    propTexture,
+    bounds,
 };
 inline constexpr int kRuleCount = 24;
 

@@ -11,7 +11,8 @@ std::string checkSummaryText(const CheckTotals& totals) {
     if (crashes == n) {
         s += n == 1 ? ", qui fait quitter le jeu" : ", qui font tous quitter le jeu";
     } else if (crashes > 0) {
-        s += ", dont " + decimalText(crashes) + (crashes == 1 ? " qui fait quitter le jeu" : " qui font quitter le jeu");
+        s += ", dont " + decimalText(crashes) +
+             (crashes == 1 ? " qui fait quitter le jeu" : " qui font quitter le jeu");
     }
     return s + ".";
 }

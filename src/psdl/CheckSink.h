@@ -38,7 +38,7 @@ struct CheckTotals {
 };
 
 class CheckSink {
-public:
+  public:
     virtual ~CheckSink() = default;
     virtual void start(const CheckHead& head) = 0;
     virtual void finding(const Finding& f) = 0;

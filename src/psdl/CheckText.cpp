@@ -26,8 +26,10 @@ void CheckTextWriter::text(std::string_view utf8) {
 }
 
 void CheckTextWriter::endLine() {
-    if (encoding_ == TextEncoding::utf8Lf) out_.put('\n');
-    else out_.write("\r\n", 2);
+    if (encoding_ == TextEncoding::utf8Lf)
+        out_.put('\n');
+    else
+        out_.write("\r\n", 2);
 }
 
 void CheckTextWriter::line(const std::string& utf8) {
@@ -39,7 +41,8 @@ void CheckTextWriter::start(const CheckHead& head) {
     // The file's name without its folder: the report lies beside it, and two checks of the same
     // file in two folders give the same report.
     const size_t slash = head.file.find_last_of("/\\");
-    line("Vérification de « " + (slash == std::string::npos ? head.file : head.file.substr(slash + 1)) + " »");
+    line("Vérification de « " +
+         (slash == std::string::npos ? head.file : head.file.substr(slash + 1)) + " »");
     std::string form = "Vérifié en forme ";
     form += head.midnightChosen ? "Midnight" : "Midtown";
     form += ", signature « " + head.formText + " », " + decimalText(head.rooms) +
@@ -67,7 +70,8 @@ void CheckTextWriter::finding(const Finding& f) {
 
 void CheckTextWriter::unparsed(const UnparsedBytes& bytes) {
     line("octets non lus, octet " + decimalText(static_cast<int64_t>(bytes.offset)) + " : " +
-         decimalText(static_cast<int64_t>(bytes.length)) + (bytes.length < 2 ? " octet" : " octets") +
+         decimalText(static_cast<int64_t>(bytes.length)) +
+         (bytes.length < 2 ? " octet" : " octets") +
          " de la forme Midnight dont la disposition n'est pas connue");
 }
 

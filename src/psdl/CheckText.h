@@ -1,7 +1,7 @@
 // The text form of a check: a head naming the file and its form, one line per finding in file
 // order ("polygone 12, octet 4567 : erreur (vertex-ref) : mot 3 ...", "fichier, octet 0 : ..."
-// for the file as a whole), the unparsed bytes of a Midnight trailer, and the summary. The file "-verif.txt" holds it
-// in Windows-1252 with CR LF; the command line prints it as UTF-8 lines.
+// for the file as a whole), the unparsed bytes of a Midnight trailer, and the summary. The file
+// "-verif.txt" holds it in Windows-1252 with CR LF; the command line prints it as UTF-8 lines.
 #pragma once
 
 #include <string>
@@ -13,9 +13,8 @@ namespace quarlex {
 
 enum class TextEncoding { windows1252CrLf, utf8Lf };
 
-
 class CheckTextWriter final : public CheckSink {
-public:
+  public:
     CheckTextWriter(ByteSink& sink, TextEncoding encoding) : out_(sink), encoding_(encoding) {}
 
     void start(const CheckHead& head) override;
@@ -23,7 +22,7 @@ public:
     void unparsed(const UnparsedBytes& bytes) override;
     void finish(const CheckTotals& totals) override;
 
-private:
+  private:
     void line(const std::string& utf8);
     void text(std::string_view utf8);
     void endLine();

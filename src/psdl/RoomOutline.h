@@ -15,9 +15,9 @@ struct OutlineCorner {
     uint16_t neighbour = 0;
 };
 
-inline constexpr double kSpikeMinimumArm = 0.03;    // both arms longer than this
-inline constexpr double kSpikeMaximumGap = 0.1;     // the nearer end this close to the farther arm
-inline constexpr double kSlitProbe = 0.05;          // the probes either side of an edge's midpoint
+inline constexpr double kSpikeMinimumArm = 0.03;  // both arms longer than this
+inline constexpr double kSpikeMaximumGap = 0.1;   // the nearer end this close to the farther arm
+inline constexpr double kSlitProbe = 0.05;        // the probes either side of an edge's midpoint
 inline constexpr double kSlitMinimumEdge = 1e-6;
 // Above this many corners the slit test (quadratic) is not run.
 inline constexpr size_t kSlitCornerLimit = 8192;
@@ -29,8 +29,8 @@ bool insideOutline(const std::vector<OutlineCorner>& corners, double x, double y
 // then onSlit(i) for each edge i (corner i to the next) that is a slit and not an edge of a
 // reported spike. Needs at least 3 corners; spikeEdges is scratch space.
 template <class OnSpike, class OnSlit>
-void findOpenEdges(const std::vector<OutlineCorner>& c, std::vector<uint8_t>& spikeEdges, OnSpike&& onSpike,
-                   OnSlit&& onSlit);
+void findOpenEdges(const std::vector<OutlineCorner>& c, std::vector<uint8_t>& spikeEdges,
+                   OnSpike&& onSpike, OnSlit&& onSlit);
 
 // Whether the outline is strictly convex: every turn the same way, never straight, and winding
 // once (the direction along x and along y each changes sign at most twice). No edge of such an
@@ -41,8 +41,8 @@ bool isSpike(const OutlineCorner& a, const OutlineCorner& x, const OutlineCorner
 bool isSlit(const std::vector<OutlineCorner>& corners, size_t edge);
 
 template <class OnSpike, class OnSlit>
-void findOpenEdges(const std::vector<OutlineCorner>& c, std::vector<uint8_t>& spikeEdges, OnSpike&& onSpike,
-                   OnSlit&& onSlit) {
+void findOpenEdges(const std::vector<OutlineCorner>& c, std::vector<uint8_t>& spikeEdges,
+                   OnSpike&& onSpike, OnSlit&& onSlit) {
     const size_t m = c.size();
     if (m < 3) return;
     spikeEdges.assign(m, 0);
