@@ -1,5 +1,5 @@
 // The main window: the file chooser, the option panels, the drawing area, the status label and
-// the eight menu commands, each run through the same command sequence.
+// the seven menu commands, each run through the same command sequence.
 #pragma once
 
 #include <QMainWindow>
