@@ -252,7 +252,14 @@ void printHelp(std::ostream& out) {
     }
     out << "\n  --help       cette aide\n  --version    la version\n"
         << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : une sortie\n"
-        << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n";
+        << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"
+        << "check sort avec 1 dès qu'un constat est plus qu'un avertissement.\n"
+        << "\nConstats de check (code, niveau, ce qu'il signale) :\n";
+    for (const RuleInfo& r : checkRules()) {
+        const std::string code(r.code);
+        out << "  " << code << std::string(code.size() < 17 ? 17 - code.size() : 1, ' ') << severityName(r.severity)
+            << " : " << r.meaning << "\n";
+    }
 }
 
 Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
