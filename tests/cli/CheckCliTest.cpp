@@ -100,6 +100,15 @@ TEST(CheckCli, JsonHoldsTheSameFindingsAsTheTextForm) {
                                ", erreur : " + s["erreur"].dump() + ", avertissement : " + s["avertissement"].dump());
 }
 
+TEST(CheckCli, JsonStaysValidForAFileNameThatIsNotUtf8) {
+    test::TempDir dir;
+    const std::string file = dir.file("ville-\xE9t\xE9.psdl");  // a Latin-1 name
+    test::writeFile(file, CheckCity().bytes());
+    const CliRun run = cli({"check", "--json", file});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+}
+
 TEST(CheckCli, JsonOfACleanCityHasNoFinding) {
     test::TempDir dir;
     test::writeFile(dir.file("ville.psdl"), CheckCity().bytes());
