@@ -104,8 +104,7 @@ void describeFinding(const RawFinding& f, const MessageContext& c, Message& m) {
         case Rule::propTexture:
             m << "mot " << v[0] << " : texture d'index " << v[1] << " (sous-type " << v[2]
               << ") dans un polygone d'un chemin d'objets : le placement des objets lit mal ce mot "
-                 "et le jeu "
-                 "quitte (« Invalid command »)";
+                 "et le jeu quitte (« Invalid command »)";
             return;
         case Rule::textureLimit:
             m << v[0] << " noms de texture : le jeu d'origine en accepte 511 au plus";
