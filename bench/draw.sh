@@ -26,7 +26,7 @@ t4=$(now); cp "$work/same-size" "$work/copy"; t5=$(now)
 draw_s=$(elapsed "$t0" "$t1"); cat_s=$(elapsed "$t2" "$t3"); cp_s=$(elapsed "$t4" "$t5")
 peak=$(awk -F': ' '/Maximum resident/ {print $2}' "$work/time.txt")
 printf 'input %s bytes (%s polygons), outputs %s bytes\n' "$(stat -c %s "$work/ville.psdl")" "$polygons" "$size"
-printf 'draw / (cat input + cp outputs) = %.2f   (target: 3 or less)\n' "$(echo "$draw_s / ($cat_s + $cp_s)" | bc -l)"
+printf 'draw / (cat input + cp outputs) = %.2f   (target: 2.5 or less)\n' "$(echo "$draw_s / ($cat_s + $cp_s)" | bc -l)"
 printf 'draw / cat input                = %.1f\n' "$(echo "$draw_s / $cat_s" | bc -l)"
 printf 'draw / cp outputs               = %.2f\n' "$(echo "$draw_s / $cp_s" | bc -l)"
 printf 'draw peak memory                = %s KiB\n' "$peak"

@@ -25,5 +25,5 @@ peak=$(awk -F': ' '/Maximum resident/ {print $2}' "$work/time.txt")
 printf 'input %s bytes (%s polygons), VRML %s bytes\n' "$(stat -c %s "$work/ville.psdl")" "$polygons" "$size"
 printf 'export / cat input      = %.1f\n' "$(echo "$export_s / $cat_s" | bc -l)"
 printf 'export / cp VRML size   = %.1f\n' "$(echo "$export_s / $cp_s" | bc -l)"
-printf 'export / (cat + cp)     = %.2f\n' "$(echo "$export_s / ($cat_s + $cp_s)" | bc -l)"
+printf 'export / (cat + cp)     = %.2f   (target: 2.5 or less)\n' "$(echo "$export_s / ($cat_s + $cp_s)" | bc -l)"
 printf 'export peak memory      = %s KiB\n' "$peak"

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/ByteIo.h"
 
@@ -24,10 +25,23 @@ public:
     BackgroundSink& operator=(const BackgroundSink&) = delete;
 
     void write(const char* data, size_t n) override;
+    // Takes the bytes [data, data + n) of block, which holds them, without a copy, and gives back
+    // in block one of the same size (the storage of a block written before, when there is one).
+    void keep(std::string& block, const char* data, size_t n) override;
+    // Takes the whole of block without a copy and gives back in block an empty one.
+    void hand(std::string& block);
     // Waits until every byte has reached the other sink; throws its failure if it had one.
     void finish();
 
 private:
+    // Bytes waiting: size bytes from offset in storage.
+    struct Block {
+        std::string storage;
+        size_t offset = 0, size = 0;
+    };
+    // Queues size bytes from offset in storage, taken only once there is room (a failure leaves it
+    // as it was); returns a spare storage (empty when there is none).
+    std::string queue(std::string& storage, size_t offset, size_t size);
     void run();
     void rethrowFailure();
 
@@ -35,7 +49,8 @@ private:
     size_t maxWaiting_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> waiting_;
+    std::deque<Block> waiting_;
+    std::vector<std::string> spare_;  // blocks written out, kept for the next ones
     std::exception_ptr failure_;
     bool writing_ = false;
     bool stopping_ = false;

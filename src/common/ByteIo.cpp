@@ -110,19 +110,16 @@ BufferedWriter::BufferedWriter(ByteSink& sink, size_t capacity, Placement placem
 
 void BufferedWriter::allocate(size_t capacity) {
     // Room for the capacity after any start within the first aligned block.
-    storage_.reset(new char[capacity + 2 * kAlignment]);
-    const auto raw = reinterpret_cast<uintptr_t>(storage_.get());
-    base_ = storage_.get() + (kAlignment - raw % kAlignment) % kAlignment;
+    storage_.assign(capacity + 2 * kAlignment, '\0');
     capacity_ = capacity;
-    start_ = pos_ = startFor(flushed_);
-    cap_ = base_ + kAlignment + capacity;
+    place();
 }
 
-void BufferedWriter::appendUnchecked(const char* data, size_t n) {
-    // An empty text may come from a buffer that has none yet: memcpy must not see its null pointer.
-    if (n == 0) return;
-    std::memcpy(pos_, data, n);
-    pos_ += n;
+void BufferedWriter::place() {
+    const auto raw = reinterpret_cast<uintptr_t>(storage_.data());
+    base_ = storage_.data() + (kAlignment - raw % kAlignment) % kAlignment;
+    start_ = pos_ = startFor(flushed_);
+    cap_ = base_ + kAlignment + capacity_;
 }
 
 void BufferedWriter::writeSlow(const char* data, size_t n) {
@@ -142,11 +139,16 @@ void BufferedWriter::writeSlow(const char* data, size_t n) {
     }
 }
 
-char* BufferedWriter::reserve(size_t n) {
-    if (static_cast<size_t>(cap_ - pos_) < n) {
-        flushBuffer();
-        if (static_cast<size_t>(cap_ - pos_) < n) allocate(n);
-    }
+void BufferedWriter::appendUnchecked(const char* data, size_t n) {
+    // An empty text may come from a buffer that has none yet: memcpy must not see its null pointer.
+    if (n == 0) return;
+    std::memcpy(pos_, data, n);
+    pos_ += n;
+}
+
+char* BufferedWriter::reserveSlow(size_t n) {
+    flushBuffer();
+    if (static_cast<size_t>(cap_ - pos_) < n) allocate(n);
     return pos_;
 }
 
@@ -156,7 +158,8 @@ void BufferedWriter::flushBuffer() {
     char* const from = start_;
     flushed_ += n;
     start_ = pos_ = startFor(flushed_);  // reset first: a failed write must not be retried by a later flush
-    sink_.write(from, n);
+    sink_.keep(storage_, from, n);
+    place();  // the sink may have kept the buffer and given another back
 }
 
 }  // namespace quarlex

@@ -28,6 +28,10 @@ public:
     virtual ~ByteSink() = default;
     // Writes all n bytes or throws Error.
     virtual void write(const char* data, size_t n) = 0;
+    // Writes the bytes [data, data + n), which lie in block; a sink that keeps the blocks given to
+    // it (one that writes them out on another thread) takes block itself, without a copy, and
+    // gives back in its place one of the same size. By default, write().
+    virtual void keep(std::string& /*block*/, const char* data, size_t n) { write(data, n); }
 };
 
 // A file opened for reading; throws Error when it cannot be opened or read.
@@ -146,13 +150,19 @@ public:
         *pos_++ = c;
     }
     // Room for at least n bytes at the returned pointer; call commitReserved with what was used.
-    char* reserve(size_t n);
+    char* reserve(size_t n) {
+        if (static_cast<size_t>(cap_ - pos_) >= n) [[likely]] return pos_;
+        return reserveSlow(n);
+    }
     void commitReserved(char* newEnd) { pos_ = newEnd; }
     void flush() { flushBuffer(); }
     uint64_t bytesWritten() const { return flushed_ + static_cast<uint64_t>(pos_ - start_); }
 
 private:
     void allocate(size_t capacity);
+    // Places the buffer in storage_ (after allocate, or when the sink gave another one back).
+    void place();
+    char* reserveSlow(size_t n);
     void appendUnchecked(const char* data, size_t n);
     void writeSlow(const char* data, size_t n);
     void flushBuffer();
@@ -162,7 +172,7 @@ private:
 
     ByteSink& sink_;
     bool inStep_;
-    std::unique_ptr<char[]> storage_;
+    std::string storage_;  // a string, so that a sink can keep it and give another back
     size_t capacity_ = 0;
     char* base_ = nullptr;   // aligned to kAlignment
     char* start_ = nullptr;  // where the bytes not yet handed to the sink begin

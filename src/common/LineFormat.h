@@ -2,6 +2,10 @@
 // into an output buffer (BufferedWriter::reserve), so that the lines of a large file are made
 // without building strings. Plain decimal with "-" for negatives; fixed-width fields keep only
 // their last characters. Each call writes at p and returns the position after what it wrote.
+//
+// Room: a call that writes a number needs kNumberMax bytes at p, whatever the number: numbers
+// below 10^8 are stored as one 8-byte word, so the bytes after the returned position may be
+// overwritten (they are left for what follows to fill).
 #pragma once
 
 #include <cstdint>
@@ -63,9 +67,44 @@ inline char* lastDigits(char* p, uint64_t u, size_t width) {
 
 inline uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
+// The numbers below this have their digits made all at once in a word.
+inline constexpr uint64_t kWordLimit = 100000000;
+inline constexpr uint64_t kZeros = 0x3030303030303030;   // "00000000"
+inline constexpr uint64_t kSpaces = 0x2020202020202020;  // "        "
+
+// The eight digits of u < 10^8 with leading zeros, each as its value 0-9, one per byte, the
+// first digit in the lowest byte (the order of memory on a little-endian machine): u is split
+// into halves of four digits, each half into pairs, each pair into digits, all lanes at once.
+inline uint64_t digitBytes(uint64_t u) {
+    const uint64_t halves = ((u % 10000) << 32) | (u / 10000);
+    const uint64_t pairsHigh = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;  // each half / 100
+    const uint64_t pairs = ((halves - 100 * pairsHigh) << 16) | pairsHigh;
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;  // each pair / 10
+    return ((pairs - 10 * tens) << 8) | tens;
+}
+
+// How many of those eight digits lead as zeros, at most seven (zero keeps one digit).
+inline unsigned leadingZeros(uint64_t digits) {
+    return static_cast<unsigned>(__builtin_ctzll(digits | (uint64_t{1} << 56))) / 8;
+}
+
+inline void storeWord(char* p, uint64_t word) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the digit words are laid out little-endian");
+    std::memcpy(p, &word, 8);
+}
+
+// A mask of the lowest n bytes of a word, n from 0 to 7.
+inline uint64_t lowBytes(unsigned n) { return (uint64_t{1} << (8 * n)) - 1; }
+
 }  // namespace detail
 
 inline char* unsignedDecimal(char* p, uint64_t u) {
+    if (u < detail::kWordLimit) [[likely]] {
+        const uint64_t digits = detail::digitBytes(u);
+        const unsigned zeros = detail::leadingZeros(digits);
+        detail::storeWord(p, (digits + detail::kZeros) >> (8 * zeros));
+        return p + 8 - zeros;
+    }
     char* end = p + detail::digitCount(u);
     detail::digitsBefore(end, u);
     return end;
@@ -79,6 +118,20 @@ inline char* decimal(char* p, int64_t v) {
 // Right-aligned with spaces in width characters; a longer text keeps its last width characters.
 inline char* rightAligned(char* p, int64_t v, size_t width) {
     const uint64_t u = detail::magnitude(v);
+    if (u < detail::kWordLimit && width <= 8) [[likely]] {
+        // The eight digits with the leading zeros made spaces, the sign in the last of them; the
+        // field is the word's last width bytes, when the number fits in it.
+        const uint64_t digits = detail::digitBytes(u);
+        const unsigned zeros = detail::leadingZeros(digits);
+        const unsigned length = 8 - zeros + (v < 0 ? 1 : 0);
+        if (length <= width) {
+            const uint64_t pad = detail::lowBytes(zeros);
+            uint64_t word = ((digits + detail::kZeros) & ~pad) | (detail::kSpaces & pad);
+            if (v < 0) word ^= uint64_t{' ' ^ '-'} << (8 * (zeros - 1));
+            detail::storeWord(p, word >> (8 * (8 - width)));
+            return p + width;
+        }
+    }
     const size_t digits = detail::digitCount(u);
     const size_t length = digits + (v < 0 ? 1 : 0);
     if (length > width) return detail::lastDigits(p, u, width < digits ? width : digits);
@@ -97,6 +150,11 @@ inline char* blank(char* p, size_t width) {
 inline char* zeroPadded(char* p, int64_t v, size_t width) {
     const uint64_t u = detail::magnitude(v);
     if (v < 0) *p++ = '-';
+    if (width - 1 < 8) [[likely]] {  // 1 to 8
+        // The last eight digits with leading zeros; the field is the word's last width bytes.
+        detail::storeWord(p, (detail::digitBytes(u % detail::kWordLimit) + detail::kZeros) >> (8 * (8 - width)));
+        return p + width;
+    }
     return detail::lastDigits(p, u, width);
 }
 
@@ -117,6 +175,31 @@ inline char* endLine(char* p) {
     p[1] = '\n';
     return p + 2;
 }
+
+// A count written each time it goes up by one, from 0: the next value's digits come from the last
+// ones with a carry, where a formatted number would take a division per digit.
+class Count {
+public:
+    // Writes the count at p (room: kNumberMax bytes) and counts one more; returns the end.
+    char* putAndCount(char* p) {
+        std::memcpy(p, digits_, kNumberMax);
+        char* const end = p + size_;
+        size_t i = size_;
+        while (i > 0 && digits_[i - 1] == '9') digits_[--i] = '0';
+        if (i != 0) {
+            ++digits_[i - 1];
+        } else if (size_ < kNumberMax - 1) {
+            std::memmove(digits_ + 1, digits_, size_);
+            digits_[0] = '1';
+            ++size_;
+        }
+        return end;
+    }
+
+private:
+    char digits_[kNumberMax] = {'0'};
+    size_t size_ = 1;
+};
 
 inline void appendDecimal(std::string& s, int64_t v) {
     char buf[kNumberMax];

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -38,8 +39,16 @@ void SpillBuffer::openFile() {
 }
 
 void SpillBuffer::write(const char* data, size_t n) {
-    if (fd_ < 0 && memory_.size() + n <= memoryLimit_) {
-        memory_.append(data, n);
+    if (fd_ < 0 && held_ + n <= memoryLimit_) {
+        held_ += n;
+        while (n != 0) {
+            if (memory_.empty() || memory_.back().size() == kBlockSize) memory_.emplace_back().reserve(kBlockSize);
+            std::string& block = memory_.back();
+            const size_t take = std::min(n, kBlockSize - block.size());
+            block.append(data, take);
+            data += take;
+            n -= take;
+        }
         return;
     }
     if (fd_ < 0) openFile();
@@ -48,7 +57,7 @@ void SpillBuffer::write(const char* data, size_t n) {
 }
 
 void SpillBuffer::copyTo(ByteSink& out) {
-    if (!memory_.empty()) out.write(memory_.data(), memory_.size());
+    for (const std::string& block : memory_) out.write(block.data(), block.size());
     if (fd_ < 0) return;
     std::vector<char> block(size_t(1) << 20);
     for (uint64_t at = 0; at < spilled_;) {

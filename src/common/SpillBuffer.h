@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/ByteIo.h"
 
@@ -23,7 +24,7 @@ public:
     void write(const char* data, size_t n) override;
     // Writes every byte held, in order, into out.
     void copyTo(ByteSink& out);
-    uint64_t size() const { return memory_.size() + spilled_; }
+    uint64_t size() const { return held_ + spilled_; }
 
 private:
     void openFile();
@@ -31,7 +32,10 @@ private:
     std::string outputPath_;
     std::string folder_;
     size_t memoryLimit_;
-    std::string memory_;
+    // The bytes held in memory, in blocks of a fixed size: growing never moves what is held.
+    static constexpr size_t kBlockSize = size_t(1) << 20;
+    std::vector<std::string> memory_;
+    uint64_t held_ = 0;
     int fd_ = -1;
     uint64_t spilled_ = 0;
 };

@@ -1,6 +1,10 @@
 // The pass of "&Dessiner": one read of a PSDL file that writes the report "$.txt" and the outline
 // file "_.txt", sends the draw requests of the map and each polygon's VRML lines, and keeps the
 // outline strings for the polygon viewer. Each output is optional.
+//
+// The report and the VRML lines are each made by a scan of their own of the same bytes, on a
+// thread of its own: their sinks are written from that thread (one sink, one thread), the outline
+// sink and the map from the calling thread.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +22,9 @@ class VrmlLineSink {
 public:
     virtual ~VrmlLineSink() = default;
     virtual void polygonLines(std::string_view pointLine, std::string_view indexLine) = 0;
+    // After the last polygon's lines, on the thread that sent them: the file can be completed
+    // there, while the other outputs are still being made.
+    virtual void polygonsDone() {}
 };
 
 struct DrawOutputs {

@@ -110,13 +110,19 @@ void DrawReport::polygonHead(int64_t polygon, int32_t pointCount) {
     labelled("Nombre de points : ", pointCount);
 }
 
+char* DrawReport::coordinates(char* p, int32_t number, const RoundedPoint& v) {
+    return coordinates_.put(p, number, [&](char* q) {
+        q = line::rightAligned(q, v.x, 6);
+        q = line::rightAligned(line::text(q, " "), v.y, 6);
+        return line::rightAligned(line::text(q, " "), v.z, 6);
+    });
+}
+
 void DrawReport::point(int64_t position, int32_t number, const RoundedPoint& v, int16_t linkedPolygon) {
     char* p = room(kLineRoom);
     p = line::rightAligned(p, position, 4);
     p = line::rightAligned(line::text(p, " : "), number, 4);
-    p = line::rightAligned(line::text(p, " : "), v.x, 6);
-    p = line::rightAligned(line::text(p, " "), v.y, 6);
-    p = line::rightAligned(line::text(p, " "), v.z, 6);
+    p = coordinates(line::text(p, " : "), number, v);
     p = line::decimal(linkedText().put(p), linkedPolygon);
     done(line::endLine(p));
 }
@@ -165,16 +171,14 @@ void DrawReport::vertex2Reference(char prefix, int64_t k, int32_t h, bool valueS
     done(line::endLine(p));
 }
 
-void DrawReport::vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded) {
+void DrawReport::vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded, int32_t decodedNumber) {
     char* p = room(kLineRoom);
     *p++ = prefix;
     p = line::rightAligned(p, k, 4);
     p = line::rightAligned(line::text(p, " : "), h, 4);
     p = line::text(p, " : ");
     if (decoded) {
-        p = line::rightAligned(p, decoded->x, 6);
-        p = line::rightAligned(line::text(p, " "), decoded->y, 6);
-        p = line::rightAligned(line::text(p, " "), decoded->z, 6);
+        p = coordinates(p, decodedNumber, *decoded);
     } else {
         p = line::blank(line::text(line::blank(line::text(line::blank(p, 6), " "), 6), " "), 6);
     }

@@ -8,6 +8,7 @@
 
 #include "common/ByteIo.h"
 #include "common/WriterSpan.h"
+#include "psdl/VertexTextCache.h"
 
 namespace quarlex {
 
@@ -47,15 +48,20 @@ public:
     void specialFlag(char prefix, int64_t k, int16_t w);
     // valueSet false: the empty entry in front of the table, written as four spaces.
     void vertex2Reference(char prefix, int64_t k, int32_t h, bool valueSet, int32_t value);
-    // decoded null: no vertex looked up yet in the run, written as blank fields.
-    void vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded);
+    // decoded null: no vertex looked up yet in the run, written as blank fields; otherwise the
+    // vertex numbered decodedNumber.
+    void vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded, int32_t decodedNumber);
 
 private:
     // The lines are made in place in the writer's buffer.
     char* room(size_t n) { return out_.need(n); }
     void done(char* end) { out_.advance(end); }
 
+    // The three right-aligned coordinates of vertex number, as the point and vertex lines give them.
+    char* coordinates(char* p, int32_t number, const RoundedPoint& v);
+
     WriterSpan out_;
+    VertexTextCache coordinates_;
 };
 
 }  // namespace quarlex

@@ -36,6 +36,7 @@ struct ScanWordActions {
     bool inside(int32_t h) {
         const RoundedPoint& v = (*s.t_.vertices)[static_cast<size_t>(h) - 1];
         s.lastDecoded_ = v;
+        s.lastDecodedNumber_ = h;
         s.lastDecodedSet_ = true;
         return s.box_.holds(v.x, v.y);
     }
@@ -73,7 +74,10 @@ struct ScanWordActions {
         }
     }
     void vertexLine(int64_t k, int32_t h) {
-        if (s.report_) s.report_->vertexWord(s.linePrefix_, k, h, s.lastDecodedSet_ ? &s.lastDecoded_ : nullptr);
+        if (s.report_) {
+            s.report_->vertexWord(s.linePrefix_, k, h, s.lastDecodedSet_ ? &s.lastDecoded_ : nullptr,
+                                  s.lastDecodedNumber_);
+        }
     }
     void step(AttributeStep step, bool wasSkipping, int64_t k, int16_t w, int32_t h) {
         switch (step) {
@@ -103,10 +107,12 @@ struct ScanWordActions {
     }
 };
 
-PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml)
-    : t_(tables), report_(report), map_(map), setvrml_(setvrml), classifier_(tables.vertexCount, tables.vertex2Count) {}
+PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml, bool outlines)
+    : t_(tables), report_(report), map_(map), setvrml_(setvrml), outlines_(outlines),
+      classifier_(tables.vertexCount, tables.vertex2Count) {}
 
 void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon) {
+    if (!outlines_) return;
     char* p = outline_.need(3 * (line::kNumberMax + 1) + 1);
     if (colon) *p++ = ':';
     p = line::decimal(p, x);
@@ -126,9 +132,39 @@ void PolygonScan::appendVrmlPoint(int32_t x, int64_t height, int32_t y) {
     *p++ = ' ';
     p = line::decimal(p, y);
     pointLine_.advance(line::text(p, ", "));
-    ++vrmlIndex_;
-    p = indexLine_.need(line::kNumberMax + 2);
-    indexLine_.advance(line::text(line::decimal(p, vrmlIndex_), ", "));
+    appendVrmlIndex();
+}
+
+void PolygonScan::appendVrmlIndex() {
+    char* p = indexLine_.need(line::kNumberMax + 2);
+    indexLine_.advance(line::text(vrmlIndex_.putAndCount(p), ", "));
+}
+
+void PolygonScan::appendOutline(int32_t number, const RoundedPoint& v) {
+    if (!outlines_) return;
+    char* p = outline_.need(VertexTextCache::kTextMax);
+    outline_.advance(outlineTexts_.put(p, number, [&](char* q) {
+        q = line::decimal(q, v.x);
+        *q++ = ' ';
+        q = line::decimal(q, v.y);
+        *q++ = ' ';
+        q = line::decimal(q, minus(v.z));
+        *q++ = ' ';
+        return q;
+    }));
+}
+
+void PolygonScan::appendVrmlPoint(int32_t number, const RoundedPoint& v) {
+    char* p = pointLine_.need(VertexTextCache::kTextMax);
+    pointLine_.advance(vrmlTexts_.put(p, number, [&](char* q) {
+        q = line::decimal(q, v.x);
+        *q++ = ' ';
+        q = line::decimal(q, v.z);
+        *q++ = ' ';
+        q = line::decimal(q, v.y);
+        return line::text(q, ", ");
+    }));
+    appendVrmlIndex();
 }
 
 void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
@@ -143,12 +179,14 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
         if (lastNumber_ < 1 || lastNumber_ > vertexCount) return;
         const RoundedPoint& v = vertices[static_cast<size_t>(lastNumber_) - 1];
         lastDecoded_ = v;
+        lastDecodedNumber_ = lastNumber_;
         lastDecodedSet_ = true;
         box_.widen(v.x, v.y);
         if (report_) report_->point(j, lastNumber_, v, point.linkedPolygon);
         if (j == 1) {
             map_.outlineStart(v.x, v.y, v.z);
             firstPoint_ = v;
+            firstNumber_ = lastNumber_;
             firstPointSet_ = true;
             outline_.clear();
             if (setvrml_) {
@@ -158,8 +196,8 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
         } else {
             map_.outlineTo(v.x, v.y, v.z);
         }
-        appendOutline(v.x, v.y, minus(v.z), false);
-        if (setvrml_) appendVrmlPoint(v.x, v.z, v.y);
+        appendOutline(lastNumber_, v);
+        if (setvrml_) appendVrmlPoint(lastNumber_, v);
     };
     reader.readPoints(p, entryCount(head.pointCount), pointStep);
 
@@ -167,8 +205,8 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
     if (lastNumber_ >= 1 && lastNumber_ <= vertexCount && firstPointSet_) {
         const RoundedPoint& f = firstPoint_;
         map_.outlineTo(f.x, f.y, f.z);
-        appendOutline(f.x, f.y, minus(f.z), false);
-        if (setvrml_) appendVrmlPoint(f.x, f.z, f.y);
+        appendOutline(firstNumber_, f);
+        if (setvrml_) appendVrmlPoint(firstNumber_, f);
     }
 
     currentVertex2_ = 0;

@@ -11,12 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/LineFormat.h"
 #include "common/TextBuffer.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/DrawReport.h"
 #include "psdl/MapRequests.h"
 #include "psdl/PlanBox.h"
 #include "psdl/PsdlReader.h"
+#include "psdl/VertexTextCache.h"
 
 namespace quarlex {
 
@@ -31,8 +33,9 @@ struct ScanTables {
 
 class PolygonScan {
 public:
-    // report null: no report lines are made. setvrml: the VRML texts are built.
-    PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml);
+    // report null: no report lines are made. setvrml: the VRML texts are built. outlines: the
+    // outline strings are built.
+    PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml, bool outlines);
 
     // Scans polygon p, whose pointCount and attributeCount have just been read.
     void scan(PsdlReader& reader, int64_t p, const PolygonHead& head);
@@ -48,6 +51,10 @@ private:
 
     void appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon);
     void appendVrmlPoint(int32_t x, int64_t height, int32_t y);
+    // The same for vertex number at its own height, its text kept for the next time.
+    void appendOutline(int32_t number, const RoundedPoint& v);
+    void appendVrmlPoint(int32_t number, const RoundedPoint& v);
+    void appendVrmlIndex();
     void appendVrmlBreak() {
         char* p = indexLine_.need(4);
         std::memcpy(p, "-1, ", 4);
@@ -58,16 +65,20 @@ private:
     DrawReport* report_;
     MapRequests& map_;
     bool setvrml_;
+    bool outlines_;
     AttributeClassifier classifier_;
 
     PlanBox box_;
     RoundedPoint firstPoint_;
+    int32_t firstNumber_ = 0;
     bool firstPointSet_ = false;
     RoundedPoint lastDecoded_;
+    int32_t lastDecodedNumber_ = 0;
     bool lastDecodedSet_ = false;
     int32_t lastNumber_ = 0;
     TextBuffer outline_, pointLine_, indexLine_;
-    int64_t vrmlIndex_ = -1;
+    VertexTextCache outlineTexts_, vrmlTexts_;
+    line::Count vrmlIndex_;  // the index of the next VRML point
     int64_t faceCount_ = 0;
     bool faceCountSet_ = false;
     bool vertex2Mode_ = false;

@@ -1,7 +1,18 @@
 #include "vrml/VrmlExport.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "common/BackgroundSink.h"
 #include "common/LineFormat.h"
 #include "common/TextWriter.h"
 #include "psdl/AttributeClassifier.h"
@@ -16,6 +27,13 @@ namespace {
 
 struct PlanPoint {
     int32_t x, y;
+};
+
+// What the index lines look up: the sections read before the polygons.
+struct LineTables {
+    const std::vector<PlanPoint>& vertices;  // roundedVertices: only X and Y are looked up again
+    int32_t vertexCount, vertex2Count;
+    int64_t polygonCount;
 };
 
 // The export's actions on the classified attribute words: vertex indices inside the box and
@@ -39,22 +57,217 @@ struct AttributeLine {
         }
     }
     void step(AttributeStep s, bool, int64_t, int16_t, int32_t) {
-        if (s == AttributeStep::outsideBreak || s == AttributeStep::breakMarker) out.write("-1, ", 4);
+        if (s == AttributeStep::outsideBreak || s == AttributeStep::breakMarker) {
+            out.commitReserved(line::text(out.reserve(4), "-1, "));
+        }
     }
+};
+
+// The index line of polygon p, whose head has just been read: the perimeter (every point's index,
+// then the first one again and the end mark), then the attribute run.
+void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, const LineTables& t,
+                      AttributeClassifier& classifier, BufferedWriter& out) {
+    PlanBox box;
+    int32_t firstIndex = 0;
+    const int64_t pointEntries = entryCount(head.pointCount);
+    reader.readPoints(p, pointEntries, [&](int64_t k, PolygonPoint point) {
+        const int32_t number = point.vertexNumber();
+        // A number below 1 (a negative index) names no vertex, as one above vertexCount.
+        if (number >= 1 && number <= t.vertexCount) {
+            const PlanPoint v = t.vertices[static_cast<size_t>(number) - 1];
+            box.widen(v.x, v.y);
+        }
+        if (k == 1) firstIndex = point.vertexIndex;
+        char* q = out.reserve(32);
+        q = line::decimal(q, point.vertexIndex);
+        out.commitReserved(line::text(q, ", "));
+    });
+    {
+        char* q = out.reserve(48);
+        // Without points there is no first index to repeat: the line is the end mark alone.
+        if (pointEntries != 0) q = line::text(line::decimal(q, firstIndex), ", ");
+        out.commitReserved(line::endLine(line::text(q, "-1, ")));
+    }
+
+    const int64_t wordEntries = entryCount(head.attributeCount);
+    AttributeLine actions{t.vertices, box, out};
+    classifier.startAttributes();
+    reader.readAttributeWords(p, 1, wordEntries, [&](int64_t j, int16_t w) { classifier.word(j, w, actions); });
+    char* q = out.reserve(8);
+    if (wordEntries != 0) q = line::text(q, p == t.polygonCount ? std::string_view("-1 ") : std::string_view("-1, "));
+    out.commitReserved(line::endLine(q));
+}
+
+// The bytes of a block, read in place.
+class BlockSource final : public ByteSource {
+public:
+    BlockSource(std::string_view bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+    size_t readSome(char* buf, size_t n) override {
+        const size_t count = std::min(n, bytes_.size());
+        if (count != 0) std::memcpy(buf, bytes_.data(), count);
+        bytes_.remove_prefix(count);
+        return count;
+    }
+    const std::string& name() const override { return name_; }
+
+private:
+    std::string_view bytes_;
+    const std::string& name_;
+};
+
+// The index lines of blocks of whole polygons, made on worker threads and written out in file
+// order: a polygon's line depends on its own records and the tables alone. A polygon split
+// across two reads of the file is read field by field on the calling thread, as a block of one.
+class PolygonLineBlocks {
+public:
+    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName, BackgroundSink& out)
+        : t_(tables), midnight_(midnightForm), inputName_(inputName), out_(out) {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u) - 1;
+        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+    }
+    ~PolygonLineBlocks() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& w : workers_) w.join();
+    }
+    PolygonLineBlocks(const PolygonLineBlocks&) = delete;
+    PolygonLineBlocks& operator=(const PolygonLineBlocks&) = delete;
+
+    // Polygons first.. whose records are the bytes given, for a worker.
+    void addWhole(std::string_view bytes, int64_t first, int64_t count) {
+        std::unique_ptr<Block> block = newBlock();
+        block->records.assign(bytes);
+        block->first = first;
+        block->count = count;
+        add(std::move(block));
+    }
+    // Polygon p read field by field from the file's reader, here.
+    void addRead(PsdlReader& reader, int64_t p, AttributeClassifier& classifier) {
+        std::unique_ptr<Block> block = newBlock();
+        {
+            BufferedWriter text(block->lines, 4096);
+            writePolygonLine(reader, p, reader.readPolygonHead(p), t_, classifier, text);
+            text.flush();
+        }
+        block->started = block->done = true;
+        add(std::move(block));
+    }
+    // Writes every block out, in order.
+    void finish() {
+        std::unique_lock lock(mutex_);
+        while (!blocks_.empty()) writeFront(lock);
+    }
+
+private:
+    struct Block {
+        std::string records;
+        int64_t first = 0, count = 0;
+        StringSink lines;
+        std::exception_ptr failure;
+        bool started = false, done = false;
+    };
+    // The blocks made or being made at a time: memory stays flat.
+    static constexpr size_t kBlocks = 8;
+
+    // A block written out before keeps its storage: no fresh memory for the system to clear.
+    std::unique_ptr<Block> newBlock() {
+        std::unique_ptr<Block> block;
+        {
+            std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                block = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        if (!block) return std::make_unique<Block>();
+        block->lines.bytes.clear();
+        block->started = block->done = false;
+        return block;
+    }
+    void add(std::unique_ptr<Block> block) {
+        std::unique_lock lock(mutex_);
+        while (blocks_.size() >= kBlocks) writeFront(lock);
+        blocks_.push_back(std::move(block));
+        lock.unlock();
+        changed_.notify_all();
+    }
+    void writeFront(std::unique_lock<std::mutex>& lock) {
+        changed_.wait(lock, [&] { return blocks_.front()->done; });
+        std::unique_ptr<Block> block = std::move(blocks_.front());
+        blocks_.pop_front();
+        lock.unlock();
+        if (block->failure) std::rethrow_exception(block->failure);
+        out_.hand(block->lines.bytes);
+        lock.lock();
+        spare_.push_back(std::move(block));
+    }
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            Block* block = nullptr;
+            changed_.wait(lock, [&] {
+                for (const auto& b : blocks_) {
+                    if (!b->started) {
+                        block = b.get();
+                        break;
+                    }
+                }
+                return stopping_ || block;
+            });
+            if (stopping_) return;
+            block->started = true;
+            lock.unlock();
+            try {
+                make(*block);
+            } catch (...) {
+                block->failure = std::current_exception();
+            }
+            lock.lock();
+            block->done = true;
+            changed_.notify_all();
+        }
+    }
+    void make(Block& block) {
+        block.lines.bytes.reserve(2 * block.records.size() + 64);
+        BlockSource records(block.records, inputName_);
+        PsdlReader reader(records, midnight_, size_t(64) << 10);
+        AttributeClassifier classifier(t_.vertexCount, t_.vertex2Count);
+        BufferedWriter text(block.lines, size_t(64) << 10);
+        for (int64_t p = block.first; p < block.first + block.count; ++p) {
+            writePolygonLine(reader, p, reader.readPolygonHead(p), t_, classifier, text);
+        }
+        text.flush();
+    }
+
+    const LineTables& t_;
+    bool midnight_;
+    const std::string& inputName_;
+    BackgroundSink& out_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Block>> blocks_;
+    std::vector<std::unique_ptr<Block>> spare_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace
 
 int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t readBufferSize) {
     PsdlReader reader(input, midnightForm, readBufferSize);
-    TextWriter vrml(output);
+    // The file is written out on a thread of its own while the next lines are made.
+    BackgroundSink behind(output);
+    TextWriter vrml(behind);
     BufferedWriter& out = vrml.raw();
     vrml::writeHead(vrml, "");
 
     const PsdlHeader header = reader.readHeader();
     checkPsdlForm(header.headerWord1, drawingReading(midnightForm), input.name());
     const int32_t vertexCount = header.vertexCount;
-    std::vector<PlanPoint> vertices;  // roundedVertices: only X and Y are looked up again
+    std::vector<PlanPoint> vertices;
     const int64_t vertexEntries = entryCount(vertexCount);
     for (int64_t i = 1; i <= vertexEntries; ++i) {
         const PsdlVertex v = reader.readVertex(i);
@@ -77,49 +290,33 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
 
     const PolygonSectionHead section = reader.readPolygonSectionHead();
     const int64_t polygonCount = storedEntryCount(section.storedPolygonCount);
-    AttributeClassifier classifier(vertexCount, vertex2Count);
     vrml.line(vrml::kIndexLine);
-    for (int64_t p = 1; p <= polygonCount; ++p) {
-        const PolygonHead head = reader.readPolygonHead(p);
+    vrml.flush();
 
-        // The perimeter line: every point's index, then the first one again and the end mark.
-        PlanBox box;
-        int32_t firstIndex = 0;
-        const int64_t pointEntries = entryCount(head.pointCount);
-        auto pointStep = [&](int64_t k, int16_t vertexIndex) {
-            const int32_t number = int32_t{vertexIndex} + 1;
-            // A number below 1 (a negative index) names no vertex, as one above vertexCount.
-            if (number >= 1 && number <= vertexCount) {
-                const PlanPoint v = vertices[static_cast<size_t>(number) - 1];
-                box.widen(v.x, v.y);
+    // One index line per polygon, made in blocks small enough to stay in the caches.
+    constexpr int64_t kBlockPolygons = 4096;
+    const LineTables tables{vertices, vertexCount, vertex2Count, polygonCount};
+    AttributeClassifier classifier(vertexCount, vertex2Count);
+    {
+        PolygonLineBlocks lines(tables, midnightForm, input.name(), behind);
+        for (int64_t p = 1; p <= polygonCount;) {
+            int64_t next = p;
+            const int64_t last = std::min(polygonCount, p + kBlockPolygons - 1);
+            const std::string_view whole = reader.wholePolygons(&next, last, polygonCount + 1);
+            if (!whole.empty()) {
+                lines.addWhole(whole, p, next - p);
+                p = next;
+            } else {
+                lines.addRead(reader, p, classifier);
+                ++p;
             }
-            if (k == 1) firstIndex = vertexIndex;
-            char* q = out.reserve(32);
-            q = line::decimal(q, vertexIndex);
-            out.commitReserved(line::text(q, ", "));
-        };
-        reader.readPoints(p, pointEntries, [&](int64_t k, PolygonPoint point) { pointStep(k, point.vertexIndex); });
-        {
-            char* q = out.reserve(48);
-            // Without points there is no first index to repeat: the line is the end mark alone.
-            if (pointEntries != 0) q = line::text(line::decimal(q, firstIndex), ", ");
-            out.commitReserved(line::endLine(line::text(q, "-1, ")));
         }
-
-        // The attribute line.
-        const int64_t wordEntries = entryCount(head.attributeCount);
-        AttributeLine actions{vertices, box, out};
-        classifier.startAttributes();
-        reader.readAttributeWords(p, 1, wordEntries, [&](int64_t j, int16_t w) { classifier.word(j, w, actions); });
-        if (wordEntries != 0) {
-            if (p == polygonCount) out.write("-1 ", 3);
-            else out.write("-1, ", 4);
-        }
-        vrml.endLine();
+        lines.finish();
     }
 
     vrml.line(vrml::kEndLine);
     vrml.flush();
+    behind.finish();
     return polygonCount;
 }
 

@@ -14,7 +14,9 @@ VrmlLineFile::VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexL
     vrml::writeHead(points_, shapeLineEnd);
 }
 
-void VrmlLineFile::finish() {
+void VrmlLineFile::polygonsDone() {
+    if (whole_) return;
+    whole_ = true;
     points_.line(vrml::kIndexLine);
     points_.flush();
     indices_.flush();

@@ -22,13 +22,16 @@ public:
         indices_.line(indexLine);
     }
     // The index list and the frame's end; the file is then whole.
-    void finish();
+    void polygonsDone() override;
+    // The same, when the pass has not done it already.
+    void finish() { polygonsDone(); }
 
 private:
     ByteSink& out_;
     TextWriter points_;
     SpillBuffer& indexLines_;
     TextWriter indices_;
+    bool whole_ = false;
 };
 
 }  // namespace quarlex

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,55 @@ TEST(LineFormat, ZeroPaddedNumbersKeepTheirLastSixDigits) {
     EXPECT_EQ(made([](char* p) { return line::zeroPadded(p, 1, 6); }), "000001");
     EXPECT_EQ(made([](char* p) { return line::zeroPadded(p, 999999, 6); }), "999999");
     EXPECT_EQ(made([](char* p) { return line::zeroPadded(p, 1234567, 6); }), "234567");
+}
+
+// The rules of the fields said plainly, for the sweep below.
+std::string lastDigitsOf(uint64_t u, size_t n) {
+    std::string digits = std::to_string(u);
+    if (digits.size() < n) digits.insert(0, n - digits.size(), '0');
+    return digits.substr(digits.size() - n);
+}
+std::string plainRightAligned(int64_t v, size_t width) {
+    const std::string s = std::to_string(v);
+    if (s.size() <= width) return std::string(width - s.size(), ' ') + s;
+    const uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    return lastDigitsOf(u, std::min(width, std::to_string(u).size()));
+}
+std::string plainZeroPadded(int64_t v, size_t width) {
+    const uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    std::string text = v < 0 ? "-" : "";
+    text += lastDigitsOf(u, width);
+    return text;
+}
+
+TEST(LineFormat, EveryNumberNearZeroAndAroundEachPowerOfTenFollowsThePlainRules) {
+    std::vector<int64_t> values;
+    for (int64_t v = -20000; v <= 20000; ++v) values.push_back(v);
+    int64_t power = 1;
+    for (int i = 1; i <= 18; ++i) {
+        power *= 10;
+        for (int64_t d = -2; d <= 2; ++d) values.insert(values.end(), {power + d, -power + d});
+    }
+    for (int64_t v = std::numeric_limits<int32_t>::min(); v < std::numeric_limits<int32_t>::max(); v += 9876543) {
+        values.push_back(v);
+    }
+    values.insert(values.end(), {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()});
+    for (const int64_t v : values) {
+        ASSERT_EQ(made([&](char* p) { return line::decimal(p, v); }), std::to_string(v));
+        for (size_t width = 1; width <= 9; ++width) {
+            ASSERT_EQ(made([&](char* p) { return line::rightAligned(p, v, width); }), plainRightAligned(v, width))
+                << v << " in " << width;
+            ASSERT_EQ(made([&](char* p) { return line::zeroPadded(p, v, width); }), plainZeroPadded(v, width))
+                << v << " in " << width;
+        }
+    }
+}
+
+TEST(LineFormat, ACountWritesEachValueFromZeroUp) {
+    line::Count count;
+    for (int64_t v = 0; v <= 1100000; ++v) {
+        ASSERT_EQ(made([&](char* p) { return count.putAndCount(p); }), std::to_string(v));
+    }
 }
 
 TEST(LineFormat, OffsetsHaveEightUpperCaseDigits) {
