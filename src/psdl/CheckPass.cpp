@@ -118,11 +118,7 @@ class CheckWalk {
             }
             points_.push_back({v, b});
         });
-        distinct_.clear();
-        for (const PerimeterPoint& p : points_) distinct_.push_back(p.vertex);
-        std::sort(distinct_.begin(), distinct_.end());
-        const auto distinctCount =
-            std::unique(distinct_.begin(), distinct_.end()) - distinct_.begin();
+        const int64_t distinctCount = distinctVertices();
         if (distinctCount < 3)
             add(Rule::fewVertices, headOffset, distinctCount);
         else if (!vertexOutOfRange)
@@ -140,6 +136,18 @@ class CheckWalk {
         // No words at all: no attribute carries the last bit either.
         if (words == 0) add(Rule::noLast, headOffset + 4, 0, -1);
         flush(r);
+    }
+
+    // How many different vertices the perimeter names; stops counting at 3, all the rule needs.
+    int64_t distinctVertices() const {
+        int64_t n = 0;
+        uint16_t seen[2] = {0, 0};
+        for (const PerimeterPoint& p : points_) {
+            if ((n > 0 && seen[0] == p.vertex) || (n > 1 && seen[1] == p.vertex)) continue;
+            if (n == 2) return 3;
+            seen[n++] = p.vertex;
+        }
+        return n;
     }
 
     // The distinct vertices in order, the first and last joined; each corner keeps the point of
@@ -337,7 +345,6 @@ class CheckWalk {
     MessageContext context_;
     Message message_;
     std::vector<PerimeterPoint> points_;
-    std::vector<uint16_t> distinct_;
     std::vector<OutlineCorner> corners_;
     std::vector<std::pair<int64_t, int64_t>> cornerPoints_;  // first and last point of each corner
     std::vector<uint16_t> cornerVertex_;

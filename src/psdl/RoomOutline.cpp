@@ -22,14 +22,13 @@ bool strictlyConvex(const std::vector<OutlineCorner>& c) {
     if (m < 3) return false;
     int turn = 0, xChanges = 0, yChanges = 0;
     double lastDx = 0, lastDy = 0;
-    // Each edge once, and the first again to close the turns and the sign changes.
+    // Each edge p-q with the next one q-r, and the first edge again at the end to close the sign
+    // changes; indices wrap by comparison (a division per corner costs more than the test).
+    size_t p = 0, q = 1, r = 2;
     for (size_t i = 0; i <= m; ++i) {
-        const OutlineCorner& p = c[i % m];
-        const OutlineCorner& q = c[(i + 1) % m];
-        const OutlineCorner& r = c[(i + 2) % m];
-        const double dx = q.x - p.x, dy = q.y - p.y;
+        const double dx = c[q].x - c[p].x, dy = c[q].y - c[p].y;
         if (i < m) {
-            const double cross = dx * (r.y - q.y) - dy * (r.x - q.x);
+            const double cross = dx * (c[r].y - c[q].y) - dy * (c[r].x - c[q].x);
             const int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
             if (side == 0 || (turn != 0 && side != turn)) return false;
             turn = side;
@@ -42,6 +41,9 @@ bool strictlyConvex(const std::vector<OutlineCorner>& c) {
             if (lastDy != 0 && (dy > 0) != (lastDy > 0)) ++yChanges;
             lastDy = dy;
         }
+        p = q;
+        q = r;
+        r = r + 1 == m ? 0 : r + 1;
     }
     return xChanges <= 2 && yChanges <= 2;
 }

@@ -46,10 +46,10 @@ void findOpenEdges(const std::vector<OutlineCorner>& c, std::vector<uint8_t>& sp
     const size_t m = c.size();
     if (m < 3) return;
     spikeEdges.assign(m, 0);
-    for (size_t i = 0; i < m; ++i) {
-        const size_t before = (i + m - 1) % m;
+    for (size_t i = 0, before = m - 1; i < m; before = i++) {
+        const size_t next = i + 1 == m ? 0 : i + 1;
         if (c[before].neighbour != 0 && c[i].neighbour != 0) continue;
-        if (!isSpike(c[before], c[i], c[(i + 1) % m])) continue;
+        if (!isSpike(c[before], c[i], c[next])) continue;
         spikeEdges[before] = spikeEdges[i] = 1;
         onSpike(i);
     }
