@@ -70,7 +70,22 @@ void DirectoryList::setDirectory(const QString& directory) {
     }
 }
 
-FileList::FileList(QWidget* parent) : QListWidget(parent) {}
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+    const auto chosen = [this] {
+        if (filling_) return;
+        const QList<QListWidgetItem*> items = selectedItems();
+        if (items.isEmpty()) return;
+        chosenFolder_ = directory_, chosenName_ = items.first()->text();
+        emit fileChosen(chosenName_);
+    };
+    connect(this, &QListWidget::itemSelectionChanged, this, chosen);
+    // A click on the file already highlighted chooses it again.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (filling_ || !item->isSelected()) return;
+        chosenFolder_ = directory_, chosenName_ = item->text();
+        emit fileChosen(chosenName_);
+    });
+}
 
 void FileList::setDirectory(const QString& directory) {
     directory_ = directory;
@@ -78,16 +93,31 @@ void FileList::setDirectory(const QString& directory) {
 }
 
 void FileList::refresh() {
-    const QString selected = currentItem() ? currentItem()->text() : QString();
+    filling_ = true;
     clear();
     addItems(QDir(directory_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
-    if (!selected.isEmpty()) selectFile(selected);
+    filling_ = false;
+    highlightChosen();
+}
+
+void FileList::highlightChosen() {
+    filling_ = true;
+    clearSelection();
+    setCurrentItem(nullptr);
+    if (!chosenName_.isEmpty() && QDir(chosenFolder_) == QDir(directory_)) {
+        const QList<QListWidgetItem*> found = findItems(chosenName_, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            setCurrentItem(found.first());
+            scrollToItem(found.first());
+        }
+    }
+    filling_ = false;
 }
 
 bool FileList::selectFile(const QString& name) {
-    const QList<QListWidgetItem*> found = findItems(name, Qt::MatchExactly);
-    if (found.isEmpty()) return false;
-    setCurrentItem(found.first());
+    if (findItems(name, Qt::MatchExactly).isEmpty()) return false;
+    chosenFolder_ = directory_, chosenName_ = name;
+    highlightChosen();
     return true;
 }
 

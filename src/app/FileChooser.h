@@ -35,7 +35,9 @@ private:
     QString directory_;
 };
 
-// The files of one folder, all of them.
+// The files of one folder, all of them. The highlighted file is always the chosen one: a file
+// highlighted by the user, with the mouse or the keyboard, is chosen (fileChosen); a refresh or
+// a folder change highlights only the chosen file itself, when the folder holds it.
 class FileList final : public QListWidget {
     Q_OBJECT
 public:
@@ -43,10 +45,18 @@ public:
     void setDirectory(const QString& directory);
     QString directory() const { return directory_; }
     void refresh();
+    // Highlights the file of this folder as the chosen one.
     bool selectFile(const QString& name);
 
+signals:
+    void fileChosen(const QString& name);
+
 private:
+    void highlightChosen();
+
     QString directory_;
+    QString chosenFolder_, chosenName_;
+    bool filling_ = false;  // the list is being changed by the program, not by the user
 };
 
 }  // namespace quarlex

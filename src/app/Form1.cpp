@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -13,7 +14,11 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QUrl>
 
 #include "commands/CommandRules.h"
@@ -27,9 +32,11 @@
 #include "commands/Dessine.h"
 #include "view/CursorReadout.h"
 #include "view/MapDrawing.h"
+#include "view/MapGeometry.h"
 #include "view/PolygonViewer.h"
 #include "commands/GenVrml.h"
 #include "commands/Verifier.h"
+#include "app/WindowProgress.h"
 
 namespace quarlex {
 
@@ -92,6 +99,39 @@ QCheckBox* check(QWidget* parent, const char* name, const char* caption, int l, 
     return c;
 }
 
+// The longest texts the cursor readout writes: seven digits in the exponent form.
+QStringList longestReadouts() {
+    const char sep = QLocale::system().decimalPoint().at(0).toLatin1();
+    return {QString::fromStdString(readoutText(-8.888888e-08f, sep ? sep : '.')),
+            QString::fromStdString(readoutText(-8.888888e+08f, sep ? sep : '.'))};
+}
+
+// The room a line edit gives its text without scrolling it: its width less its frame, the two
+// pixels it keeps on each side of the text and the cursor's pixel after the text's end.
+int textRoom(const QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QMargins m = box->textMargins();
+    return box->width() - 2 * frame - m.left() - m.right() - 2 * 2 - 1;
+}
+
+// X and Y keep their places; their font, condensed, is made as large as lets the longest readout
+// show whole in both boxes.
+void fitReadoutFont(QLineEdit* x, QLineEdit* y) {
+    QFont f = x->font();
+    f.setStretch(QFont::Condensed);
+    for (double size = f.pointSizeF(); size >= 6; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QFontMetrics metrics(f);
+        int widest = 0;
+        for (const QString& t : longestReadouts()) widest = std::max(widest, metrics.horizontalAdvance(t));
+        if (widest <= std::min(textRoom(x), textRoom(y))) break;
+    }
+    x->setFont(f);
+    y->setFont(f);
+}
+
 // The busy cursor over the whole window for as long as it lives, restored on every path.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -109,6 +149,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     setAcceptDrops(true);
     affup_->hide();  // Load
+    resize(initialCentralSize_.width(), initialCentralSize_.height() + menuBar()->sizeHint().height());
 
     const QString cwd = QDir::currentPath();
     drive1_->selectDriveOf(cwd);
@@ -119,7 +160,11 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
 void Form1::buildControls() {
     auto* c = new QWidget(this);
     c->setObjectName(u("central"));
-    c->setFixedSize(px(13035), px(6915));
+    // The controls keep the places of the layout; the drawing area grows with the window.
+    initialCentralSize_ = QSize(px(13035), px(6915));
+    c->resize(initialCentralSize_);
+    c->setMinimumSize(initialCentralSize_);
+    central_ = c;
     // The layout was drawn for a small 8-point font; captions are measured in it.
     QFont small = c->font();
     small.setPointSize(8);
@@ -185,17 +230,21 @@ void Form1::buildControls() {
         lab->setAlignment(Qt::AlignCenter);
         return lab;
     };
-    whiteLabel("Label13", "X", 6240, 6600, 225);
-    xmouse_ = box(c, "xmouse", "", 6480, 6600, 915);
-    whiteLabel("Label12", "Y", 7440, 6600, 225);
-    ymouse_ = box(c, "ymouse", "", 7680, 6600, 795);
-    label(c, "Label14", "Polygone", 8520, 6600, 705);
+    QLabel* xLabel = whiteLabel("Label13", "X", 6240, 6600, 225);
+    // Each readout box reaches to the label after it.
+    xmouse_ = box(c, "xmouse", "", 6480, 6600, 7440 - 6480);
+    QLabel* yLabel = whiteLabel("Label12", "Y", 7440, 6600, 225);
+    ymouse_ = box(c, "ymouse", "", 7680, 6600, 8520 - 7680);
+    QLabel* polygonLabel = label(c, "Label14", "Polygone", 8520, 6600, 705);
     getpoly_ = box(c, "getpoly", "", 9240, 6600, 1035);
     nbpoly_ = label(c, "nbpoly", "", 10320, 6600, 1035);
     voirpol_ = place(new QPushButton(u("Voir Polygone(s)"), c), 11400, 6600, 1455, 255);
     voirpol_->setObjectName(u("voirpol"));
     voirpol_->setGeometry(voirpol_->x(), voirpol_->y(), std::max(voirpol_->width(), voirpol_->sizeHint().width()),
                           std::max(voirpol_->height(), 20));
+    areaRow_ = {xLabel, xmouse_, yLabel, ymouse_, polygonLabel, getpoly_, nbpoly_, voirpol_};
+    areaRowGap_ = xmouse_->y() - (sortt_->y() + sortt_->height());
+    fitReadoutFont(xmouse_, ymouse_);
 
     msg_ = label(c, "msg", "", 120, 5520, 5895);
     msg_->setGeometry(px(120), px(5520), px(5895), px(855));
@@ -204,6 +253,15 @@ void Form1::buildControls() {
     msg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QLabel* credit = label(c, "Label6", "", 120, 6600, 5775);
     credit->setText(u("Quarlex v" QUARLEX_VERSION_TEXT " — les villes PSDL de Midtown Madness 2 et de Midnight"));
+    // The progress of a long command, along the bottom of the status label while it runs.
+    progress_ = new QProgressBar(c);
+    progress_->setObjectName(u("progression"));
+    constexpr int kBarHeight = 14;
+    progress_->setGeometry(msg_->x(), msg_->geometry().bottom() + 1 - kBarHeight, msg_->width(), kBarHeight);
+    progress_->setAutoFillBackground(true);
+    progress_->setTextVisible(true);
+    progress_->hide();
+    c->installEventFilter(this);
 
     connect(affasc_, &QCheckBox::toggled, affup_, &QWidget::setVisible);
     connect(drive1_, &DriveList::driveChanged, this, [this](const QString& root) {
@@ -212,12 +270,17 @@ void Form1::buildControls() {
     });
     connect(dir1_, &DirectoryList::directoryChanged, this,
             [this](const QString& dir) { file1_->setDirectory(dir); });
-    connect(file1_, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { fileClicked(); });
+    connect(file1_, &FileList::fileChosen, this, &Form1::fileChosen);
+    connect(sortt_, &DrawingArea::polygonPicked, this, &Form1::showPicked);
+    connect(sortt_, &DrawingArea::nothingPicked, this, [this] { setMsg("Aucun polygone sous le curseur."); });
     connect(voirpol_, &QPushButton::clicked, this, &Form1::showPolygons);
     connect(sortt_, &DrawingArea::cursorMoved, this, [this](QPointF p) {
         const char sep = QLocale::system().decimalPoint().at(0).toLatin1();
         xmouse_->setText(QString::fromStdString(readoutText(static_cast<float>(p.x()), sep ? sep : '.')));
         ymouse_->setText(QString::fromStdString(readoutText(static_cast<float>(p.y()), sep ? sep : '.')));
+        // The start of a value, its sign, is what must show should it ever be cut.
+        xmouse_->setCursorPosition(0);
+        ymouse_->setCursorPosition(0);
     });
 }
 
@@ -250,13 +313,38 @@ void Form1::buildMenus() {
 
 void Form1::setMsg(const std::string& utf8) { msg_->setText(QString::fromUtf8(utf8)); }
 
-void Form1::fileClicked() {
-    QListWidgetItem* item = file1_->currentItem();
-    if (!item) return;
+void Form1::fileChosen(const QString& name) {
     // The folder, the native separator and the name, joined as they are.
-    const QString path = QDir::toNativeSeparators(file1_->directory()) + QDir::separator() + item->text();
+    const QString path = QDir::toNativeSeparators(file1_->directory()) + QDir::separator() + name;
     paths_.inputPath = local(path);
     msg_->setText(path);
+    setWindowTitle(u("Quarlex — ") + path);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == central_ && event->type() == QEvent::Resize) layOutDrawingArea();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::layOutDrawingArea() {
+    const QSize grown = central_->size() - initialCentralSize_;
+    sortt_->resize(px(6735) + std::max(grown.width(), 0), px(6255) + std::max(grown.height(), 0));
+    const int rowTop = sortt_->y() + sortt_->height() + areaRowGap_;
+    for (QWidget* w : areaRow_) w->move(w->x(), rowTop);
+}
+
+void Form1::showPicked(qint64 number) {
+    getpoly_->setText(QString::number(number));
+    std::string text = "Polygone " + std::to_string(number);
+    const std::optional<size_t> index = map_ ? map_->indexOf(number) : std::nullopt;
+    const int32_t points = index ? map_->pointCount(*index) : -1;
+    if (points >= 0) text += " : " + std::to_string(points) + (points > 1 ? " points" : " point");
+    setMsg(text);
+}
+
+void Form1::showRoomsWithFindings() {
+    const bool sameFile = !mapInputPath_.empty() && state_.checkedInputPath == mapInputPath_;
+    sortt_->setRoomsWithFindings(sameFile ? &state_.roomsWithFindings : nullptr);
 }
 
 bool Form1::chooseFile(const QString& path) {
@@ -267,7 +355,7 @@ bool Form1::chooseFile(const QString& path) {
     dir1_->setDirectory(folder);
     file1_->setDirectory(dir1_->directory());
     if (!file1_->selectFile(info.fileName())) return false;
-    fileClicked();
+    fileChosen(info.fileName());
     return true;
 }
 
@@ -290,7 +378,7 @@ void Form1::dropEvent(QDropEvent* event) {
     }
 }
 
-void Form1::runCommand(Command command, const std::function<std::string()>& procedure) {
+void Form1::runCommand(Command command, const std::function<std::string(ProgressListener&)>& procedure) {
     if (paths_.inputPath.empty()) {
         if (command == Command::hexDump) setMsg("Vous devez choisir un fichier de départ.");
         return;
@@ -300,8 +388,9 @@ void Form1::runCommand(Command command, const std::function<std::string()>& proc
     msg_->repaint();  // shown while a long command runs
     {
         BusyCursor busy;
+        WindowProgress progress(progress_);
         try {
-            setMsg(procedure());
+            setMsg(procedure(progress));
         } catch (const Error& e) {
             setMsg(e.what());
         } catch (const std::bad_alloc&) {
@@ -309,14 +398,15 @@ void Form1::runCommand(Command command, const std::function<std::string()>& proc
         } catch (const std::exception& e) {
             setMsg(std::string("Erreur inattendue : ") + e.what());
         }
-        if (command == Command::hexDump || command == Command::unhex) file1_->refresh();
     }
+    file1_->refresh();  // the outputs written beside the chosen file show at once
     nbpoly_->setText(QString::fromStdString(state_.nbpolyText()));
+    showRoomsWithFindings();
     sortt_->update();
 }
 
 void Form1::runDump() {
-    runCommand(Command::hexDump, [this] {
+    runCommand(Command::hexDump, [this](ProgressListener& progress) {
         DumpTexts b;
         b.headerSkip = text(tbheader_);
         b.bytesPerLine = text(htrunc_);
@@ -324,36 +414,49 @@ void Form1::runDump() {
         b.showAscii = affasc_->isChecked();
         b.asciiAbove = affup_->isChecked();
         b.showAddresses = adresse_->isChecked();
-        return eha(paths_, b);
+        return eha(paths_, b, &progress);
     });
 }
 
 void Form1::runUnhex() {
-    runCommand(Command::unhex, [this] { return hae(paths_); });
+    runCommand(Command::unhex, [this](ProgressListener& progress) { return hae(paths_, &progress); });
 }
 
 void Form1::runDraw() {
-    runCommand(Command::draw, [this] {
+    runCommand(Command::draw, [this](ProgressListener& progress) {
         DrawOptions options;
         options.midnightForm = midnight_->isChecked();
         options.writeVrml = setvrml_->isChecked();
         options.keepReports = text(sethauteur_) == "$";
         // The map is drawn on a copy of the picture that replaces it only when the command
-        // succeeds: a file refused half-way leaves the previous drawing and its scale.
+        // succeeds: a file refused half-way leaves the previous drawing and its scale. Its
+        // geometry is kept beside it, to draw other views and find the polygon under a click.
         QImageSurface drawing = sortt_->surface();
         MapDrawing map(drawing, {t3d_->isChecked(), tstart_->isChecked()});
-        std::string status = dessine(paths_, options, map, state_);
+        auto geometry = std::make_shared<MapGeometry>(t3d_->isChecked() ? MapGeometry::Projection::oblique
+                                                                        : MapGeometry::Projection::plan);
+        MapGeometryRecorder recorder(*geometry, tstart_->isChecked());
+        MapRequestsPair both(map, recorder);
+        std::string status = dessine(paths_, options, both, state_, &progress);
+        geometry->finish();
         sortt_->surface() = std::move(drawing);
+        map_ = std::move(geometry);
+        mapInputPath_ = paths_.inputPath;
+        sortt_->showMap(map_);
         return status;
     });
 }
 
 void Form1::runVrml() {
-    runCommand(Command::vrml, [this] { return genVRML(paths_, midnight_->isChecked(), state_); });
+    runCommand(Command::vrml, [this](ProgressListener& progress) {
+        return genVRML(paths_, midnight_->isChecked(), state_, &progress);
+    });
 }
 
 void Form1::runCheck() {
-    runCommand(Command::check, [this] { return verifie(paths_, midnight_->isChecked(), state_); });
+    runCommand(Command::check, [this](ProgressListener& progress) {
+        return verifie(paths_, midnight_->isChecked(), state_, &progress);
+    });
 }
 
 void Form1::runUpdate() {
@@ -365,16 +468,20 @@ void Form1::runUpdate() {
     b.textureNumber = text(settexture_);
     b.targetPolygon = text(surpolygone_);
     if (paths_.inputPath.empty() || !updateStarts(b)) return;  // stops silently
-    runCommand(Command::update, [this, b] { return modifie(paths_, b, std::nullopt); });
+    runCommand(Command::update, [this, b](ProgressListener& progress) {
+        return modifie(paths_, b, std::nullopt, &progress);
+    });
 }
 
 void Form1::runToMidtown() {
-    runCommand(Command::toMidtown, [this] { return vers_midtown(paths_); });
+    runCommand(Command::toMidtown, [this](ProgressListener& progress) { return vers_midtown(paths_, &progress); });
 }
 
 void Form1::showPolygons() {
+    std::optional<MapGeometry> shown;
     const std::optional<std::string> refusal =
-        voirpol(getpoly_->text().toStdString(), state_, t3d_->isChecked(), sortt_->surface());
+        voirpol(getpoly_->text().toStdString(), state_, t3d_->isChecked(), sortt_->surface(), &shown);
+    if (shown) sortt_->showMap(std::make_shared<const MapGeometry>(std::move(*shown)));
     if (refusal) setMsg(*refusal);
     sortt_->update();
 }

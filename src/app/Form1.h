@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "commands/OutputNaming.h"
@@ -13,10 +15,13 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace quarlex {
 
+class MapGeometry;
+class ProgressListener;
 class DriveList;
 class DirectoryList;
 class FileList;
@@ -37,15 +42,22 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
-    void fileClicked();
+    void fileChosen(const QString& name);
+    // The drawing area takes the room right of and below the controls; its row follows it.
+    void layOutDrawingArea();
     // Steps 1 to 8 shared by the menu commands: the file check, the names, "-->" and the status
-    // path, the busy cursor around the procedure, its closing text or its error in msg.
-    void runCommand(Command command, const std::function<std::string()>& procedure);
+    // path, the busy cursor and the progress bar around the procedure, its closing text or its
+    // error in msg; then the file list shows the new outputs.
+    void runCommand(Command command, const std::function<std::string(ProgressListener&)>& procedure);
     void setMsg(const std::string& utf8);
+    void showPicked(qint64 number);
+    // The rooms with findings of the check, when it checked the file the map was drawn from.
+    void showRoomsWithFindings();
 
     void runDump();
     void runUnhex();
@@ -58,6 +70,9 @@ private:
 
     CommandPaths paths_;
     WindowState state_;
+    // What the last "&Dessiner" drew, and the file it read.
+    std::shared_ptr<const MapGeometry> map_;
+    std::string mapInputPath_;
 
     DriveList* drive1_;
     DirectoryList* dir1_;
@@ -70,6 +85,12 @@ private:
     QLineEdit *xmouse_, *ymouse_, *getpoly_;
     QLabel *nbpoly_, *msg_;
     QPushButton* voirpol_;
+    QWidget* central_;
+    QProgressBar* progress_;
+    // The controls of the row under the drawing area, with their distance below it.
+    std::vector<QWidget*> areaRow_;
+    int areaRowGap_ = 0;
+    QSize initialCentralSize_;
 };
 
 }  // namespace quarlex

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "commands/Verifier.h"
 #include "cli/CheckJson.h"
 #include "psdl/CheckText.h"
+#include "cli/TerminalProgress.h"
 
 namespace quarlex {
 
@@ -46,6 +48,9 @@ public:
     CommandPaths paths;
     std::map<std::string, std::string> values;
     std::set<std::string> flags;
+    bool quiet = false;     // --quiet: no progress line
+    bool wantsHelp = false; // COMMAND --help
+    ProgressListener* progress = nullptr;
     // Where a command prints more than its closing text (check), and the exit code it asks for.
     std::ostream* out = nullptr;
     int exitCode = 0;
@@ -116,7 +121,7 @@ std::string runDraw(Invocation& in) {
             throw UsageError("--size, --polygons, --3d et --origin vont avec --png");
         }
         NoMap map;
-        return dessine(in.paths, options, map, state);
+        return dessine(in.paths, options, map, state, in.progress);
     }
     const std::string pngPath = in.value("png");
     refuseOutputOverInput(in.paths.inputPath, pngPath);
@@ -133,7 +138,7 @@ std::string runDraw(Invocation& in) {
         const QByteArray bytes = pngBytes(surface.image(), pngPath);
         outputs.add(pngPath).write(bytes.constData(), static_cast<size_t>(bytes.size()));
     };
-    std::string status = dessine(in.paths, options, map, state, nullptr, writePicture);
+    std::string status = dessine(in.paths, options, map, state, in.progress, writePicture);
     return status + "\nImage " + pngPath + " générée.";
 }
 
@@ -150,7 +155,7 @@ std::string runUpdate(Invocation& in) {
     }
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
-    return modifie(in.paths, b, seed);
+    return modifie(in.paths, b, seed, in.progress);
 }
 
 std::string runHexdump(Invocation& in) {
@@ -161,7 +166,7 @@ std::string runHexdump(Invocation& in) {
     b.showAscii = in.flag("ascii");
     b.asciiAbove = in.flag("ascii-above");
     b.showAddresses = in.flag("addresses");
-    return eha(in.paths, b);
+    return eha(in.paths, b, in.progress);
 }
 
 // A sink that writes to an output stream.
@@ -175,7 +180,7 @@ private:
 };
 
 // Prints the findings (text or JSON) on the standard output and writes no file; fails (exit 1)
-// on any finding above "avertissement".
+// on any finding above "avertissement". No progress line: the findings come while it reads.
 std::string runCheck(Invocation& in) {
     CheckTotals totals;
     if (in.flag("json")) {
@@ -211,7 +216,7 @@ const std::vector<CommandDef>& commands() {
          {{"midnight", "", "lire la forme Midnight"}},
          [](Invocation& in) {
              WindowState state;
-             return genVRML(in.paths, in.flag("midnight"), state);
+             return genVRML(in.paths, in.flag("midnight"), state, in.progress);
          }},
         {"update", Command::update, "« &Exécuter » : NOM2.psdl",
          {{"ground", "V", "hauteur du sol (« * du sol »)"},
@@ -223,7 +228,7 @@ const std::vector<CommandDef>& commands() {
           {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
          runUpdate},
         {"to-midtown", Command::toMidtown, "« &Vers Midtown » : NOM2.bin", {},
-         [](Invocation& in) { return vers_midtown(in.paths); }},
+         [](Invocation& in) { return vers_midtown(in.paths, in.progress); }},
         {"hexdump", Command::hexDump, "« E&xe --> Hexa-Ascii » : NOM.asc",
          {{"skip", "V", "octets d'en-tête à passer (0 par défaut)"},
           {"per-line", "V", "octets par ligne (32 par défaut)"},
@@ -233,9 +238,30 @@ const std::vector<CommandDef>& commands() {
           {"addresses", "", "adresses en début de ligne"}},
          runHexdump},
         {"unhex", Command::unhex, "« &Hexa-Ascii --> Exe » : NOM.bin", {},
-         [](Invocation& in) { return hae(in.paths); }},
+         [](Invocation& in) { return hae(in.paths, in.progress); }},
     };
     return table;
+}
+
+// The help shows the menu captions as the menus show them, without their access-key "&".
+std::string withoutAccessKeys(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+}
+
+void printOptions(std::ostream& out, const std::vector<OptionDef>& options) {
+    for (const OptionDef& o : options) {
+        std::string word = "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+        out << "      " << word << std::string(word.size() < 20 ? 20 - word.size() : 1, ' ')
+            << withoutAccessKeys(o.help) << "\n";
+    }
+}
+
+const std::vector<OptionDef>& commonOptions() {
+    static const std::vector<OptionDef> options = {
+        {"quiet", "", "pas de ligne de progression sur la sortie d'erreur"},
+        {"help", "", "les options de la commande"}};
+    return options;
 }
 
 void printHelp(std::ostream& out) {
@@ -244,12 +270,11 @@ void printHelp(std::ostream& out) {
         << "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier point).\n\n"
         << "Commandes :\n";
     for (const CommandDef& c : commands()) {
-        out << "  " << c.name << "\n      " << c.help << "\n";
-        for (const OptionDef& o : c.options) {
-            std::string word = "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
-            out << "      " << word << std::string(word.size() < 20 ? 20 - word.size() : 1, ' ') << o.help << "\n";
-        }
+        out << "  " << c.name << "\n      " << withoutAccessKeys(c.help) << "\n";
+        printOptions(out, c.options);
     }
+    out << "\n  Toute commande accepte aussi :\n";
+    printOptions(out, commonOptions());
     out << "\n  --help       cette aide\n  --version    la version\n"
         << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : une sortie\n"
         << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"
@@ -260,6 +285,13 @@ void printHelp(std::ostream& out) {
         out << "  " << code << std::string(code.size() < 17 ? 17 - code.size() : 1, ' ') << severityName(r.severity)
             << " : " << r.meaning << "\n";
     }
+}
+
+void printCommandHelp(std::ostream& out, const CommandDef& c) {
+    out << "Usage : quarlex-cli " << c.name << " [OPTIONS] FICHIER\n" << withoutAccessKeys(c.help) << "\n";
+    if (!c.options.empty()) out << "\nOptions :\n";
+    printOptions(out, c.options);
+    printOptions(out, commonOptions());
 }
 
 Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
@@ -280,6 +312,14 @@ Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
         const size_t eq = name.find('=');
         const bool inlineValue = eq != std::string::npos;
         if (inlineValue) value = name.substr(eq + 1), name = name.substr(0, eq);
+        if (name == "help" && !inlineValue) {
+            in.wantsHelp = true;
+            continue;
+        }
+        if (name == "quiet" && !inlineValue) {
+            in.quiet = true;
+            continue;
+        }
         const OptionDef* option = nullptr;
         for (const OptionDef& o : spec.options) {
             if (o.name == name) option = &o;
@@ -296,6 +336,7 @@ Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
             in.values[name] = value;
         }
     }
+    if (in.wantsHelp) return in;
     if (files.size() != 1) throw UsageError(spec.name + " attend un seul FICHIER");
     in.paths.inputPath = files.front();
     return in;
@@ -303,7 +344,7 @@ Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
 
 }  // namespace
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliProgress& progress) {
     if (args.empty()) {
         printHelp(err);
         return 2;
@@ -323,9 +364,17 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         if (!spec) throw UsageError("commande inconnue : " + args[0] + " (voir quarlex-cli --help)");
         Invocation in = parse(*spec, args);
+        if (in.wantsHelp) {
+            printCommandHelp(out, *spec);
+            return 0;
+        }
         assignOutputPaths(in.paths, spec->naming);
+        std::optional<TerminalProgress> line;
+        if (progress.errIsTerminal && !in.quiet) line.emplace(err, spec->name, progress.showAfterMs);
+        in.progress = line ? &*line : nullptr;
         in.out = &out;
-        const std::string status = spec->run(in);
+        std::string status = spec->run(in);
+        line.reset();  // wiped before the closing text
         if (!status.empty()) out << status << "\n";
         return in.exitCode;
     } catch (const UsageError& e) {

@@ -1,4 +1,6 @@
 // quarlex-cli: the entry point; all the work is in runCli.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +9,7 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return quarlex::runCli(args, std::cout, std::cerr);
+    quarlex::CliProgress progress;
+    progress.errIsTerminal = isatty(STDERR_FILENO) != 0;
+    return quarlex::runCli(args, std::cout, std::cerr, progress);
 }

@@ -11,6 +11,9 @@ public:
     virtual ~MapRequests() = default;
     // After the vertex section: the common range of both plan axes.
     virtual void setUpView(int32_t viewMin, int32_t viewMax) = 0;
+    // Before the requests of polygon number p, which holds pointCount points; a map that keeps
+    // its polygons apart (to find one again under the cursor) listens to it.
+    virtual void polygonStart(int64_t /*p*/, int32_t /*pointCount*/) {}
     virtual void outlineStart(int32_t x, int32_t y, int32_t z) = 0;
     virtual void outlineTo(int32_t x, int32_t y, int32_t z) = 0;
     // topZ = z + the Vertex2 height, formed in 64 bits.
@@ -26,6 +29,26 @@ public:
     void outlineTo(int32_t, int32_t, int32_t) override {}
     void colourMark(int32_t, int32_t, int32_t, int64_t) override {}
     void vertexMark(int32_t, int32_t, int32_t, int64_t) override {}
+};
+
+// Sends every request to two maps: the picture and a kept copy of it.
+class MapRequestsPair final : public MapRequests {
+public:
+    MapRequestsPair(MapRequests& first, MapRequests& second) : a_(first), b_(second) {}
+    void setUpView(int32_t viewMin, int32_t viewMax) override { a_.setUpView(viewMin, viewMax), b_.setUpView(viewMin, viewMax); }
+    void polygonStart(int64_t p, int32_t pointCount) override { a_.polygonStart(p, pointCount), b_.polygonStart(p, pointCount); }
+    void outlineStart(int32_t x, int32_t y, int32_t z) override { a_.outlineStart(x, y, z), b_.outlineStart(x, y, z); }
+    void outlineTo(int32_t x, int32_t y, int32_t z) override { a_.outlineTo(x, y, z), b_.outlineTo(x, y, z); }
+    void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override {
+        a_.colourMark(x, y, z, topZ), b_.colourMark(x, y, z, topZ);
+    }
+    void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override {
+        a_.vertexMark(x, y, z, topZ), b_.vertexMark(x, y, z, topZ);
+    }
+
+private:
+    MapRequests& a_;
+    MapRequests& b_;
 };
 
 }  // namespace quarlex

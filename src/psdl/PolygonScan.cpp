@@ -169,6 +169,7 @@ void PolygonScan::appendVrmlPoint(int32_t number, const RoundedPoint& v) {
 
 void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
     if (report_) report_->polygonHead(p, head.pointCount);
+    map_.polygonStart(p, head.pointCount);
     box_ = PlanBox{};
 
     const int32_t vertexCount = t_.vertexCount;

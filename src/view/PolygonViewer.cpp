@@ -110,7 +110,10 @@ private:
 
 std::string_view outlinePart(std::string_view entry) { return entry.substr(0, entry.find(':')); }
 
-void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, DrawingSurface& surface) {
+// The outline numbers are whole (the scan writes them), so the kept steps hold them exactly;
+// the oblique height is minus the third number.
+void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, DrawingSurface& surface,
+                MapGeometry* kept) {
     bool first = true;
     forEachPoint(text, [&](double x, double y, double d) {
         const float sx = static_cast<float>(x);
@@ -118,6 +121,10 @@ void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, D
         const float sy = static_cast<float>(view3d ? obliqueY(y, -d) : y);
         if (first) surface.point(sx, sy, colour);
         else surface.lineTo(sx, sy, colour);
+        if (kept) {
+            kept->step(first ? StepKind::plot : StepKind::lineTo, colour ? StepColour::blue : StepColour::outline,
+                       roundHalfEvenToInt64(x), roundHalfEvenToInt64(y), -roundHalfEvenToInt64(d));
+        }
         first = false;
     });
 }
@@ -125,10 +132,12 @@ void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, D
 }  // namespace
 
 std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state, bool view3d,
-                                   DrawingSurface& surface) {
+                                   DrawingSurface& surface, std::optional<MapGeometry>* kept) {
     Selection selection;
     if (!selection.parse(getpolyText)) return std::string(kRefusal);
     surface.clear();
+    MapGeometry* geometry = nullptr;
+    if (kept) geometry = &kept->emplace(view3d ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
 
     const auto entryOf = [&](double value) { return state.outline(roundHalfEvenToInt64(value)); };
 
@@ -143,28 +152,33 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOu
     // The margin is added in 64 bits, so that extents at the ends of the 32-bit range stay whole.
     int64_t lo[3], hi[3];
     for (int k = 0; k < 3; ++k) lo[k] = int64_t{extents.min[k]} - 50, hi[k] = int64_t{extents.max[k]} + 50;
+    float corners[4];
     if (view3d) {
-        surface.setView(static_cast<float>(lo[0]), static_cast<float>(obliqueY(double(lo[1]), -double(lo[2]))),
-                        static_cast<float>(hi[0]), static_cast<float>(obliqueY(double(hi[1]), -double(hi[2]))));
+        corners[0] = static_cast<float>(lo[0]), corners[1] = static_cast<float>(obliqueY(double(lo[1]), -double(lo[2])));
+        corners[2] = static_cast<float>(hi[0]), corners[3] = static_cast<float>(obliqueY(double(hi[1]), -double(hi[2])));
     } else {
-        surface.setView(static_cast<float>(lo[0]), static_cast<float>(lo[1]), static_cast<float>(hi[0]),
-                        static_cast<float>(hi[1]));
+        corners[0] = static_cast<float>(lo[0]), corners[1] = static_cast<float>(lo[1]);
+        corners[2] = static_cast<float>(hi[0]), corners[3] = static_cast<float>(hi[1]);
     }
+    surface.setView(corners[0], corners[1], corners[2], corners[3]);
+    if (geometry) geometry->setFraming(corners[0], corners[1], corners[2], corners[3]);
 
     selection.forEachItem([&](bool, double value) {
         const std::string_view entry = entryOf(value);
-        drawPoints(outlinePart(entry), view3d, std::nullopt, surface);
+        if (geometry) geometry->beginPolygon(roundHalfEvenToInt64(value), -1);
+        drawPoints(outlinePart(entry), view3d, std::nullopt, surface, geometry);
         const size_t colon = entry.find(':');
         std::string_view rest = colon == std::string_view::npos ? entry : entry.substr(colon + 1);
         // Each piece between colons is a segment, the last one included.
         for (;;) {
             const size_t next = rest.find(':');
-            drawPoints(rest.substr(0, next), view3d, kBlue, surface);
+            drawPoints(rest.substr(0, next), view3d, kBlue, surface, geometry);
             if (next == std::string_view::npos) break;
             rest.remove_prefix(next + 1);
         }
         return true;
     });
+    if (geometry) geometry->finish();
     return std::nullopt;
 }
 

@@ -71,6 +71,40 @@ TEST(Cli, FailedCommandExitsWithOneAndSaysWhy) {
     EXPECT_TRUE(dir.names().empty());
 }
 
+TEST(Cli, CommandHelpListsItsOwnOptionsAndCaptionsWithoutAccessKeys) {
+    const CliRun draw = cli({"draw", "--help"});
+    EXPECT_EQ(draw.code, 0);
+    EXPECT_TRUE(draw.err.empty());
+    for (const char* word : {"quarlex-cli draw", "« Dessiner »", "--png IMAGE", "--size LxH", "--3d", "--quiet"}) {
+        EXPECT_NE(draw.out.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(draw.out.find("--seed"), std::string::npos);  // an option of update only
+    const CliRun unhex = cli({"unhex", "--help"});
+    EXPECT_NE(unhex.out.find("« Hexa-Ascii --> Exe »"), std::string::npos) << unhex.out;
+    EXPECT_EQ(cli({"--help"}).out.find('&'), std::string::npos);
+    EXPECT_EQ(draw.out.find('&'), std::string::npos);
+}
+
+// The progress line goes to a terminal only, rewritten in place and wiped before the closing text.
+TEST(Cli, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
+    test::TempDir dir;
+    const std::string file = dir.file("data.exe");
+    test::writeFile(file, std::string(200000, 'x'));
+    CliProgress terminal;
+    terminal.errIsTerminal = true;
+    terminal.showAfterMs = 0;
+    const CliRun shown = cli({"hexdump", file}, terminal);
+    EXPECT_EQ(shown.code, 0);
+    EXPECT_NE(shown.err.find("\rhexdump : 100 %"), std::string::npos) << shown.err;
+    EXPECT_EQ(shown.err.back(), '\r');  // wiped: the next text starts at the line's start
+    EXPECT_EQ(shown.err.find('\n'), std::string::npos);
+
+    EXPECT_TRUE(cli({"hexdump", "--quiet", file}, terminal).err.empty());
+    CliProgress pipe;
+    pipe.showAfterMs = 0;
+    EXPECT_TRUE(cli({"hexdump", file}, pipe).err.empty());
+}
+
 TEST(Cli, FileOfTheOtherFormOrNoPsdlFileIsRefusedWithWhatToDo) {
     test::TempDir dir;
     test::writeFile(dir.file("passwd"), "root:x:0:0:root:/root:/bin/bash\n");

@@ -14,9 +14,9 @@ struct CliRun {
     std::string out, err;
 };
 
-inline CliRun cli(const std::vector<std::string>& args) {
+inline CliRun cli(const std::vector<std::string>& args, const CliProgress& progress = {}) {
     std::ostringstream out, err;
-    const int code = runCli(args, out, err);
+    const int code = runCli(args, out, err, progress);
     return {code, out.str(), err.str()};
 }
 

@@ -1,0 +1,131 @@
+// Times, in one process and side by side, the drawing command as `quarlex-cli draw` runs it (no
+// report, no picture), the window's "&Dessiner" (picture, outlines and kept geometry), its view moves redrawn from the kept geometry (one zoom step on the whole map
+// and on a zoomed part of it), and a click finding its polygon through the grid; prints each as
+// a ratio to the drawing command, with the absolute times and the kept geometry's memory.
+// With --cli-draw-ms T (the time of the `quarlex-cli draw` process on the same file), the zoom
+// and the click are also given as ratios to it.
+// Usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT] [--cli-draw-ms T]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "commands/Dessine.h"
+#include "commands/OutputNaming.h"
+#include "view/MapDrawing.h"
+#include "view/MapGeometry.h"
+#include "view/MapRenderer.h"
+#include "view/MapView.h"
+#include "view/PolygonGrid.h"
+#include "view/picture/MovedViewRenderer.h"
+#include "view/picture/QImageSurface.h"
+
+using namespace quarlex;
+
+namespace {
+
+// The shortest of three runs of repeats calls, per call, in seconds.
+double seconds(const auto& what, int repeats = 1) {
+    double best = 1e300;
+    for (int r = 0; r < 3; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < repeats; ++i) what(i);
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / repeats);
+    }
+    return best;
+}
+
+// What the window does for a new view: a fresh picture at the view, the map drawn from the steps.
+void redraw(const MapGeometry& g, const MapView& view) {
+    QImageSurface s(QSize(view.width, view.height));
+    s.setMovedView(view.left, view.top, view.right, view.bottom);
+    renderMovedView(g, view, s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT] [--cli-draw-ms T]\n");
+        return 2;
+    }
+    bool view3d = false;
+    int width = 449, height = 417;  // the drawing area at the window's first size
+    double cliDraw = 0;  // seconds
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--3d") == 0) view3d = true;
+        else if (std::strcmp(argv[i], "--cli-draw-ms") == 0 && i + 1 < argc) cliDraw = std::atof(argv[++i]) / 1e3;
+        else std::sscanf(argv[i], "%dx%d", &width, &height);
+    }
+    CommandPaths paths;
+    paths.inputPath = argv[1];
+    assignOutputPaths(paths, Command::draw);
+
+    // What `quarlex-cli draw` runs: no report, no picture, no outlines kept.
+    DrawOptions cliDrawOptions;
+    cliDrawOptions.keepOutlines = false;
+    const double draw = seconds([&](int) {
+        NoMap none;
+        WindowState s;
+        dessine(paths, cliDrawOptions, none, s);
+    });
+    std::unique_ptr<MapGeometry> geometry;
+    const double drawKept = seconds([&](int) {
+        QImageSurface surface(QSize(width, height));
+        MapDrawing map(surface, {view3d, false});
+        geometry = std::make_unique<MapGeometry>(view3d ? MapGeometry::Projection::oblique
+                                                        : MapGeometry::Projection::plan);
+        MapGeometryRecorder recorder(*geometry, false);
+        MapRequestsPair both(map, recorder);
+        WindowState s;
+        dessine(paths, DrawOptions{}, both, s);
+        geometry->finish();
+    });
+    std::unique_ptr<PolygonGrid> grid;
+    const double gridBuild = seconds([&](int) { grid = std::make_unique<PolygonGrid>(*geometry); });
+
+    const MapView whole = geometry->framing(width, height);
+    const MapView zoomed = zoomedAt(whole, width / 2.0, height / 2.0, 8);
+    const double zoomWhole = seconds([&](int) { redraw(*geometry, zoomedAt(whole, width / 2.0, height / 2.0, 1.25)); });
+    const double zoomPart = seconds([&](int) { redraw(*geometry, zoomedAt(zoomed, width / 2.0, height / 2.0, 1.25)); });
+
+    // Clicks spread over the map's extent, on a 97 x 89 lattice of points.
+    const UserBox e = geometry->extent();
+    int found = 0;
+    const int clicks = 97 * 89;
+    const auto at = [&](int i) {
+        return UserPoint{e.minX + (e.maxX - e.minX) * ((i % 97) + 0.5) / 97,
+                         e.minY + (e.maxY - e.minY) * ((i / 97 % 89) + 0.5) / 89};
+    };
+    const double pick = seconds(
+        [&](int i) {
+            const auto hit = view3d ? grid->pickNearest(*geometry, at(i), whole, 5) : grid->pickInside(*geometry, at(i));
+            found += hit.has_value();
+        },
+        clicks);
+    const double kept = static_cast<double>(geometry->bytes() + grid->bytes());
+    const double input = static_cast<double>(std::filesystem::file_size(paths.inputPath));
+
+    std::printf("polygons %zu, view %s, area %dx%d\n", geometry->polygonCount(), view3d ? "3D" : "plan", width, height);
+    std::printf("draw (no report), in process        %8.1f ms\n", draw * 1e3);
+    std::printf("the window's draw, geometry kept    %8.1f ms  (%.2f x draw)\n", drawKept * 1e3, drawKept / draw);
+    std::printf("grid built                          %8.1f ms  (%.2f x draw)\n", gridBuild * 1e3, gridBuild / draw);
+    std::printf("zoom step, whole map        / draw = %.3f  (%.1f ms; target: 0.333 or less)\n", zoomWhole / draw,
+                zoomWhole * 1e3);
+    std::printf("zoom step, zoomed x8        / draw = %.3f  (%.1f ms)\n", zoomPart / draw, zoomPart * 1e3);
+    std::printf("click pick                  / draw = %.2e  (%.1f us; target: 1e-2 or less; %d of %d clicks hit)\n",
+                pick / draw, pick * 1e6, found / 3, clicks);
+    if (cliDraw > 0) {
+        std::printf("zoom step, whole map / quarlex-cli draw = %.3f  (the process: %.1f ms)\n", zoomWhole / cliDraw,
+                    cliDraw * 1e3);
+        std::printf("click pick           / quarlex-cli draw = %.2e\n", pick / cliDraw);
+    }
+    std::printf("kept geometry + grid / input size  = %.2f  (%.1f MB of %.1f MB; target: 1 or less)\n", kept / input,
+                kept / 1e6, input / 1e6);
+    return 0;
+}

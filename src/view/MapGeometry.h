@@ -1,0 +1,209 @@
+// The map as it was drawn, kept compactly so that any view of it can be drawn again and a polygon
+// found under the cursor: per polygon its number, its point count and its drawing steps (move,
+// plot, line to; in the outline colour or in blue), each point stored as small varint deltas
+// from the one before it, in plan or with the height of the oblique view.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "psdl/MapRequests.h"
+#include "view/MapView.h"
+#include "view/Oblique.h"
+
+namespace quarlex {
+
+enum class StepKind : uint8_t { move = 0, plot = 1, lineTo = 2 };
+enum class StepColour : uint8_t { outline = 0, blue = 1 };
+
+// One drawing step in drawing units: the float coordinates the surface was given.
+struct GeometryStep {
+    StepKind kind;
+    StepColour colour;
+    float x, y;
+};
+
+class MapGeometry {
+public:
+    // plan draws (x, y); oblique draws (x, y / 3 - h).
+    enum class Projection : uint8_t { plan, oblique };
+    explicit MapGeometry(Projection projection = Projection::plan) : projection_(projection) {}
+
+    Projection projection() const { return projection_; }
+    // The view the command set for the picture, and its origin lines when it drew them.
+    void setFraming(float left, float top, float right, float bottom) { framing_ = {left, top, right, bottom}; }
+    MapView framing(int width, int height) const;
+    void setOriginLines(int32_t viewMin, int32_t viewMax) { originLines_ = {{viewMin, viewMax}}; }
+    struct OriginLines {
+        int32_t viewMin, viewMax;
+    };
+    const std::optional<OriginLines>& originLines() const { return originLines_; }
+
+    // pointCount -1: not known.
+    void beginPolygon(int64_t number, int32_t pointCount);
+    // A step at (x, y) with the height h of the oblique view (ignored in plan).
+    void step(StepKind kind, StepColour colour, int64_t x, int64_t y, int64_t h);
+    // Closes the last polygon and gives back the room the recording reserved: called once the
+    // drawing is over, before anything is read back.
+    void finish();
+
+    size_t polygonCount() const { return polygons_; }
+    int64_t number(size_t index) const;
+    int32_t pointCount(size_t index) const;
+    // The index of the first polygon with that number.
+    std::optional<size_t> indexOf(int64_t number) const;
+    // Polygon index's steps, in drawing units, into out (emptied first).
+    void steps(size_t index, std::vector<GeometryStep>& out) const;
+    // Calls onStep(GeometryStep) for each step of polygon index, in drawing order.
+    template <typename OnStep>
+    void forEachStep(size_t index, OnStep&& onStep) const;
+    // The same for every polygon in order, with onPolygonStart(index) before each one's steps:
+    // one walk through the kept bytes, for drawing the whole map.
+    template <typename OnPolygonStart, typename OnStep>
+    void forEachPolygon(OnPolygonStart&& onPolygonStart, OnStep&& onStep) const;
+    // The points of a run of neighbouring polygons (in file order), in drawing units, and the
+    // last of them: where the pen is once they are drawn.
+    struct BlockExtent {
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        float endX = 0, endY = 0;
+        bool any = false;  // false: the run has no step
+    };
+    // The same walk as forEachPolygon, with keepBlock(extent) asked before each run of polygons:
+    // a run it declines is stepped over without being read.
+    template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
+    void forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart, OnStep&& onStep) const;
+    // The extent of every step's point, in drawing units.
+    const UserBox& extent() const { return extent_; }
+    // The memory held by the kept geometry, in bytes.
+    size_t bytes() const;
+
+private:
+    struct Header {
+        int64_t number;
+        int32_t pointCount;
+        const uint8_t* steps;
+        const uint8_t* end;
+    };
+    // One offset for every kPolygonsPerBlock polygons; a polygon is found from its block's start
+    // by stepping over the polygons before it, each headed by the length of its steps.
+    static constexpr size_t kPolygonsPerBlock = 8;
+    Header header(size_t index) const;
+    Header headerAt(const uint8_t* p, size_t index) const;
+    template <typename OnStep>
+    void decodeSteps(const Header& h, OnStep&& onStep) const;
+    void put(uint64_t v);
+    void closePolygon();
+    float drawnY(int64_t y, int64_t h) const;
+
+    Projection projection_;
+    struct Framing {
+        float left = 0, top = 0, right = 1, bottom = 1;
+    } framing_;
+    std::optional<OriginLines> originLines_;
+    // Each polygon: its number less its place, its point count + 1 and the byte length of its
+    // steps, as varints, then the steps of the open polygon gathered in open_ until the next.
+    std::vector<uint8_t> bytes_;
+    std::vector<uint64_t> blockStart_;  // where polygon k * kPolygonsPerBlock starts in bytes_
+    std::vector<BlockExtent> blockExtent_;  // the points of those polygons
+    size_t polygons_ = 0;
+    bool open_ = false;
+    std::vector<uint8_t> openSteps_;
+    int64_t lastX_ = 0, lastY_ = 0, lastH_ = 0;
+    UserBox extent_;
+};
+
+namespace geometry_detail {
+// Steps are coded as a byte (kind in bits 0-1, colour in bit 2, then one bit per coordinate that
+// moved) and the zigzag varint of each move.
+inline constexpr uint8_t kMovedX = 1 << 3, kMovedY = 1 << 4, kMovedH = 1 << 5;
+inline uint64_t getVarint(const uint8_t*& p) {
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const uint8_t b = *p++;
+        v |= uint64_t{b & 0x7Fu} << shift;
+        if (!(b & 0x80)) return v;
+    }
+}
+inline int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+}  // namespace geometry_detail
+
+// Formed in double, drawn as a float, as the map drawing does.
+inline float MapGeometry::drawnY(int64_t y, int64_t h) const {
+    if (projection_ == Projection::plan) return static_cast<float>(y);
+    return static_cast<float>(obliqueY(static_cast<double>(y), static_cast<double>(h)));
+}
+
+template <typename OnStep>
+void MapGeometry::decodeSteps(const Header& h, OnStep&& onStep) const {
+    using namespace geometry_detail;
+    int64_t x = 0, y = 0, height = 0;
+    // In the oblique view, y's third (obliqueY at no height) is worked out again only when y
+    // moves: the walls of the marks go up and down at one y.
+    const bool plan = projection_ == Projection::plan;
+    double third = 0;
+    for (const uint8_t* p = h.steps; p < h.end;) {
+        const uint8_t b = *p++;
+        if (b & kMovedX) x += unzigzag(getVarint(p));
+        if (b & kMovedY) {
+            y += unzigzag(getVarint(p));
+            if (!plan) third = obliqueY(static_cast<double>(y), 0);
+        }
+        if (b & kMovedH) height += unzigzag(getVarint(p));
+        onStep(GeometryStep{static_cast<StepKind>(b & 3), static_cast<StepColour>((b >> 2) & 1),
+                            static_cast<float>(x),
+                            plan ? static_cast<float>(y) : static_cast<float>(third - static_cast<double>(height))});
+    }
+}
+
+template <typename OnStep>
+void MapGeometry::forEachStep(size_t index, OnStep&& onStep) const {
+    decodeSteps(header(index), onStep);
+}
+
+template <typename OnPolygonStart, typename OnStep>
+void MapGeometry::forEachPolygon(OnPolygonStart&& onPolygonStart, OnStep&& onStep) const {
+    const uint8_t* p = bytes_.data();
+    for (size_t i = 0; i < polygons_; ++i) {
+        const Header h = headerAt(p, i);
+        onPolygonStart(i);
+        decodeSteps(h, onStep);
+        p = h.end;
+    }
+}
+
+template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
+void MapGeometry::forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart, OnStep&& onStep) const {
+    for (size_t block = 0; block < blockStart_.size(); ++block) {
+        if (!keepBlock(blockExtent_[block])) continue;
+        const uint8_t* p = bytes_.data() + blockStart_[block];
+        const size_t end = std::min(polygons_, (block + 1) * kPolygonsPerBlock);
+        for (size_t i = block * kPolygonsPerBlock; i < end; ++i) {
+            const Header h = headerAt(p, i);
+            onPolygonStart(i);
+            decodeSteps(h, onStep);
+            p = h.end;
+        }
+    }
+}
+
+// Fills a geometry with the requests of the drawing command, stepping as the map drawing does.
+class MapGeometryRecorder final : public MapRequests {
+public:
+    MapGeometryRecorder(MapGeometry& geometry, bool originLines) : g_(geometry), originLines_(originLines) {}
+
+    void setUpView(int32_t viewMin, int32_t viewMax) override;
+    void polygonStart(int64_t p, int32_t pointCount) override { g_.beginPolygon(p, pointCount); }
+    void outlineStart(int32_t x, int32_t y, int32_t z) override;
+    void outlineTo(int32_t x, int32_t y, int32_t z) override;
+    void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
+    void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
+
+private:
+    bool oblique() const { return g_.projection() == MapGeometry::Projection::oblique; }
+    MapGeometry& g_;
+    bool originLines_;
+};
+
+}  // namespace quarlex

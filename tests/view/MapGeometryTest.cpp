@@ -1,0 +1,208 @@
+// The kept geometry of a map: drawn again at the command's own view it gives the command's
+// picture to the pixel, in plan and in 3D, for "&Dessiner" and for "Voir Polygone(s)".
+#include "view/MapGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "commands/Dessine.h"
+#include "support/PsdlBuilder.h"
+#include "support/TempDir.h"
+#include "view/MapDrawing.h"
+#include "view/MapRenderer.h"
+#include "view/PolygonViewer.h"
+#include "view/picture/MovedViewRenderer.h"
+#include "view/picture/QImageSurface.h"
+
+namespace quarlex {
+namespace {
+
+using test::TempDir;
+
+// Large and tiny polygons (under a pixel, across a pixel edge, off the first vertex numbers),
+// marks of every kind, a polygon whose first point names no vertex, heights for the 3D view.
+std::string mixedCity() {
+    test::PsdlBuilder b;
+    b.vertex(0, 0, 0).vertex(4000, 5, 0).vertex(4000, 30, 3000).vertex(0, 2, 3000);  // 1-4
+    b.vertex(1000, 1, 1000).vertex(1003, 1, 1000).vertex(1003, 1, 1002);            // 5-7: tiny
+    b.vertex(2003, 7, 1003).vertex(2010, 7, 1003).vertex(2010, 7, 1010);            // 8-10: tiny, on an edge
+    b.vertex(-500, 40, 3500).vertex2(12.0f).vertex2(80.4f).texture("ROAD");
+    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 8, 4, 0, 1, 2, 0, 2});
+    b.polygon({{4, 0}, {5, 0}, {6, 0}}, {80, 1, 4, 5});
+    b.polygon({{7, 0}, {8, 0}, {9, 0}}, {80, 1, 8, 1, 0, 8});
+    b.polygon({{90, 0}, {10, 0}, {0, 0}}, {});  // the first point names no vertex
+    b.polygon({{10, 0}, {3, 0}, {2, 0}}, {80, 1, 3, 2, 0, 10});
+    return b.bytes();
+}
+
+struct Drawn {
+    QImage live;
+    MapGeometry geometry;
+};
+
+Drawn drawBoth(bool view3d, bool originLines, QSize size) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), mixedCity());
+    CommandPaths paths;
+    paths.inputPath = dir.file("ville.psdl");
+    paths.outputPath = dir.file("ville$.txt");
+    paths.polygonTextPath = dir.file("ville_.txt");
+    QImageSurface surface(size);
+    MapDrawing drawing(surface, {view3d, originLines});
+    Drawn d{QImage(), MapGeometry(view3d ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan)};
+    MapGeometryRecorder recorder(d.geometry, originLines);
+    MapRequestsPair both(drawing, recorder);
+    WindowState state;
+    EXPECT_EQ(dessine(paths, DrawOptions{}, both, state), "Dessin généré.");
+    d.geometry.finish();
+    d.live = surface.image();
+    return d;
+}
+
+QImage replay(const MapGeometry& g, const MapView& view) {
+    QImageSurface surface(QSize(view.width, view.height));
+    surface.setView(static_cast<float>(view.left), static_cast<float>(view.top), static_cast<float>(view.right),
+                    static_cast<float>(view.bottom));
+    renderMap(g, view, surface);
+    return surface.image();
+}
+
+TEST(MapGeometry, ReplayAtTheCommandViewIsTheCommandPicture) {
+    for (const bool view3d : {false, true}) {
+        for (const bool origin : {false, true}) {
+            for (const QSize size : {QSize(449, 417), QSize(60, 40), QSize(3000, 2000)}) {
+                const Drawn d = drawBoth(view3d, origin, size);
+                EXPECT_EQ(replay(d.geometry, d.geometry.framing(size.width(), size.height())), d.live)
+                    << view3d << origin << size.width();
+            }
+        }
+    }
+}
+
+// A moved view is drawn in pixels by the fast renderer: the same picture as the steps drawn one
+// by one through a surface mapped with the same scales.
+TEST(MapGeometry, MovedViewDrawsAsTheStepsThroughTheSurface) {
+    for (const bool view3d : {false, true}) {
+        const Drawn d = drawBoth(view3d, true, QSize(300, 200));
+        const MapView framing = d.geometry.framing(300, 200);
+        for (const MapView& view : {zoomedAt(framing, 100, 50, 3.7), pannedBy(zoomedAt(framing, 0, 0, 0.6), 40, -25),
+                                    zoomedAt(framing, 150, 100, 900)}) {
+            QImageSurface fast(QSize(300, 200)), slow(QSize(300, 200));
+            fast.setMovedView(view.left, view.top, view.right, view.bottom);
+            slow.setMovedView(view.left, view.top, view.right, view.bottom);
+            renderMovedView(d.geometry, view, fast);
+            renderMap(d.geometry, view, slow);
+            EXPECT_EQ(fast.image(), slow.image()) << view3d << " " << view.left;
+        }
+    }
+}
+
+// Runs of polygons outside a zoomed view are stepped over: the picture is still the one drawn
+// step by step, the lines from one run into the next included.
+TEST(MapGeometry, MovedViewSkipsRunsOutsideThePictureWithoutChangingIt) {
+    MapGeometry g;
+    for (int n = 0; n < 200; ++n) {
+        const int64_t x = (n * 37) % 1000, y = (n * 53) % 700;
+        g.beginPolygon(n + 1, 3);
+        // Every fifth polygon starts with a line from where the one before it ended.
+        g.step(n % 5 ? StepKind::plot : StepKind::lineTo, StepColour::outline, x, y, 0);
+        g.step(StepKind::lineTo, StepColour::outline, x + 30, y, 0);
+        g.step(StepKind::lineTo, StepColour::outline, x, y + 20, 0);
+        g.step(StepKind::plot, StepColour::blue, x + 5, y + 5, 0);
+    }
+    g.finish();
+    MapView whole;
+    whole.left = -10, whole.top = -10, whole.right = 1040, whole.bottom = 730, whole.width = 300, whole.height = 200;
+    for (const MapView& view : {zoomedAt(whole, 40, 30, 6), zoomedAt(whole, 260, 170, 11), pannedBy(whole, 250, 0)}) {
+        QImageSurface fast(QSize(300, 200)), slow(QSize(300, 200));
+        fast.setMovedView(view.left, view.top, view.right, view.bottom);
+        slow.setMovedView(view.left, view.top, view.right, view.bottom);
+        renderMovedView(g, view, fast);
+        renderMap(g, view, slow);
+        EXPECT_EQ(fast.image(), slow.image()) << view.left << " " << view.top;
+    }
+}
+
+TEST(MapGeometry, KeepsEachPolygonsNumberAndPointCount) {
+    const Drawn d = drawBoth(false, false, QSize(100, 100));
+    ASSERT_EQ(d.geometry.polygonCount(), 5u);
+    EXPECT_EQ(d.geometry.number(0), 1);
+    EXPECT_EQ(d.geometry.number(4), 5);
+    EXPECT_EQ(d.geometry.pointCount(0), 4);
+    EXPECT_EQ(d.geometry.pointCount(1), 3);
+    EXPECT_EQ(d.geometry.indexOf(3), std::optional<size_t>(2));
+    EXPECT_EQ(d.geometry.indexOf(6), std::nullopt);
+    std::vector<GeometryStep> steps;
+    d.geometry.steps(0, steps);
+    ASSERT_GE(steps.size(), 5u);
+    EXPECT_EQ(steps[0].kind, StepKind::plot);
+    EXPECT_EQ(steps[2].x, 4000.0f);
+    EXPECT_EQ(steps[2].y, 3000.0f);
+    EXPECT_EQ(steps[4].kind, StepKind::lineTo);  // the closing step
+}
+
+TEST(MapGeometry, ViewerDrawingReplaysToThePixelWithTheShownNumbers) {
+    for (const bool view3d : {false, true}) {
+        TempDir dir;
+        test::writeFile(dir.file("ville.psdl"), mixedCity());
+        CommandPaths paths;
+        paths.inputPath = dir.file("ville.psdl");
+        paths.outputPath = dir.file("ville$.txt");
+        paths.polygonTextPath = dir.file("ville_.txt");
+        NoMap none;
+        WindowState state;
+        dessine(paths, DrawOptions{}, none, state);
+        QImageSurface surface(QSize(449, 417));
+        std::optional<MapGeometry> kept;
+        ASSERT_EQ(voirpol("5 1 5", state, view3d, surface, &kept), std::nullopt);
+        ASSERT_TRUE(kept);
+        ASSERT_EQ(kept->polygonCount(), 3u);
+        EXPECT_EQ(kept->number(0), 5);
+        EXPECT_EQ(kept->number(1), 1);
+        EXPECT_EQ(kept->number(2), 5);
+        EXPECT_EQ(replay(*kept, kept->framing(449, 417)), surface.image()) << view3d;
+    }
+}
+
+TEST(MapGeometry, ViewerRefusalBeforeClearingKeepsNothingNew) {
+    WindowState state;
+    QImageSurface surface(QSize(20, 20));
+    std::optional<MapGeometry> kept;
+    EXPECT_TRUE(voirpol("a-b", state, false, surface, &kept));
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(voirpol("3", state, false, surface, &kept));  // cleared, then refused
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->polygonCount(), 0u);
+}
+
+// Memory: a step of a neighbouring vertex takes a byte or two, far less than the file spends.
+TEST(MapGeometry, KeptStepsAreSmallerThanTheFile) {
+    test::PsdlBuilder b;
+    for (int j = 0; j < 30; ++j)
+        for (int i = 0; i < 30; ++i) b.vertex(i * 40.0f, float(i % 5), j * 40.0f);
+    b.texture("ROAD");
+    for (int j = 0; j < 29; ++j) {
+        for (int i = 0; i < 29; ++i) {
+            const int16_t a = int16_t(j * 30 + i);
+            b.polygon({{a, 0}, {int16_t(a + 1), 0}, {int16_t(a + 31), 0}, {int16_t(a + 30), 0}}, {80, 1, 0, a});
+        }
+    }
+    const std::string bytes = b.bytes();
+    MapGeometry g(MapGeometry::Projection::oblique);
+    MapGeometryRecorder recorder(g, false);
+    TempDir dir;
+    test::writeFile(dir.file("grille.psdl"), bytes);
+    CommandPaths paths;
+    paths.inputPath = dir.file("grille.psdl");
+    paths.outputPath = dir.file("grille$.txt");
+    paths.polygonTextPath = dir.file("grille_.txt");
+    WindowState state;
+    dessine(paths, DrawOptions{}, recorder, state);
+    g.finish();
+    EXPECT_EQ(g.polygonCount(), 29u * 29u);
+    EXPECT_LT(g.bytes(), bytes.size());
+}
+
+}  // namespace
+}  // namespace quarlex
