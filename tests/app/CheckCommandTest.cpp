@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/DrawingArea.h"
 #include "app/Form1.h"
 #include "support/CheckCity.h"
 #include "support/TempDir.h"
@@ -76,6 +77,30 @@ TEST(CheckCommand, AFileGoneBeforeTheCheckLeavesTheOlderReportAndTheState) {
     EXPECT_EQ(test::readFile(dir.file("ville-verif.txt")), before);
     EXPECT_EQ(w.windowState().roomsWithFindings, (std::vector<int64_t>{1}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+int redPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    return n;
+}
+
+TEST(CheckCommand, RoomsWithFindingsOfTheDrawnFileAreOutlinedInRed) {
+    TempDir dir;
+    CheckCity city;
+    city.rooms[0].points[1].first = 11;  // room 1: vertex-range
+    test::writeFile(dir.file("ville.psdl"), city.bytes());
+    Form1 w;
+    ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
+    auto* map = w.findChild<DrawingArea*>(u("sortt"));
+    ASSERT_NE(map, nullptr);
+    QAction* draw = w.findChild<QAction*>(u("m2dessiner"));
+    ASSERT_NE(draw, nullptr);
+    draw->trigger();
+    EXPECT_EQ(redPixels(map->surface().image()), 0);
+    runCheck(w);
+    EXPECT_GT(redPixels(map->surface().image()), 10);
 }
 
 }  // namespace
