@@ -1,7 +1,10 @@
 // Writes a synthetic PSDL city for the benchmarks: a grid of vertices (at most 32767, the reach of
 // a 16-bit vertex index), quad polygons over its cells with attribute words that mix header,
-// texture, break, Vertex2 and vertex references, and a few trailing bytes.
-// Usage: make_city OUTPUT POLYGONS [--midnight]
+// texture, break, Vertex2 and vertex references, and a few trailing bytes. With --grammar the
+// polygons carry attributes by type (a texture reference, then a roof with the last bit) and no
+// neighbours, and a Midtown trailer with true bounds and one prop path follows them: a city in
+// which the check finds nothing.
+// Usage: make_city OUTPUT POLYGONS [--midnight] [--grammar]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +20,15 @@ using bench::u32;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_city OUTPUT POLYGONS [--midnight]\n");
+        std::fprintf(stderr, "usage: make_city OUTPUT POLYGONS [--midnight] [--grammar]\n");
         return 2;
     }
     const long long polygons = std::atoll(argv[2]);
-    const bool midnight = argc > 3 && std::strcmp(argv[3], "--midnight") == 0;
+    bool midnight = false, grammar = false;
+    for (int a = 3; a < argc; ++a) {
+        midnight = midnight || std::strcmp(argv[a], "--midnight") == 0;
+        grammar = grammar || std::strcmp(argv[a], "--grammar") == 0;
+    }
     FILE* f = std::fopen(argv[1], "wb");
     if (!f) return 1;
     const int side = 181;  // 181 * 181 = 32761 vertices
@@ -56,20 +63,45 @@ int main(int argc, char** argv) {
         const long long c = p % cells;
         const int i = int(c % (side - 1)), j = int(c / (side - 1));
         const int16_t a = int16_t(j * side + i), b = int16_t(a + 1), d = int16_t(a + side), e = int16_t(d + 1);
-        u32(o, 4);
-        u32(o, 10);
-        u16(o, uint16_t(a)), u16(o, uint16_t(p % 7));
-        u16(o, uint16_t(b)), u16(o, uint16_t(-1));
-        u16(o, uint16_t(e)), u16(o, 0);
-        u16(o, uint16_t(d)), u16(o, 0);
-        const int16_t words[10] = {80, int16_t(1 + p % textures), 0, a, int16_t(p % vertex2), e, 80, 3, 9, d};
-        for (int16_t w : words) u16(o, uint16_t(w));
+        if (grammar) {
+            u32(o, 4);
+            u32(o, 8);
+            for (int16_t v : {a, b, e, d}) u16(o, uint16_t(v)), u16(o, 0);
+            // Texture index p % textures (data = index + 1), then a roof of 3: id 0x80 | 12 << 3 | 3.
+            const int16_t words[8] = {80, int16_t(1 + p % textures), 0xE3, int16_t(p % vertex2), a, b, e, d};
+            for (int16_t w : words) u16(o, uint16_t(w));
+        } else {
+            u32(o, 4);
+            u32(o, 10);
+            u16(o, uint16_t(a)), u16(o, uint16_t(p % 7));
+            u16(o, uint16_t(b)), u16(o, uint16_t(-1));
+            u16(o, uint16_t(e)), u16(o, 0);
+            u16(o, uint16_t(d)), u16(o, 0);
+            const int16_t words[10] = {80, int16_t(1 + p % textures), 0, a, int16_t(p % vertex2), e, 80, 3, 9, d};
+            for (int16_t w : words) u16(o, uint16_t(w));
+        }
         if (o.size() > (1 << 20)) {
             std::fwrite(o.data(), 1, o.size(), f);
             o.clear();
         }
     }
-    o += "TRAILER!";
+    if (grammar) {
+        // Flags and prop rules (room 0 first), the bounds of the grid, one prop path over rooms 1-10.
+        o.append(size_t(2 * (polygons + 1)), '\0');
+        for (float v : {0.0f, 0.0f, -0.5f, (side - 1) * 40.0f + 0.5f, 11.0f, (side - 1) * 40.0f - 0.5f,
+                        3600.25f, 5.5f, 3599.5f, 5092.0f}) {
+            f32(o, v);
+        }
+        u32(o, 1);
+        u32(o, 0);
+        o += char(1), o += char(1);
+        f32(o, 2.0f), f32(o, 2.0f);
+        for (int k = 0; k < 9; ++k) u16(o, 0);
+        o += char(10);
+        for (int16_t r = 1; r <= 10; ++r) u16(o, uint16_t(r));
+    } else {
+        o += "TRAILER!";
+    }
     std::fwrite(o.data(), 1, o.size(), f);
     return std::fclose(f) == 0 ? 0 : 1;
 }

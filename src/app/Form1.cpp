@@ -35,6 +35,7 @@
 #include "view/MapGeometry.h"
 #include "view/PolygonViewer.h"
 #include "commands/GenVrml.h"
+#include "commands/Verifier.h"
 #include "app/WindowProgress.h"
 
 namespace quarlex {
@@ -306,6 +307,7 @@ void Form1::buildMenus() {
     QMenu* trace = menu("m1trace", "&Trace");
     item(trace, "m2dessiner", "&Dessiner", run(&Form1::runDraw));
     item(trace, "m2vrml", "Sortie en &VRML", run(&Form1::runVrml));
+    item(trace, "m2verifier", "Vé&rifier", run(&Form1::runCheck));
     item(menu("m1midnight", "&Midnight"), "m2versmidtown", "&Vers Midtown", run(&Form1::runToMidtown));
 }
 
@@ -448,6 +450,12 @@ void Form1::runDraw() {
 void Form1::runVrml() {
     runCommand(Command::vrml, [this](ProgressListener& progress) {
         return genVRML(paths_, midnight_->isChecked(), state_, &progress);
+    });
+}
+
+void Form1::runCheck() {
+    runCommand(Command::check, [this](ProgressListener& progress) {
+        return verifie(paths_, midnight_->isChecked(), state_, &progress);
     });
 }
 

@@ -63,6 +63,7 @@ private:
     void runUnhex();
     void runDraw();
     void runVrml();
+    void runCheck();
     void runUpdate();
     void runToMidtown();
     void showPolygons();

@@ -23,6 +23,9 @@
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
 #include "commands/GenVrml.h"
+#include "commands/Verifier.h"
+#include "cli/CheckJson.h"
+#include "psdl/CheckText.h"
 #include "cli/TerminalProgress.h"
 
 namespace quarlex {
@@ -48,6 +51,9 @@ public:
     bool quiet = false;     // --quiet: no progress line
     bool wantsHelp = false; // COMMAND --help
     ProgressListener* progress = nullptr;
+    // Where a command prints more than its closing text (check), and the exit code it asks for.
+    std::ostream* out = nullptr;
+    int exitCode = 0;
 
     bool flag(const std::string& name) const { return flags.count(name) != 0; }
     bool has(const std::string& name) const { return values.count(name) != 0; }
@@ -163,6 +169,32 @@ std::string runHexdump(Invocation& in) {
     return eha(in.paths, b, in.progress);
 }
 
+// A sink that writes to an output stream.
+class StreamSink final : public ByteSink {
+public:
+    explicit StreamSink(std::ostream& out) : out_(out) {}
+    void write(const char* data, size_t n) override { out_.write(data, static_cast<std::streamsize>(n)); }
+
+private:
+    std::ostream& out_;
+};
+
+// Prints the findings (text or JSON) on the standard output and writes no file; fails (exit 1)
+// on any finding above "avertissement". No progress line: the findings come while it reads.
+std::string runCheck(Invocation& in) {
+    CheckTotals totals;
+    if (in.flag("json")) {
+        CheckJsonWriter json(*in.out);
+        totals = checkInput(in.paths.inputPath, in.flag("midnight"), json);
+    } else {
+        StreamSink sink(*in.out);
+        CheckTextWriter text(sink, TextEncoding::utf8Lf);
+        totals = checkInput(in.paths.inputPath, in.flag("midnight"), text);
+    }
+    in.exitCode = totals.failed() ? 1 : 0;
+    return "";
+}
+
 const std::vector<CommandDef>& commands() {
     static const std::vector<CommandDef> table = {
         {"draw", Command::draw, "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl avec --vrml",
@@ -175,6 +207,11 @@ const std::vector<CommandDef>& commands() {
           {"origin", "", "lignes d'origine (« Départ (0,0) »)"},
           {"polygons", "TEXTE", "l'image montre ces polygones (comme « Voir Polygone(s) »)"}},
          runDraw},
+        {"check", Command::check,
+         "« Vé&rifier » : ce qui cassera dans le jeu, sur la sortie standard (sortie 1 s'il y a plus que des avertissements)",
+         {{"midnight", "", "vérifier en forme Midnight"},
+          {"json", "", "les constats en JSON"}},
+         runCheck},
         {"vrml", Command::vrml, "« Sortie en &VRML » : NOM.wrl",
          {{"midnight", "", "lire la forme Midnight"}},
          [](Invocation& in) {
@@ -240,7 +277,14 @@ void printHelp(std::ostream& out) {
     printOptions(out, commonOptions());
     out << "\n  --help       cette aide\n  --version    la version\n"
         << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : une sortie\n"
-        << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n";
+        << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"
+        << "check sort avec 1 dès qu'un constat est plus qu'un avertissement.\n"
+        << "\nConstats de check (code, niveau, ce qu'il signale) :\n";
+    for (const RuleInfo& r : checkRules()) {
+        const std::string code(r.code);
+        out << "  " << code << std::string(code.size() < 17 ? 17 - code.size() : 1, ' ') << severityName(r.severity)
+            << " : " << r.meaning << "\n";
+    }
 }
 
 void printCommandHelp(std::ostream& out, const CommandDef& c) {
@@ -336,10 +380,12 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         std::optional<TerminalProgress> line;
         if (progress.errIsTerminal && !in.quiet) line.emplace(err, spec->name, progress.showAfterMs);
         in.progress = line ? &*line : nullptr;
+        in.out = &out;
         std::string status = spec->run(in);
         line.reset();  // wiped before the closing text
-        out << status << "\n";
-        return statusWritten(out, err);
+        if (!status.empty()) out << status << "\n";
+        if (const int failed = statusWritten(out, err)) return failed;
+        return in.exitCode;
     } catch (const UsageError& e) {
         err << "quarlex-cli : " << e.what() << "\n";
         return 2;

@@ -48,6 +48,9 @@ std::string assignOutputPaths(CommandPaths& paths, Command command) {
         case Command::toMidtown:
             paths.outputPath = named("2.bin", "2.bin");
             return paths.outputPath;
+        case Command::check:
+            paths.outputPath = named("-verif.txt", "-verif.txt");
+            return paths.outputPath;
     }
     return paths.outputPath;
 }

@@ -24,6 +24,7 @@ std::string systemReason(int errnoValue) {
         case EXDEV: return "dossiers sur des supports différents";
         case ENOTEMPTY: return "dossier non vide";
         case EBUSY: return "ressource occupée";
+        case ESPIPE: return "un tube ou un flux ne se relit pas";
         default: return std::strerror(errnoValue);
     }
 }

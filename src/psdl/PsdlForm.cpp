@@ -15,8 +15,9 @@ std::string fileName(const std::string& path) {
     return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-// The four bytes of the word in file order, readable in a UTF-8 message.
-std::string shownBytes(uint32_t word) {
+}  // namespace
+
+std::string shownMagic(uint32_t word) {
     static const char digits[] = "0123456789ABCDEF";
     std::string s;
     for (int i = 0; i < 4; ++i) {
@@ -32,10 +33,8 @@ std::string shownBytes(uint32_t word) {
     return s;
 }
 
-}  // namespace
-
 std::string notPsdlMessage(uint32_t headerWord1, const std::string& path) {
-    return "« " + fileName(path) + " » n'est pas un fichier PSDL : il commence par « " + shownBytes(headerWord1) +
+    return "« " + fileName(path) + " » n'est pas un fichier PSDL : il commence par « " + shownMagic(headerWord1) +
            " », « PSD0 » ou « PSD1 » attendu.";
 }
 

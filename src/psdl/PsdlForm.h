@@ -32,6 +32,10 @@ inline FormReading drawingReading(bool midnightForm) {
 // magic of the other form than the one the command reads.
 void checkPsdlForm(uint32_t headerWord1, FormReading reading, const std::string& path);
 
+// The four bytes of the first word in file order, readable in a UTF-8 message: "PSD0", "root",
+// "\x00\x01AB".
+std::string shownMagic(uint32_t headerWord1);
+
 // "« passwd » n'est pas un fichier PSDL : il commence par « root », ..." for a first word that
 // is no PSDL magic; bytes outside printable ASCII (and the backslash) are shown as \xHH.
 std::string notPsdlMessage(uint32_t headerWord1, const std::string& path);

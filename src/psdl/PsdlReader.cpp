@@ -27,6 +27,20 @@ std::string fieldText(PsdlField field, int64_t a, int64_t b) {
         case PsdlField::point: return "point " + std::to_string(b) + " du polygone " + n;
         case PsdlField::attributeWord:
             return "mot d'attribut " + std::to_string(b) + " du polygone " + n;
+        case PsdlField::roomFlags: return "octet de drapeaux du polygone " + n;
+        case PsdlField::propRule: return "règle d'objets du polygone " + n;
+        case PsdlField::bounds: return "borne " + n;
+        case PsdlField::propPathCount: return "nombre de chemins d'objets";
+        case PsdlField::propPathFlags: return "drapeaux du chemin d'objets " + n;
+        case PsdlField::laneCount: return "nombre de voies " + std::to_string(b) + " du chemin d'objets " + n;
+        case PsdlField::laneValue: return "valeur de voie " + std::to_string(b) + " du chemin d'objets " + n;
+        case PsdlField::propPathWord: return "mot du chemin d'objets " + n;
+        case PsdlField::startVertex:
+            return "vertex de départ " + std::to_string(b) + " du chemin d'objets " + n;
+        case PsdlField::endVertex:
+            return "vertex d'arrivée " + std::to_string(b) + " du chemin d'objets " + n;
+        case PsdlField::pathRoomCount: return "nombre de polygones du chemin d'objets " + n;
+        case PsdlField::pathRoom: return "polygone " + std::to_string(b) + " du chemin d'objets " + n;
     }
     return "champ";
 }
@@ -37,8 +51,10 @@ PsdlReader::PsdlReader(ByteSource& source, bool midnightForm, size_t bufferSize)
     : in_(source, bufferSize), midnight_(midnightForm) {}
 
 void PsdlReader::truncated(uint64_t at, PsdlField field, int64_t a, int64_t b) const {
-    throw Error("Fichier PSDL tronqué (« " + in_.name() + " ») : octet " + std::to_string(at) +
-                ", " + fieldText(field, a, b) + " attendu");
+    std::string what = fieldText(field, a, b);
+    const std::string message =
+        "Fichier PSDL tronqué (« " + in_.name() + " ») : octet " + std::to_string(at) + ", " + what + " attendu";
+    throw PsdlTruncated(message, at, std::move(what));
 }
 
 PsdlHeader PsdlReader::readHeader() {

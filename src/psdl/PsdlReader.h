@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/ByteIo.h"
+#include "common/Error.h"
 #include "common/LittleEndian.h"
 #include "psdl/PsdlRecords.h"
 
@@ -35,7 +36,25 @@ struct PolygonHead {
 enum class PsdlField {
     headerWord1, headerWord2, vertexCount, vertex, vertex2Count, vertex2Value, storedTextureCount,
     textureLength, textureName, storedPolygonCount, polygonSectionWord, pointCount, attributeCount,
-    point, attributeWord
+    point, attributeWord,
+    // The trailer after the last polygon.
+    roomFlags, propRule, bounds, propPathCount, propPathFlags, laneCount, laneValue, propPathWord,
+    startVertex, endVertex, pathRoomCount, pathRoom
+};
+
+// The error of a file that ends before a field: the message names the file, the offset and the
+// field; the check command reports the offset and the field on their own.
+class PsdlTruncated : public Error {
+public:
+    PsdlTruncated(const std::string& message, uint64_t offset, std::string field)
+        : Error(message), offset_(offset), field_(std::move(field)) {}
+    uint64_t offset() const { return offset_; }
+    // "point 3 du polygone 5"
+    const std::string& field() const { return field_; }
+
+private:
+    uint64_t offset_;
+    std::string field_;
 };
 
 class PsdlReader {
@@ -46,6 +65,14 @@ public:
     // Four bytes or more that end before the header and start as no PSDL file are refused as
     // not being a PSDL file rather than as cut short.
     PsdlHeader readHeader();
+    // One of the three header fields (headerWord1, headerWord2, vertexCount) as it stands, for
+    // the check, which reports a file of no PSDL form and reads on: a file that ends among them
+    // gives the truncation error whatever its first word.
+    uint32_t readHeaderField(PsdlField field) {
+        const uint32_t w = readWord(field);
+        if (field == PsdlField::vertexCount) offsets_.firstVertex = in_.offset();
+        return w;
+    }
     PsdlVertex readVertex(int64_t number);
     int32_t readVertex2Count();
     float readVertex2Value(int64_t number) { return readFloat(PsdlField::vertex2Value, number); }
@@ -108,6 +135,34 @@ public:
     // last and never including polygon stop; they are consumed and *next moves past them. An
     // empty view means that polygon *next must be read field by field.
     std::string_view wholePolygons(int64_t* next, int64_t last, int64_t stop);
+
+    // The trailer's fields, each named in the truncation message by field, a and b (for the prop
+    // paths: the path number and the entry's number in it).
+    uint8_t readTrailerByte(PsdlField field, int64_t a = 0, int64_t b = 0) {
+        char c;
+        need(&c, 1, field, a, b);
+        return static_cast<uint8_t>(c);
+    }
+    uint16_t readTrailer16(PsdlField field, int64_t a = 0, int64_t b = 0) {
+        char c[2];
+        need(c, 2, field, a, b);
+        return le::load16(c);
+    }
+    uint32_t readTrailer32(PsdlField field, int64_t a = 0, int64_t b = 0) {
+        char c[4];
+        need(c, 4, field, a, b);
+        return le::load32(c);
+    }
+    float readTrailerFloat(PsdlField field, int64_t a = 0, int64_t b = 0) {
+        char c[4];
+        need(c, 4, field, a, b);
+        return le::loadFloat(c);
+    }
+    // Passes over the one-byte entries first..last of field (the room flags, the prop rules),
+    // numbered in the truncation message.
+    void skipTrailerBytes(PsdlField field, int64_t first, int64_t last) {
+        readRecords(field, 0, first, last, 1, [](const char*, int64_t, int64_t) {});
+    }
 
     // The trailing bytes, up to the end of the file.
     uint64_t skipTrailingBytes();

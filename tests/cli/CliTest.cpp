@@ -23,7 +23,7 @@ TEST(Cli, HelpListsEveryCommandAndVersionMatchesTheWindow) {
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* word : {"draw", "vrml", "update", "to-midtown", "hexdump", "unhex", "--midnight", "--keep-report",
-                             "--png", "--seed", "--per-line", "--ascii-above", "--addresses"}) {
+                             "--png", "--seed", "--per-line", "--ascii-above", "--addresses", "check", "--json"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const CliRun version = cli({"--version"});

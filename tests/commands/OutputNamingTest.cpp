@@ -46,6 +46,10 @@ const NamingCase kCases[] = {
     {"//ville.psdl", Command::draw, "//ville$.txt",
      {"//ville$.txt", "//ville_.txt", "//ville2.wrl"}},
     {"ville.psdl", Command::toMidtown, "ville2.bin", {"ville2.bin", "", ""}},
+    {"/jeux/ville.psdl", Command::check, "/jeux/ville-verif.txt", {"/jeux/ville-verif.txt", "", ""}},
+    {"/jeux/ville", Command::check, "/jeux/ville-verif.txt", {"/jeux/ville-verif.txt", "", ""}},
+    {"/jeux/ville.old/ville.b.psdl", Command::check, "/jeux/ville.old/ville-verif.txt",
+     {"/jeux/ville.old/ville-verif.txt", "", ""}},
 };
 // clang-format on
 

@@ -23,6 +23,7 @@
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
+#include "commands/Verifier.h"
 #include "commands/VersMidtown.h"
 #include "commands/WindowState.h"
 #include "common/AtomicOutputFile.h"
@@ -87,6 +88,12 @@ std::vector<CommandRun> commands() {
                  }});
     c.push_back({"vers_midtown", Command::toMidtown, "nuit.psdl", nightCity, {"nuit2.bin"},
                  {&CommandPaths::outputPath}, true, [](const CommandPaths& p) { return vers_midtown(p); }});
+    // A file that ends early is one of the check's findings, not a refusal.
+    c.push_back({"verifie", Command::check, "ville.psdl", city, {"ville-verif.txt"}, {&CommandPaths::outputPath}, false,
+                 [](const CommandPaths& p) {
+                     WindowState state;
+                     return verifie(p, false, state);
+                 }});
     return c;
 }
 
@@ -355,13 +362,15 @@ TEST_P(BothTemporaryKinds, OutputNamesUpToTheLongestLegalOneAreWritten) {
             }
             const CommandRun c = renamed(normalCommand, std::string(longest - suffix, 'n'));
             SCOPED_TRACE(c.name + ", " + std::to_string(longest) + " octets");
-            const std::map<std::string, std::string> normal = normalOutputs(normalCommand);
+            // The check's report names its input: the outputs are compared with a run of the same
+            // long name into an empty folder.
+            const std::map<std::string, std::string> normal = normalOutputs(c);
             Scene s(c);
             const std::string status = errorOf(c, s.paths);
             EXPECT_EQ(status.rfind("pas d'erreur", 0), 0u) << status;
             EXPECT_EQ(s.dir.names(), s.namesBefore);
             for (size_t i = 0; i < c.outputNames.size(); ++i) {
-                EXPECT_EQ(test::readFile(s.dir.file(c.outputNames[i])), normal.at(normalCommand.outputNames[i])) << i;
+                EXPECT_EQ(test::readFile(s.dir.file(c.outputNames[i])), normal.at(c.outputNames[i])) << i;
             }
         }
     }

@@ -95,4 +95,69 @@ private:
     std::optional<int32_t> vertexCount_, vertex2Count_, storedTextureCount_, storedPolygonCount_;
 };
 
+// Attribute words by type: the id word (bit 7 last, bits 6-3 type, bits 2-0 subtype) and the
+// body that follows it.
+inline int16_t attributeId(int type, int subtype, bool last = false) {
+    return int16_t((last ? 0x80 : 0) | (type << 3) | subtype);
+}
+inline std::vector<int16_t> attribute(int type, int subtype, std::initializer_list<int16_t> body, bool last = false) {
+    std::vector<int16_t> words{attributeId(type, subtype, last)};
+    words.insert(words.end(), body);
+    return words;
+}
+// A counted type with count n: in the subtype when it is 1 to 7, else subtype 0 and a count word.
+inline std::vector<int16_t> countedAttribute(int type, int n, std::initializer_list<int16_t> body, bool last = false) {
+    std::vector<int16_t> words{attributeId(type, n >= 1 && n <= 7 ? n : 0, last)};
+    if (n < 1 || n > 7) words.push_back(int16_t(n));
+    words.insert(words.end(), body);
+    return words;
+}
+// A texture reference to texture index (from 0; -1 for none): data = index + 1 - 256 x subtype.
+inline std::vector<int16_t> textureAttribute(int index, bool last = false) {
+    const int stored = index + 1;
+    return attribute(10, stored / 256, {int16_t(stored % 256)}, last);
+}
+inline std::vector<int16_t> joined(std::initializer_list<std::vector<int16_t>> runs) {
+    std::vector<int16_t> words;
+    for (const auto& r : runs) words.insert(words.end(), r.begin(), r.end());
+    return words;
+}
+
+// The Midtown trailer after the last polygon: room flags and prop rules (room 0 first), the
+// bounds and the prop paths.
+struct PropPath {
+    uint32_t flags = 0;
+    std::vector<float> forwardLanes{1.5f}, backwardLanes{1.5f};
+    uint16_t word = 0;
+    std::array<uint16_t, 4> start{}, end{};
+    std::vector<int16_t> rooms;
+};
+
+struct MidtownTrailer {
+    std::vector<uint8_t> flags, propRules;  // rooms + 1 bytes each
+    std::array<float, 10> bounds{};         // min xyz, max xyz, centre xyz, radius
+    std::vector<PropPath> paths;
+
+    std::string bytes() const {
+        std::string out;
+        for (uint8_t b : flags) out.push_back(char(b));
+        for (uint8_t b : propRules) out.push_back(char(b));
+        for (float f : bounds) le::appendFloat(out, f);
+        le::append32(out, uint32_t(paths.size()));
+        for (const PropPath& p : paths) {
+            le::append32(out, p.flags);
+            out.push_back(char(p.forwardLanes.size()));
+            out.push_back(char(p.backwardLanes.size()));
+            for (float f : p.forwardLanes) le::appendFloat(out, f);
+            for (float f : p.backwardLanes) le::appendFloat(out, f);
+            le::append16(out, p.word);
+            for (uint16_t v : p.start) le::append16(out, v);
+            for (uint16_t v : p.end) le::append16(out, v);
+            out.push_back(char(p.rooms.size()));
+            for (int16_t r : p.rooms) le::append16(out, uint16_t(r));
+        }
+        return out;
+    }
+};
+
 }  // namespace quarlex::test

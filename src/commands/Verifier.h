@@ -1,0 +1,23 @@
+// "Vé&rifier": what will break in the game, written to "-verif.txt" beside the input, and the
+// rooms with findings left in the window state for the map.
+#pragma once
+
+#include <string>
+
+#include "commands/CommandPaths.h"
+#include "commands/WindowState.h"
+#include "common/Progress.h"
+#include "psdl/CheckSink.h"
+
+namespace quarlex {
+
+// Checks the file at inputPath, handing the findings to sink; the command line prints them.
+CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSink& sink,
+                       ProgressListener* progress = nullptr);
+
+// Returns the closing status text (the summary); throws Error, leaving the output and the state
+// as they were.
+std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state,
+                    ProgressListener* progress = nullptr);
+
+}  // namespace quarlex

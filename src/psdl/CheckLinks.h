@@ -1,0 +1,39 @@
+// What the check must know before it walks a file in order: each polygon's neighbours, for the
+// rule that a neighbour has an edge back, and the polygons that the prop paths name. A first,
+// light read of the file gathers them, so that every finding can then be given in file order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/ByteIo.h"
+
+namespace quarlex {
+
+class RoomLinks {
+  public:
+    // Reads source in the given form; a file that ends early gives what was read before it.
+    // Errors of the source itself (a file that cannot be read) are thrown.
+    static RoomLinks gather(ByteSource& source, bool midnightForm);
+
+    // The polygons whose points were all read.
+    int64_t roomsRead() const { return static_cast<int64_t>(starts_.size()) - 1; }
+    // Whether some point of polygon b has neighbour a; true when b was not read (nothing is known).
+    bool hasNeighbour(int64_t b, int64_t a) const;
+    // Whether a prop path names polygon room (by its absolute value).
+    bool inPropPath(int64_t room) const {
+        return room >= 1 && static_cast<uint64_t>(room) < propPathRooms_.size() &&
+               propPathRooms_[static_cast<size_t>(room)];
+    }
+    // Frees the neighbour lists once the polygons have been checked.
+    void releaseNeighbours();
+
+  private:
+    // The neighbours of polygon p, sorted and without 0 or repeats, are
+    // neighbours_[starts_[p - 1] .. starts_[p]).
+    std::vector<uint32_t> starts_{0};
+    std::vector<uint16_t> neighbours_;
+    std::vector<bool> propPathRooms_;
+};
+
+}  // namespace quarlex

@@ -1,0 +1,130 @@
+#include "psdl/CheckMessages.h"
+
+#include "psdl/PsdlAttributes.h"
+
+namespace quarlex {
+
+namespace {
+
+std::string_view formName(bool midnight) { return midnight ? "Midnight" : "Midtown"; }
+
+}  // namespace
+
+void describeFinding(const RawFinding& f, const MessageContext& c, Message& m) {
+    const int64_t* v = f.v;
+    switch (f.rule) {
+        case Rule::form:
+            m << "signature « " << c.formText << " » de la forme " << formName(!c.midnight)
+              << " : vérifié en forme " << formName(c.midnight) << ", comme demandé";
+            return;
+        case Rule::magic:
+            m << "signature « " << c.formText
+              << " » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme "
+              << formName(c.midnight);
+            return;
+        case Rule::truncated:
+            m << "le fichier s'arrête à l'octet " << f.offset << " : " << c.truncatedField
+              << " attendu";
+            return;
+        case Rule::trailerShort:
+            m << "le fichier s'arrête à l'octet " << f.offset << ", avant la fin "
+              << (c.midnight ? "des règles d'objets" : "des chemins d'objets") << " : "
+              << c.truncatedField << " attendu";
+            return;
+        case Rule::vertexRange:
+            m << "point " << v[0] << " : index de vertex " << v[1] << ", le fichier a ";
+            m.count(v[2], "vertex", "vertex");
+            return;
+        case Rule::neighbourRange:
+            m << "point " << v[0] << " : voisin " << v[1] << ", le fichier a ";
+            m.count(v[2], "polygone", "polygones");
+            return;
+        case Rule::fewVertices:
+            m << "périmètre de " << v[0] << (v[0] > 1 ? " vertex distincts" : " vertex distinct")
+              << ", il en faut au moins 3";
+            return;
+        case Rule::neighbourBack:
+            m << "point " << v[0] << " : le voisin " << v[1] << " n'a aucun bord vers le polygone "
+              << v[2];
+            return;
+        case Rule::spike:
+            m << "pointe au point " << v[0] << " (vertex d'index " << v[1]
+              << ") : les vertex d'index " << v[2] << " et " << v[3]
+              << " repartent du même côté, par un bord sans voisin";
+            return;
+        case Rule::slit:
+            m << "fente au point " << v[0] << " (bord sans voisin du vertex d'index " << v[1]
+              << " au vertex d'index " << v[2] << ") : le polygone est des deux côtés du bord";
+            return;
+        case Rule::unknownType:
+            m << "mot " << v[0] << " : attribut de type " << v[2] << " (valeur " << v[1]
+              << "), de taille inconnue : la suite du polygone n'est pas décodée";
+            return;
+        case Rule::bodyOverrun:
+            m << "mot " << v[0] << " : attribut de type " << v[1] << " ("
+              << attributeTypeName(uint8_t(v[1])) << ")";
+            if (v[2] < 0) {
+                m << " sans le mot de son nombre";
+            } else {
+                m << " de ";
+                m.count(v[2], "mot", "mots");
+                m << ", il n'en reste que " << v[3];
+            }
+            return;
+        case Rule::afterLast:
+            m.count(v[1], "mot", "mots");
+            m << " après l'attribut marqué dernier, à partir du mot " << v[0]
+              << " : le jeu ne les lit pas";
+            return;
+        case Rule::noLast:
+            if (v[1] < 0) {
+                m << "aucun mot d'attribut, donc aucun attribut ne porte le bit de fin";
+            } else {
+                m << "aucun attribut ne porte le bit de fin (le dernier, de type " << v[1]
+                  << ", est au mot " << v[0] << ")";
+            }
+            return;
+        case Rule::fixedSubtype:
+            m << "mot " << v[0] << " : attribut de type " << v[1] << " ("
+              << attributeTypeName(uint8_t(v[1])) << ") de sous-type " << v[2] << " au lieu de "
+              << v[3];
+            return;
+        case Rule::vertexRef:
+        case Rule::heightRef: {
+            const bool vertex = f.rule == Rule::vertexRef;
+            m << "mot " << v[0] << " (attribut de type " << v[4] << " au mot " << v[3]
+              << ") : index de " << (vertex ? "vertex " : "Vertex2 ") << v[1] << ", le fichier a ";
+            m.count(v[2], vertex ? "vertex" : "Vertex2", vertex ? "vertex" : "Vertex2");
+            return;
+        }
+        case Rule::textureRef:
+            m << "mot " << v[0] << " : texture d'index " << v[1] << ", le fichier a ";
+            m.count(v[2], "nom de texture", "noms de texture");
+            return;
+        case Rule::propTexture:
+            m << "mot " << v[0] << " : texture d'index " << v[1] << " (sous-type " << v[2]
+              << ") dans un polygone d'un chemin d'objets : le placement des objets lit mal ce mot "
+                 "et le jeu quitte (« Invalid command »)";
+            return;
+        case Rule::textureLimit:
+            m << v[0] << " noms de texture : le jeu d'origine en accepte 511 au plus";
+            return;
+        case Rule::vertexLimit:
+            m << v[0] << " vertex : les index du périmètre, sur 16 bits, n'en désignent que 65536";
+            return;
+        case Rule::trailerExtra:
+            m.count(v[0], "octet", "octets");
+            m << " après les chemins d'objets, qui ne sont pas des signatures Quarlex";
+            return;
+        case Rule::pathRoom:
+            m << "chemin d'objets " << v[0] << ", entrée " << v[1] << " : polygone " << v[2]
+              << ", hors de 1 à " << v[3];
+            return;
+        case Rule::bounds:
+            m.count(v[0], "vertex", "vertex");
+            m << " hors des bornes enregistrées (de plus de 0,01)";
+            return;
+    }
+}
+
+}  // namespace quarlex

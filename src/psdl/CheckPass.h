@@ -1,0 +1,21 @@
+// The check command's pass: a PSDL file in, what will break in the game out to a sink, one
+// finding per fault, in file order. A first light read gathers the neighbours and the prop-path
+// polygons; the second walks the file one polygon at a time and applies every rule.
+#pragma once
+
+#include "common/ByteIo.h"
+#include "psdl/CheckSink.h"
+
+namespace quarlex {
+
+struct CheckOptions {
+    bool midnightForm = false;  // the file is checked in the Midnight form
+};
+
+// The file is read twice: quickRead first (neighbours and prop-path polygons), then rewound and
+// read again through source, which may be the same source or one that reports progress on it.
+// A file that ends early is a finding; a file that cannot be read throws Error.
+CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options,
+                      CheckSink& sink);
+
+}  // namespace quarlex

@@ -1,0 +1,137 @@
+// quarlex-cli check: the findings on stdout as text or JSON, and the exit code.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/CheckCity.h"
+#include "support/CliRunner.h"
+#include "support/TempDir.h"
+
+namespace quarlex {
+namespace {
+
+using test::CheckCity;
+using test::cli;
+using test::CliRun;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// A city with findings of every level and of the file as a whole.
+CheckCity faultyCity() {
+    CheckCity c;
+    c.magic = 0x31445350;                       // form
+    c.rooms[0].points[1].first = 11;            // vertex-range
+    c.rooms[1].points[3].second = 0;            // neighbour-back
+    c.rooms[1].attributeWords[0] = test::textureAttribute(255)[0];  // texture-ref and prop-texture
+    c.rooms[1].attributeWords[1] = test::textureAttribute(255)[1];
+    c.after = "Updated by Quarlex!";            // trailer-extra
+    return c;
+}
+
+TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
+    test::TempDir dir;
+    const std::string clean = dir.file("propre.psdl"), warned = dir.file("averti.psdl"), faulty = dir.file("ville.psdl");
+    test::writeFile(clean, CheckCity().bytes());
+    CheckCity warning;
+    warning.after += "!";
+    test::writeFile(warned, warning.bytes());
+    test::writeFile(faulty, faultyCity().bytes());
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"check", clean}, 0},
+        {{"check", "--json", clean}, 0},
+        {{"check", warned}, 0},
+        {{"check", faulty}, 1},
+        {{"check", "--json", faulty}, 1},
+        {{"check", dir.file("absent.psdl")}, 1},
+        {{"check"}, 2},
+        {{"check", "--strict", clean}, 2},
+        {{"check", clean, faulty}, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli(c.args).code, c.code) << c.args.back();
+    }
+    // The check writes nothing beside the file.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"averti.psdl", "propre.psdl", "ville.psdl"}));
+}
+
+TEST(CheckCli, TextFormEndsWithTheSummary) {
+    test::TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), faultyCity().bytes());
+    const std::vector<std::string> out = lines(cli({"check", dir.file("ville.psdl")}).out);
+    ASSERT_EQ(out.size(), 2u + 6u + 2u);
+    EXPECT_EQ(out[8], "Vérification : 6 problèmes, dont 1 qui fait quitter le jeu.");
+    EXPECT_EQ(out[9], "plantage : 1, hors ville : 0, erreur : 3, avertissement : 2");
+}
+
+TEST(CheckCli, JsonHoldsTheSameFindingsAsTheTextForm) {
+    test::TempDir dir;
+    const std::string file = dir.file("ville.psdl");
+    test::writeFile(file, faultyCity().bytes());
+    const std::vector<std::string> text = lines(cli({"check", file}).out);
+    const CliRun run = cli({"check", "--json", file});
+    const nlohmann::json j = nlohmann::json::parse(run.out);
+
+    EXPECT_EQ(j["file"], file);
+    EXPECT_EQ(j["form"], "PSD1");
+    EXPECT_EQ(j["rooms"], 2);
+    std::vector<std::string> fromJson;
+    for (const auto& f : j["findings"]) {
+        const int64_t room = f["room"];
+        fromJson.push_back((room == 0 ? std::string("fichier") : "polygone " + std::to_string(room)) + ", octet " +
+                           std::to_string(f["offset"].get<uint64_t>()) + " : " + f["severity"].get<std::string>() +
+                           " (" + f["code"].get<std::string>() + ") : " + f["message"].get<std::string>());
+    }
+    EXPECT_EQ(fromJson, std::vector<std::string>(text.begin() + 2, text.end() - 2));
+    const auto& s = j["summary"];
+    EXPECT_EQ(text.back(), "plantage : " + s["plantage"].dump() + ", hors ville : " + s["hors ville"].dump() +
+                               ", erreur : " + s["erreur"].dump() + ", avertissement : " + s["avertissement"].dump());
+}
+
+TEST(CheckCli, JsonStaysValidForAFileNameThatIsNotUtf8) {
+    test::TempDir dir;
+    const std::string file = dir.file("ville-\xE9t\xE9.psdl");  // a Latin-1 name
+    test::writeFile(file, CheckCity().bytes());
+    const CliRun run = cli({"check", "--json", file});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+}
+
+TEST(CheckCli, JsonOfACleanCityHasNoFinding) {
+    test::TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), CheckCity().bytes());
+    const nlohmann::json j = nlohmann::json::parse(cli({"check", "--json", dir.file("ville.psdl")}).out);
+    EXPECT_TRUE(j["findings"].is_array());
+    EXPECT_TRUE(j["findings"].empty());
+    EXPECT_EQ(j["summary"], nlohmann::json::parse(R"({"plantage":0,"hors ville":0,"erreur":0,"avertissement":0})"));
+}
+
+TEST(CheckCli, TheProgramExitsWithTheCheckCodeAndPrintsJsonAlone) {
+    test::TempDir dir;
+    test::writeFile(dir.file("propre.psdl"), CheckCity().bytes());
+    test::writeFile(dir.file("ville.psdl"), faultyCity().bytes());
+    const std::string q = "'" + test::cliPath() + "' check ";
+    const auto exitCode = [](const std::string& command) {
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(exitCode(q + "'" + dir.file("propre.psdl") + "' >/dev/null"), 0);
+    EXPECT_EQ(exitCode(q + "--json '" + dir.file("ville.psdl") + "' >'" + dir.file("sortie.json") + "'"), 1);
+    EXPECT_TRUE(nlohmann::json::accept(test::readFile(dir.file("sortie.json"))));
+    EXPECT_EQ(exitCode(q + ">/dev/null 2>&1"), 2);
+}
+
+}  // namespace
+}  // namespace quarlex

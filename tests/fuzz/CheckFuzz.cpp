@@ -1,0 +1,79 @@
+// The check on any bytes, in both forms: it never refuses a file held in memory, gives its
+// findings in file order with offsets inside the file and rooms inside the file's count, counts
+// each of them in its totals once, and ends its text with the summary of those totals.
+#include <string>
+
+#include "common/ByteIo.h"
+#include "common/Error.h"
+#include "common/Windows1252.h"
+#include "fuzz/FuzzSupport.h"
+#include "psdl/CheckPass.h"
+#include "psdl/CheckText.h"
+
+using namespace quarlex;
+using quarlex::fuzz::check;
+
+namespace {
+
+// Keeps the properties of the findings as they come, then hands them on to the text form.
+class Watch final : public CheckSink {
+public:
+    Watch(CheckSink& next, uint64_t size) : next_(next), size_(size) {}
+    void start(const CheckHead& head) override {
+        check(!started_, "début donné deux fois");
+        started_ = true;
+        rooms_ = head.rooms;
+        next_.start(head);
+    }
+    void finding(const Finding& f) override {
+        check(started_, "constat avant le début");
+        check(f.offset >= lastOffset_, "constats hors de l'ordre du fichier");
+        check(f.offset <= size_, "constat au-delà de la fin du fichier");
+        check(f.room >= 0 && f.room <= rooms_, "constat d'un polygone hors du fichier");
+        check(!f.message.empty(), "constat sans message");
+        check(ruleInfo(f.rule).severity == f.severity, "niveau différent de celui de la règle");
+        lastOffset_ = f.offset;
+        ++counts[static_cast<size_t>(f.severity)];
+        next_.finding(f);
+    }
+    void unparsed(const UnparsedBytes& bytes) override {
+        check(bytes.offset + bytes.length == size_, "octets non lus qui ne vont pas jusqu'à la fin");
+        next_.unparsed(bytes);
+    }
+    void finish(const CheckTotals& totals) override {
+        check(started_, "fin sans début");
+        for (int i = 0; i < kSeverityCount; ++i) check(totals.bySeverity[i] == counts[i], "totaux faux");
+        next_.finish(totals);
+    }
+    int64_t counts[kSeverityCount] = {};
+
+private:
+    CheckSink& next_;
+    uint64_t size_;
+    bool started_ = false;
+    int64_t rooms_ = 0;
+    uint64_t lastOffset_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::InputBytes input(data, size);
+    CheckOptions options;
+    options.midnightForm = input.byte() & 1;
+    const std::string bytes = input.rest();
+    MemoryByteSource source(bytes, "ville.psdl");
+    StringSink text;
+    CheckTextWriter writer(text, TextEncoding::windows1252CrLf);
+    Watch watch(writer, bytes.size());
+    CheckTotals totals;
+    try {
+        totals = checkPsdl(source, source, options, watch);
+    } catch (const Error& e) {
+        fuzz::fail(std::string("vérification refusée sur un fichier en mémoire : ") + e.what());
+    }
+    const std::string summary = toWindows1252(checkSummaryText(totals)) + "\r\n";
+    check(text.bytes.find(summary) != std::string::npos, "texte sans son résumé");
+    check(text.bytes.size() >= 2 && text.bytes.compare(text.bytes.size() - 2, 2, "\r\n") == 0, "texte sans CR LF final");
+    return 0;
+}

@@ -1,0 +1,213 @@
+// The check's rules, one small fixture each: the clean city with one fault, and the exact
+// finding it must give (room, offset, severity, code and message).
+#include "psdl/CheckPass.h"
+
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "psdl/CheckText.h"
+#include "support/CheckCity.h"
+
+namespace quarlex {
+namespace {
+
+using test::attribute;
+using test::CheckCity;
+using test::countedAttribute;
+using test::joined;
+using test::textureAttribute;
+
+struct Checked {
+    std::vector<std::string> head, findings, tail;
+    CheckTotals totals;
+};
+
+// The text form, split into its two head lines, the finding lines and the two summary lines.
+Checked check(const std::string& bytes, bool midnight = false) {
+    MemoryByteSource source(bytes, "ville.psdl");
+    StringSink sink;
+    CheckTextWriter text(sink, TextEncoding::utf8Lf);
+    CheckOptions options;
+    options.midnightForm = midnight;
+    Checked c;
+    c.totals = checkPsdl(source, source, options, text);
+    std::istringstream in(sink.bytes);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    EXPECT_GE(lines.size(), 4u);
+    if (lines.size() < 4) return c;
+    c.head.assign(lines.begin(), lines.begin() + 2);
+    c.findings.assign(lines.begin() + 2, lines.end() - 2);
+    c.tail.assign(lines.end() - 2, lines.end());
+    return c;
+}
+
+TEST(CheckPass, TheCleanCityGivesNoFinding) {
+    const Checked c = check(CheckCity().bytes());
+    EXPECT_EQ(c.head, (std::vector<std::string>{"Vérification de « ville.psdl »",
+                                                "Vérifié en forme Midtown, signature « PSD0 », 2 polygones"}));
+    EXPECT_EQ(c.findings, std::vector<std::string>{});
+    EXPECT_EQ(c.tail, (std::vector<std::string>{"Vérification : aucun problème.",
+                                                "plantage : 0, hors ville : 0, erreur : 0, avertissement : 0"}));
+    EXPECT_FALSE(c.totals.failed());
+}
+
+struct RuleCase {
+    const char* rule;
+    std::function<void(CheckCity&)> fault;
+    std::vector<std::string> findings;
+    size_t cutAt = 0;  // the file ends there (0: whole; size_t(-1): no byte at all)
+};
+
+// Room 1's points, words and room 2's, as the fixtures change them.
+std::vector<std::pair<int16_t, int16_t>>& points(CheckCity& c, int room) { return c.rooms[room - 1].points; }
+std::vector<int16_t>& words(CheckCity& c, int room) { return c.rooms[room - 1].attributeWords; }
+
+// clang-format off
+const RuleCase kRules[] = {
+    {"form", [](CheckCity& c) { c.magic = 0x31445350; },
+     {"fichier, octet 0 : erreur (form) : signature « PSD1 » de la forme Midnight : vérifié en forme Midtown, comme demandé"}},
+    {"magic", [](CheckCity& c) { c.magic = 0x44434241; },
+     {"fichier, octet 0 : erreur (magic) : signature « ABCD » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme Midtown"}},
+    // A short file of no PSDL form is reported, not refused.
+    {"magic, a short file", [](CheckCity& c) { c.magic = 0x746F6F72; },
+     {"fichier, octet 0 : erreur (magic) : signature « root » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme Midtown",
+      "fichier, octet 8 : erreur (truncated) : le fichier s'arrête à l'octet 8 : nombre de vertex attendu"}, 8},
+    {"truncated, an empty file", [](CheckCity&) {},
+     {"fichier, octet 0 : erreur (truncated) : le fichier s'arrête à l'octet 0 : mot d'en-tête 1 attendu"}, size_t(-1)},
+    {"truncated", [](CheckCity&) {},
+     {"polygone 2, octet 224 : erreur (truncated) : le fichier s'arrête à l'octet 224 : point 2 du polygone 2 attendu"}, 226},
+    {"vertex-range", [](CheckCity& c) { points(c, 1)[1].first = 11; },
+     {"polygone 1, octet 186 : erreur (vertex-range) : point 2 : index de vertex 11, le fichier a 11 vertex"}},
+    {"neighbour-range", [](CheckCity& c) { points(c, 1)[0].second = 3; },
+     {"polygone 1, octet 184 : erreur (neighbour-range) : point 1 : voisin 3, le fichier a 2 polygones"}},
+    {"few-vertices", [](CheckCity& c) { points(c, 2) = {{1, 0}, {4, 0}, {4, 0}, {1, 1}}; },
+     {"polygone 2, octet 212 : erreur (few-vertices) : périmètre de 2 vertex distincts, il en faut au moins 3"}},
+    {"neighbour-back", [](CheckCity& c) { points(c, 2)[3].second = 0; },
+     {"polygone 1, octet 188 : avertissement (neighbour-back) : point 2 : le voisin 2 n'a aucun bord vers le polygone 1"}},
+    // Out to vertex 6 and back along the same line.
+    {"spike", [](CheckCity& c) { points(c, 1) = {{0, 0}, {1, 0}, {6, 0}, {1, 2}, {2, 0}, {3, 0}}; },
+     {"polygone 1, octet 190 : hors ville (spike) : pointe au point 3 (vertex d'index 6) : les vertex d'index 1 et 1 "
+      "repartent du même côté, par un bord sans voisin"}},
+    // A ring: the outer square, a bridge in to the inner square 7-8-9-10 and the same bridge back.
+    {"slit", [](CheckCity& c) {
+         points(c, 1) = {{0, 0}, {1, 2}, {2, 0}, {3, 0}, {0, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {7, 0}};
+     },
+     {"polygone 1, octet 200 : hors ville (slit) : fente au point 5 (bord sans voisin du vertex d'index 0 au vertex "
+      "d'index 7) : le polygone est des deux côtés du bord",
+      "polygone 1, octet 220 : hors ville (slit) : fente au point 10 (bord sans voisin du vertex d'index 7 au vertex "
+      "d'index 0) : le polygone est des deux côtés du bord"}},
+    {"unknown-type", [](CheckCity& c) { words(c, 2)[2] = 104; },
+     {"polygone 2, octet 240 : erreur (unknown-type) : mot 3 : attribut de type 13 (valeur 104), de taille inconnue : "
+      "la suite du polygone n'est pas décodée"}},
+    {"body-overrun", [](CheckCity& c) { words(c, 1).pop_back(); },
+     {"polygone 1, octet 202 : erreur (body-overrun) : mot 3 : attribut de type 6 (éventail de triangles) de 4 mots, "
+      "il n'en reste que 3"}},
+    {"after-last", [](CheckCity& c) { words(c, 1).push_back(0); },
+     {"polygone 1, octet 212 : avertissement (after-last) : 1 mot après l'attribut marqué dernier, à partir du mot 8 : "
+      "le jeu ne les lit pas"}},
+    {"no-last", [](CheckCity& c) { words(c, 1)[2] = test::attributeId(6, 2); },
+     {"polygone 1, octet 202 : avertissement (no-last) : aucun attribut ne porte le bit de fin (le dernier, de type 6, "
+      "est au mot 3)"}},
+    {"no-last without words", [](CheckCity& c) { words(c, 1).clear(); },
+     {"polygone 1, octet 178 : avertissement (no-last) : aucun mot d'attribut, donc aucun attribut ne porte le bit de fin"}},
+    {"fixed-subtype", [](CheckCity& c) { words(c, 2)[2] = test::attributeId(11, 5, true); },
+     {"polygone 2, octet 240 : erreur (fixed-subtype) : mot 3 : attribut de type 11 (façade) de sous-type 5 au lieu de 6"}},
+    {"vertex-ref", [](CheckCity& c) { words(c, 1)[4] = 11; },
+     {"polygone 1, octet 206 : erreur (vertex-ref) : mot 5 (attribut de type 6 au mot 3) : index de vertex 11, le "
+      "fichier a 11 vertex"}},
+    {"height-ref", [](CheckCity& c) { words(c, 2)[4] = 2; },
+     {"polygone 2, octet 244 : erreur (height-ref) : mot 5 (attribut de type 11 au mot 3) : index de Vertex2 2, le "
+      "fichier a 2 Vertex2"}},
+    {"texture-ref", [](CheckCity& c) { words(c, 2)[1] = 3; },
+     {"polygone 2, octet 238 : erreur (texture-ref) : mot 2 : texture d'index 2, le fichier a 2 noms de texture"}},
+    {"texture-limit", [](CheckCity& c) { c.textures.resize(512, "T"); },
+     {"fichier, octet 156 : plantage (texture-limit) : 512 noms de texture : le jeu d'origine en accepte 511 au plus"}},
+    {"vertex-limit", [](CheckCity& c) { c.vertices.resize(65537, {0, 1, 0}); },
+     {"fichier, octet 8 : erreur (vertex-limit) : 65537 vertex : les index du périmètre, sur 16 bits, n'en désignent "
+      "que 65536"}},
+    {"trailer-short", [](CheckCity&) {},
+     {"fichier, octet 330 : erreur (trailer-short) : le fichier s'arrête à l'octet 330, avant la fin des chemins "
+      "d'objets : vertex d'arrivée 2 du chemin d'objets 1 attendu"}, 331},
+    {"trailer-extra", [](CheckCity& c) { c.after = "Updated by QuarlexGenerated by Quarlexxyz"; },
+     {"fichier, octet 379 : avertissement (trailer-extra) : 3 octets après les chemins d'objets, qui ne sont pas des "
+      "signatures Quarlex"}},
+    {"trailer-extra, a signature cut short", [](CheckCity& c) { c.after = "Updated by Quar"; },
+     {"fichier, octet 341 : avertissement (trailer-extra) : 15 octets après les chemins d'objets, qui ne sont pas des "
+      "signatures Quarlex"}},
+    {"path-room", [](CheckCity& c) { c.trailer.paths[0].rooms[0] = 3; },
+     {"fichier, octet 337 : erreur (path-room) : chemin d'objets 1, entrée 1 : polygone 3, hors de 1 à 2"}},
+    // Room 2 is listed as -2; index 255 is also past the two names.
+    {"prop-texture", [](CheckCity& c) { words(c, 2)[0] = textureAttribute(255)[0], words(c, 2)[1] = textureAttribute(255)[1]; },
+     {"polygone 2, octet 238 : erreur (texture-ref) : mot 2 : texture d'index 255, le fichier a 2 noms de texture",
+      "polygone 2, octet 238 : plantage (prop-texture) : mot 2 : texture d'index 255 (sous-type 1) dans un polygone "
+      "d'un chemin d'objets : le placement des objets lit mal ce mot et le jeu quitte (« Invalid command »)"}},
+    {"bounds", [](CheckCity& c) { c.trailer.bounds[3] = 19.98f; },
+     {"fichier, octet 260 : avertissement (bounds) : 2 vertex hors des bornes enregistrées (de plus de 0,01)"}},
+    {"bounds within 0.01", [](CheckCity& c) { c.trailer.bounds[3] = 19.995f; }, {}},
+};
+// clang-format on
+
+TEST(CheckPass, EachRuleGivesItsExactFinding) {
+    for (const RuleCase& r : kRules) {
+        CheckCity city;
+        r.fault(city);
+        std::string bytes = city.bytes();
+        if (r.cutAt != 0) bytes.resize(r.cutAt == size_t(-1) ? 0 : r.cutAt);
+        EXPECT_EQ(check(bytes).findings, r.findings) << r.rule;
+    }
+}
+
+TEST(CheckPass, FindingsComeInFileOrderAndEachFaultCounts) {
+    CheckCity city;
+    points(city, 1)[1].first = 11;  // vertex-range, room 1 point 2
+    points(city, 1)[2].first = 12;  // vertex-range, room 1 point 3
+    words(city, 1)[4] = 11;         // vertex-ref, room 1 word 5
+    city.magic = 0x31445350;        // form, the file
+    city.trailer.paths[0].rooms[1] = 0;  // path-room, after every room
+    const Checked c = check(city.bytes());
+    std::vector<std::string> codes;
+    for (const std::string& f : c.findings) codes.push_back(f.substr(0, f.find(") :") + 1));
+    EXPECT_EQ(codes, (std::vector<std::string>{
+                         "fichier, octet 0 : erreur (form)",
+                         "polygone 1, octet 186 : erreur (vertex-range)",
+                         "polygone 1, octet 190 : erreur (vertex-range)",
+                         "polygone 1, octet 206 : erreur (vertex-ref)",
+                         "fichier, octet 339 : erreur (path-room)",
+                     }));
+    EXPECT_EQ(c.tail[0], "Vérification : 5 problèmes.");
+    EXPECT_TRUE(c.totals.failed());
+}
+
+TEST(CheckPass, MidnightTrailerIsNamedAsUnparsedBytes) {
+    CheckCity city;
+    city.magic = 0x31445350;
+    city.midnight = true;
+    city.after = "";
+    const Checked c = check(city.bytes(), true);
+    // The flags and prop rules (3 + 3 bytes) are read; the 81 bytes after them are not.
+    EXPECT_EQ(c.head[1], "Vérifié en forme Midnight, signature « PSD1 », 2 polygones");
+    EXPECT_EQ(c.findings, std::vector<std::string>{"octets non lus, octet 262 : 81 octets de la forme Midnight dont la "
+                                                   "disposition n'est pas connue"});
+    EXPECT_EQ(c.tail[0], "Vérification : aucun problème.");
+}
+
+TEST(CheckPass, SummaryCountsTheFindingsThatQuitTheGame) {
+    const auto summary = [](int64_t crashes, int64_t others) {
+        CheckTotals t;
+        t.bySeverity[static_cast<size_t>(Severity::plantage)] = crashes;
+        t.bySeverity[static_cast<size_t>(Severity::erreur)] = others;
+        return checkSummaryText(t);
+    };
+    EXPECT_EQ(summary(0, 0), "Vérification : aucun problème.");
+    EXPECT_EQ(summary(0, 1), "Vérification : 1 problème.");
+    EXPECT_EQ(summary(1, 2), "Vérification : 3 problèmes, dont 1 qui fait quitter le jeu.");
+    EXPECT_EQ(summary(2, 1), "Vérification : 3 problèmes, dont 2 qui font quitter le jeu.");
+    EXPECT_EQ(summary(1, 0), "Vérification : 1 problème, qui fait quitter le jeu.");
+    EXPECT_EQ(summary(2, 0), "Vérification : 2 problèmes, qui font tous quitter le jeu.");
+}
+
+}  // namespace
+}  // namespace quarlex

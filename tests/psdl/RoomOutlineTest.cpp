@@ -1,0 +1,42 @@
+// The plan tests of an outline: convexity (which lets the slit test be skipped), inside by the
+// even-odd rule, and the spike's thresholds.
+#include "psdl/RoomOutline.h"
+
+#include <gtest/gtest.h>
+
+namespace quarlex {
+namespace {
+
+std::vector<OutlineCorner> outline(std::initializer_list<std::pair<double, double>> points) {
+    std::vector<OutlineCorner> c;
+    for (const auto& [x, y] : points) c.push_back({x, y, 0});
+    return c;
+}
+
+TEST(RoomOutline, OnlyAStrictlyConvexOutlineWindingOnceIsConvex) {
+    EXPECT_TRUE(strictlyConvex(outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}})));
+    EXPECT_TRUE(strictlyConvex(outline({{0, 10}, {10, 10}, {10, 0}, {0, 0}})));  // the other way round
+    EXPECT_FALSE(strictlyConvex(outline({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}})));  // a straight corner
+    EXPECT_FALSE(strictlyConvex(outline({{0, 0}, {10, 0}, {5, 2}, {10, 10}, {0, 10}})));  // a dent
+    // A five-pointed star turns the same way at every corner but winds twice.
+    EXPECT_FALSE(strictlyConvex(outline({{0, 10}, {6, -8}, {-9.5, 3}, {9.5, 3}, {-6, -8}})));
+}
+
+TEST(RoomOutline, InsideByTheEvenOddRule) {
+    // A ring: outer square, bridge in, inner square, bridge back.
+    const auto ring = outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 3}, {3, 7}, {7, 7}, {7, 3}, {3, 3}});
+    EXPECT_TRUE(insideOutline(ring, 1, 5));
+    EXPECT_FALSE(insideOutline(ring, 5, 5));
+    EXPECT_FALSE(insideOutline(ring, 11, 5));
+}
+
+TEST(RoomOutline, SpikeNeedsLongArmsOnOneSideAndALineUpWithinATenth) {
+    const OutlineCorner x{0, 0, 0};
+    EXPECT_TRUE(isSpike({5, 0, 0}, x, {3, 0.09, 0}));
+    EXPECT_FALSE(isSpike({5, 0, 0}, x, {3, 0.11, 0}));   // the nearer end too far from the line
+    EXPECT_FALSE(isSpike({5, 0, 0}, x, {0.02, 0, 0}));   // an arm of 0.03 or less
+    EXPECT_FALSE(isSpike({5, 0, 0}, x, {-3, 0.01, 0}));  // the two ends on opposite sides
+}
+
+}  // namespace
+}  // namespace quarlex
