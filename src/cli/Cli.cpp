@@ -179,17 +179,19 @@ private:
     std::ostream& out_;
 };
 
-// Prints the findings (text or JSON) on the standard output and writes no file; fails (exit 1)
-// on any finding above "avertissement". No progress line: the findings come while it reads.
+// Writes "-verif.txt" as the window does and prints the findings (text or JSON) on the standard
+// output, where they are the whole output: the summary is their last line. Fails (exit 1) on any
+// finding above "avertissement". No progress line: the findings come while it reads.
 std::string runCheck(Invocation& in) {
     CheckTotals totals;
+    WindowState state;
     if (in.flag("json")) {
         CheckJsonWriter json(*in.out);
-        totals = checkInput(in.paths.inputPath, in.flag("midnight"), json);
+        verifie(in.paths, in.flag("midnight"), state, nullptr, &json, &totals);
     } else {
         StreamSink sink(*in.out);
         CheckTextWriter text(sink, TextEncoding::utf8Lf);
-        totals = checkInput(in.paths.inputPath, in.flag("midnight"), text);
+        verifie(in.paths, in.flag("midnight"), state, nullptr, &text, &totals);
     }
     in.exitCode = totals.failed() ? 1 : 0;
     return "";
@@ -208,7 +210,7 @@ const std::vector<CommandDef>& commands() {
           {"polygons", "TEXTE", "l'image montre ces polygones (comme « Voir Polygone(s) »)"}},
          runDraw},
         {"check", Command::check,
-         "« Vé&rifier » : ce qui cassera dans le jeu, sur la sortie standard (sortie 1 s'il y a plus que des avertissements)",
+         "« Vé&rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur la sortie standard (sortie 1 s'il y a plus que des avertissements)",
          {{"midnight", "", "vérifier en forme Midnight"},
           {"json", "", "les constats en JSON"}},
          runCheck},

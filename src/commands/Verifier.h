@@ -15,9 +15,11 @@ namespace quarlex {
 CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSink& sink,
                        ProgressListener* progress = nullptr);
 
-// Returns the closing status text (the summary); throws Error, leaving the output and the state
-// as they were.
+// Writes the findings to paths.outputPath ("-verif.txt"), and hands them to printer too when
+// there is one (the command line's standard output); the totals go to totalsOut. Returns the
+// closing status text (the summary); throws Error, leaving the output and the state as they were.
 std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state,
-                    ProgressListener* progress = nullptr);
+                    ProgressListener* progress = nullptr, CheckSink* printer = nullptr,
+                    CheckTotals* totalsOut = nullptr);
 
 }  // namespace quarlex

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/CheckCity.h"
+#include "commands/Verifier.h"
+#include "support/CommandSupport.h"
 #include "support/CliRunner.h"
 #include "support/TempDir.h"
 
@@ -63,8 +65,15 @@ TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
     for (const Case& c : cases) {
         EXPECT_EQ(cli(c.args).code, c.code) << c.args.back();
     }
-    // The check writes nothing beside the file.
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"averti.psdl", "propre.psdl", "ville.psdl"}));
+    // The check writes its report beside each file it could read, as the window does.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"averti-verif.txt", "averti.psdl", "propre-verif.txt",
+                                                      "propre.psdl", "ville-verif.txt", "ville.psdl"}));
+    // The same report as the window's command writes.
+    test::TempDir other;
+    test::writeFile(other.file("ville.psdl"), faultyCity().bytes());
+    WindowState state;
+    verifie(test::pathsFor(other.file("ville.psdl"), Command::check), false, state);
+    EXPECT_EQ(test::readFile(dir.file("ville-verif.txt")), test::readFile(other.file("ville-verif.txt")));
 }
 
 TEST(CheckCli, TextFormEndsWithTheSummary) {
