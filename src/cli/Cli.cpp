@@ -25,6 +25,7 @@
 #include "commands/GenVrml.h"
 #include "commands/Verifier.h"
 #include "cli/CheckJson.h"
+#include "common/BackgroundSink.h"
 #include "psdl/CheckText.h"
 #include "cli/TerminalProgress.h"
 
@@ -189,9 +190,21 @@ std::string runCheck(Invocation& in) {
         CheckJsonWriter json(*in.out);
         verifie(in.paths, in.flag("midnight"), state, nullptr, &json, &totals);
     } else {
-        StreamSink sink(*in.out);
+        StreamSink stream(*in.out);
+        // Printed on a thread of its own, as the file is written on another.
+        BackgroundSink sink(stream, 4);
         CheckTextWriter text(sink, TextEncoding::utf8Lf);
-        verifie(in.paths, in.flag("midnight"), state, nullptr, &text, &totals);
+        try {
+            verifie(in.paths, in.flag("midnight"), state, nullptr, &text, &totals);
+        } catch (...) {
+            // What was printed before the failure still comes out, as it would unbuffered.
+            try {
+                sink.finish();
+            } catch (...) {
+            }
+            throw;
+        }
+        sink.finish();
     }
     in.exitCode = totals.failed() ? 1 : 0;
     return "";

@@ -1,10 +1,12 @@
 #include "commands/Verifier.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "commands/CommandInput.h"
 #include "common/AtomicOutputFile.h"
+#include "common/BackgroundSink.h"
 #include "psdl/CheckPass.h"
 #include "psdl/CheckText.h"
 
@@ -13,19 +15,34 @@ namespace quarlex {
 namespace {
 
 // Passes everything on to the text file (and to the command line's printer, when there is one)
-// and keeps the numbers of the rooms with findings, in increasing order (findings come in file
-// order, so a room's come together).
+// and marks the rooms with findings, one bit each: a city can have findings in every room.
 class RoomsWithFindings final : public CheckSink {
   public:
-    RoomsWithFindings(CheckSink& file, CheckSink* printer) : file_(file), printer_(printer) {}
+    RoomsWithFindings(CheckSink& file, CheckSink* printer)
+        : file_(file), printer_(printer), fileTexts_(file.blockTexts()) {}
     void start(const CheckHead& head) override {
+        marked_.assign(static_cast<size_t>(head.rooms) + 1, false);
         file_.start(head);
         if (printer_) printer_->start(head);
     }
     void finding(const Finding& f) override {
-        if (f.room > 0 && (rooms.empty() || rooms.back() < f.room)) rooms.push_back(f.room);
+        mark(f.room);
         file_.finding(f);
         if (printer_) printer_->finding(f);
+    }
+    size_t blockTexts() const override {
+        return fileTexts_ + (printer_ ? printer_->blockTexts() : 0);
+    }
+    void formatBlock(size_t text, const FindingBlock& block, std::string& out) const override {
+        if (text < fileTexts_)
+            file_.formatBlock(text, block, out);
+        else
+            printer_->formatBlock(text - fileTexts_, block, out);
+    }
+    void findings(const FindingBlock& block, std::string* texts) override {
+        for (const Finding& f : block.findings()) mark(f.room);
+        file_.findings(block, texts);
+        if (printer_) printer_->findings(block, texts + fileTexts_);
     }
     void unparsed(const UnparsedBytes& bytes) override {
         file_.unparsed(bytes);
@@ -36,11 +53,27 @@ class RoomsWithFindings final : public CheckSink {
         if (printer_) printer_->finish(totals);
     }
 
-    std::vector<int64_t> rooms;
+    // The rooms with findings, in increasing order.
+    std::vector<int64_t> rooms() const {
+        std::vector<int64_t> list;
+        list.reserve(static_cast<size_t>(std::count(marked_.begin(), marked_.end(), true)));
+        for (size_t r = 1; r < marked_.size(); ++r) {
+            if (marked_[r]) list.push_back(static_cast<int64_t>(r));
+        }
+        return list;
+    }
 
   private:
+    void mark(int64_t room) {
+        if (room <= 0) return;
+        if (static_cast<uint64_t>(room) >= marked_.size()) marked_.resize(static_cast<size_t>(room) + 1, false);
+        marked_[static_cast<size_t>(room)] = true;
+    }
+
     CheckSink& file_;
     CheckSink* printer_;
+    size_t fileTexts_;
+    std::vector<bool> marked_;
 };
 
 }  // namespace
@@ -57,14 +90,17 @@ std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& s
                     CheckSink* printer, CheckTotals* totalsOut) {
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     AtomicOutputFile file(paths.outputPath);
-    CheckTextWriter text(file, TextEncoding::windows1252CrLf);
+    // The file is written out on a thread of its own while the next findings are made.
+    BackgroundSink behind(file, 4);
+    CheckTextWriter text(behind, TextEncoding::windows1252CrLf);
     RoomsWithFindings rooms(text, printer);
     const CheckTotals totals = checkInput(paths.inputPath, midnightForm, rooms, progress);
+    behind.finish();
     file.commit();
     if (totalsOut) *totalsOut = totals;
 
     state.checkedInputPath = paths.inputPath;
-    state.roomsWithFindings = std::move(rooms.rooms);
+    state.roomsWithFindings = rooms.rooms();
     return checkSummaryText(totals);
 }
 

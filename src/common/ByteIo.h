@@ -113,6 +113,8 @@ public:
     // Copies everything up to the end of the source into sink; returns the count.
     uint64_t copyToEnd(ByteSink& sink);
     uint64_t offset() const { return offset_; }
+    // Counts offsets from start (a source that holds a part of a file): before anything is read.
+    void countFrom(uint64_t start) { offset_ = start; }
     const std::string& name() const { return source_.name(); }
     // The source read, for reading parts of it again (offsets count from the reader's start).
     ByteSource& source() { return source_; }

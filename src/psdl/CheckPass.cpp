@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/LineFormat.h"
@@ -22,76 +29,27 @@ inline constexpr int64_t kGameTextureLimit = 511;
 inline constexpr int64_t kPerimeterVertexLimit = 65536;
 inline constexpr float kBoundsSlack = 0.01f;
 
+// What every room's rules read, set before the rooms are walked and left alone during the walk.
+struct CheckTables {
+    int64_t vertexCount = 0, vertex2Count = 0, textureNames = 0, rooms = 0;
+    std::vector<std::array<float, 3>> vertices;  // in file order: plan x, height, plan y
+    RoomLinks links;
+    MessageContext context;
+};
+
 // One perimeter point as read.
 struct PerimeterPoint {
     uint16_t vertex, neighbour;
 };
 
-class CheckWalk {
+// Applies the rules of one room at a time and puts its findings into words; one per thread.
+class RoomChecker {
   public:
-    CheckWalk(RoomLinks links, const CheckOptions& options, CheckSink& sink)
-        : links_(std::move(links)), midnight_(options.midnightForm), sink_(sink) {
-        context_.midnight = midnight_;
-    }
+    explicit RoomChecker(const CheckTables& tables) : t_(tables) {}
 
-    CheckTotals run(ByteSource& source) {
-        head_.file = source.name();
-        head_.midnightChosen = midnight_;
-        PsdlReader reader(source, midnight_);
-        try {
-            readSections(reader);
-            for (int64_t r = 1; r <= rooms_; ++r) checkRoom(reader, r);
-            links_.releaseNeighbours();
-            room_ = 0;
-            inTrailer_ = true;
-            checkTrailer(reader);
-        } catch (const PsdlTruncated& t) {
-            flush(room_);
-            truncatedField_ = t.field();
-            context_.truncatedField = truncatedField_;
-            add(inTrailer_ ? Rule::trailerShort : Rule::truncated, t.offset());
-            flush(room_);
-        }
-        startOutput();
-        sink_.finish(totals_);
-        return totals_;
-    }
-
-  private:
-    void readSections(PsdlReader& reader) {
-        const uint32_t magic = reader.readHeaderField(PsdlField::headerWord1);
-        head_.formText = shownMagic(magic);
-        context_.formText = head_.formText;
-        head_.magicForm = formOfMagic(magic);
-        if (head_.magicForm == PsdlForm::unknown)
-            add(Rule::magic, 0);
-        else if ((head_.magicForm == PsdlForm::midnight) != midnight_)
-            add(Rule::form, 0);
-        flush(0);
-        reader.readHeaderField(PsdlField::headerWord2);
-        const auto vertexCount =
-            static_cast<int32_t>(reader.readHeaderField(PsdlField::vertexCount));
-        if (vertexCount > kPerimeterVertexLimit) add(Rule::vertexLimit, 8, vertexCount);
-        flush(0);
-
-        vertexCount_ = entryCount(vertexCount);
-        for (int64_t i = 1; i <= vertexCount_; ++i) {
-            const PsdlVertex v = reader.readVertex(i);
-            vertices_.push_back({v.x, v.z, v.y});
-        }
-        vertex2Count_ = entryCount(reader.readVertex2Count());
-        reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, vertex2Count_,
-                                [](const char*, int64_t, int64_t) {});
-        const int32_t storedTextureCount = reader.readStoredTextureCount();
-        textureNames_ = storedEntryCount(storedTextureCount);
-        if (textureNames_ > kGameTextureLimit)
-            add(Rule::textureLimit, reader.offsets().storedTextureCount, textureNames_);
-        flush(0);
-        for (int64_t i = 1; i <= textureNames_; ++i) reader.readTextureName(i);
-        rooms_ = storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
-        head_.rooms = rooms_;
-        startOutput();
-    }
+    // The room being read: its findings so far stay here until flush().
+    int64_t room() const { return room_; }
+    void setRoom(int64_t r) { room_ = r; }
 
     void checkRoom(PsdlReader& reader, int64_t r) {
         room_ = r;
@@ -105,15 +63,16 @@ class CheckWalk {
             const auto v = static_cast<uint16_t>(point.vertexIndex);
             const auto b = static_cast<uint16_t>(point.linkedPolygon);
             const uint64_t at = pointsOffset + 4 * static_cast<uint64_t>(k - 1);
-            if (v >= vertexCount_) {
-                add(Rule::vertexRange, at, k, v, vertexCount_);
+            if (v >= t_.vertexCount) {
+                add(Rule::vertexRange, at, k, v, t_.vertexCount);
                 vertexOutOfRange = true;
             }
-            if (b > rooms_) {
-                add(Rule::neighbourRange, at + 2, k, b, rooms_);
-            } else if (b != 0 && b != r && backReported_[b] != r && !links_.hasNeighbour(b, r)) {
+            if (b > t_.rooms) {
+                add(Rule::neighbourRange, at + 2, k, b, t_.rooms);
+            } else if (b != 0 && b != r && backReported_[b] != r &&
+                       !t_.links.hasNeighbour(b, r)) {
                 // One finding per neighbour without an edge back, at its first point.
-                backReported_[b] = r;
+                backReported_[b] = static_cast<uint32_t>(r);
                 add(Rule::neighbourBack, at + 2, k, b, r);
             }
             points_.push_back({v, b});
@@ -135,9 +94,36 @@ class CheckWalk {
         decoder_.finish(rules);
         // No words at all: no attribute carries the last bit either.
         if (words == 0) add(Rule::noLast, headOffset + 4, 0, -1);
-        flush(r);
     }
 
+    void add(Rule rule, uint64_t offset, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0,
+             int64_t e = 0) {
+        found_.push_back({rule, offset, {a, b, c, d, e}});
+    }
+
+    // Puts the findings of room (0: the file) into words at the end of out, in the order of their
+    // offsets.
+    void flush(int64_t room, const MessageContext& context, FindingBlock& out) {
+        if (found_.empty()) return;
+        // A room's findings are few and mostly in order already: an insertion sort, stable.
+        for (size_t i = 1; i < found_.size(); ++i) {
+            for (size_t j = i; j > 0 && found_[j].offset < found_[j - 1].offset; --j)
+                std::swap(found_[j], found_[j - 1]);
+        }
+        for (const RawFinding& f : found_) {
+            message_.clear();
+            describeFinding(f, context, message_);
+            Finding done;
+            done.rule = f.rule;
+            done.severity = ruleInfo(f.rule).severity;
+            done.room = room;
+            done.offset = f.offset;
+            out.add(done, message_.view());
+        }
+        found_.clear();
+    }
+
+  private:
     // How many different vertices the perimeter names; stops counting at 3, all the rule needs.
     int64_t distinctVertices() const {
         int64_t n = 0;
@@ -162,7 +148,7 @@ class CheckWalk {
                 cornerPoints_.back().second = static_cast<int64_t>(k) + 1;
                 continue;
             }
-            const std::array<float, 3>& v = vertices_[p.vertex];
+            const std::array<float, 3>& v = t_.vertices[p.vertex];
             corners_.push_back({v[0], v[2], p.neighbour});
             cornerPoints_.push_back({static_cast<int64_t>(k) + 1, static_cast<int64_t>(k) + 1});
             cornerVertex_.resize(corners_.size());
@@ -195,7 +181,7 @@ class CheckWalk {
 
     // The attribute rules, on the decoder's events.
     struct AttributeRules {
-        CheckWalk& w;
+        RoomChecker& w;
         void attribute(const AttributeHead& h) {
             const uint8_t fixed = fixedAttributeSubtype(h.id.type);
             if (fixed != 0 && h.id.subtype != fixed) {
@@ -204,24 +190,25 @@ class CheckWalk {
         }
         void bodyWord(const AttributeHead& h, int64_t, BodyWord label, uint16_t word,
                       int64_t position, uint64_t offset) {
+            const CheckTables& t = w.t_;
             switch (label) {
                 case BodyWord::vertexRef:
-                    if (word >= w.vertexCount_) {
-                        w.add(Rule::vertexRef, offset, position, word, w.vertexCount_, h.position,
+                    if (word >= t.vertexCount) {
+                        w.add(Rule::vertexRef, offset, position, word, t.vertexCount, h.position,
                               h.id.type);
                     }
                     return;
                 case BodyWord::heightRef:
-                    if (word >= w.vertex2Count_) {
-                        w.add(Rule::heightRef, offset, position, word, w.vertex2Count_, h.position,
+                    if (word >= t.vertex2Count) {
+                        w.add(Rule::heightRef, offset, position, word, t.vertex2Count, h.position,
                               h.id.type);
                     }
                     return;
                 case BodyWord::textureData: {
                     const int64_t index = textureIndexOf(h.id.subtype, word);
-                    if (index >= w.textureNames_)
-                        w.add(Rule::textureRef, offset, position, index, w.textureNames_);
-                    if (h.id.subtype != 0 && w.links_.inPropPath(w.room_)) {
+                    if (index >= t.textureNames)
+                        w.add(Rule::textureRef, offset, position, index, t.textureNames);
+                    if (h.id.subtype != 0 && t.links.inPropPath(w.room_)) {
                         w.add(Rule::propTexture, offset, position, index, h.id.subtype);
                     }
                     return;
@@ -245,9 +232,304 @@ class CheckWalk {
         }
     };
 
+    const CheckTables& t_;
+    int64_t room_ = 0;
+    std::vector<RawFinding> found_;
+    Message message_;
+    std::vector<PerimeterPoint> points_;
+    std::vector<OutlineCorner> corners_;
+    std::vector<std::pair<int64_t, int64_t>> cornerPoints_;  // first and last point of each corner
+    std::vector<uint16_t> cornerVertex_;
+    std::vector<uint8_t> spikeEdges_;
+    // By neighbour: the room that reported it (room numbers are below 2^31).
+    std::vector<uint32_t> backReported_ = std::vector<uint32_t>(size_t(1) << 16, 0);
+    AttributeDecoder decoder_;
+};
+
+// The bytes of a block, read in place.
+class BlockSource final : public ByteSource {
+  public:
+    BlockSource(std::string_view bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+    size_t readSome(char* buf, size_t n) override {
+        const size_t count = std::min(n, bytes_.size());
+        if (count != 0) std::memcpy(buf, bytes_.data(), count);
+        bytes_.remove_prefix(count);
+        return count;
+    }
+    const std::string& name() const override { return name_; }
+
+  private:
+    std::string_view bytes_;
+    const std::string& name_;
+};
+
+// The findings of blocks of whole rooms, found and put into the sink's texts on worker threads
+// and handed to the sink in file order: a room's findings depend on its own records and the
+// tables alone. A room split across two reads of the file is checked on the calling thread.
+class RoomBlocks {
+  public:
+    // Whole rooms per block: small enough that the blocks in flight stay small beside the input
+    // when every room has findings.
+    static constexpr int64_t kBlockRooms = 256;
+
+    RoomBlocks(const CheckTables& tables, CheckSink& sink, bool midnightForm,
+               const std::string& inputName, bool callerOnly,
+               void (*emit)(void*, FindingBlock&, std::string*), void* emitter)
+        : t_(tables), sink_(sink), texts_(sink.blockTexts()), midnight_(midnightForm),
+          inputName_(inputName), emit_(emit), emitter_(emitter) {
+        if (callerOnly) {
+            own_ = std::make_unique<RoomChecker>(t_);
+            return;
+        }
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u) - 1;
+        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+    }
+    ~RoomBlocks() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& w : workers_) w.join();
+    }
+    RoomBlocks(const RoomBlocks&) = delete;
+    RoomBlocks& operator=(const RoomBlocks&) = delete;
+
+    // Rooms first.. whose records are the bytes given, at offset in the file.
+    void addWhole(std::string_view bytes, uint64_t offset, int64_t first, int64_t count) {
+        std::unique_ptr<Block> block = newBlock();
+        block->records.assign(bytes);
+        block->offset = offset;
+        block->first = first;
+        block->count = count;
+        if (own_) {
+            make(*block, *own_);
+            block->started = block->done = true;
+        }
+        add(std::move(block));
+    }
+    // Room r read field by field by checker from the file's reader, here; a file that ends
+    // among its records leaves its findings so far in checker.
+    void addRead(PsdlReader& reader, int64_t r, RoomChecker& checker) {
+        checker.checkRoom(reader, r);
+        std::unique_ptr<Block> block = newBlock();
+        checker.flush(r, t_.context, block->found);
+        finishBlock(*block);
+        block->started = block->done = true;
+        add(std::move(block));
+    }
+    // Hands every block to the sink, in order.
+    void finish() {
+        std::unique_lock lock(mutex_);
+        while (!blocks_.empty()) writeFront(lock);
+    }
+
+  private:
+    struct Block {
+        std::string records;
+        uint64_t offset = 0;
+        int64_t first = 0, count = 0;
+        FindingBlock found;
+        std::vector<std::string> texts;
+        std::exception_ptr failure;
+        bool started = false, done = false;
+    };
+    // The blocks made or being made at a time: memory stays flat.
+    static constexpr size_t kBlocks = 8;
+
+    // A block handed out before keeps its storage: no fresh memory for the system to clear.
+    std::unique_ptr<Block> newBlock() {
+        std::unique_ptr<Block> block;
+        {
+            std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                block = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        if (!block) {
+            block = std::make_unique<Block>();
+            block->texts.resize(texts_);
+        }
+        block->found.clear();
+        block->failure = nullptr;
+        block->started = block->done = false;
+        return block;
+    }
+    void add(std::unique_ptr<Block> block) {
+        std::unique_lock lock(mutex_);
+        while (blocks_.size() >= kBlocks) writeFront(lock);
+        blocks_.push_back(std::move(block));
+        lock.unlock();
+        changed_.notify_all();
+    }
+    void writeFront(std::unique_lock<std::mutex>& lock) {
+        changed_.wait(lock, [&] { return blocks_.front()->done; });
+        std::unique_ptr<Block> block = std::move(blocks_.front());
+        blocks_.pop_front();
+        lock.unlock();
+        if (block->failure) std::rethrow_exception(block->failure);
+        emit_(emitter_, block->found, block->texts.data());
+        lock.lock();
+        spare_.push_back(std::move(block));
+    }
+    void run() {
+        RoomChecker checker(t_);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            Block* block = nullptr;
+            changed_.wait(lock, [&] {
+                for (const auto& b : blocks_) {
+                    if (!b->started) {
+                        block = b.get();
+                        break;
+                    }
+                }
+                return stopping_ || block;
+            });
+            if (stopping_) return;
+            block->started = true;
+            lock.unlock();
+            try {
+                make(*block, checker);
+            } catch (...) {
+                block->failure = std::current_exception();
+            }
+            lock.lock();
+            block->done = true;
+            changed_.notify_all();
+        }
+    }
+    void make(Block& block, RoomChecker& checker) {
+        BlockSource records(block.records, inputName_);
+        PsdlReader reader(records, midnight_, std::max<size_t>(block.records.size(), 64));
+        reader.countFrom(block.offset);
+        for (int64_t r = block.first; r < block.first + block.count; ++r) {
+            checker.checkRoom(reader, r);
+            checker.flush(r, t_.context, block.found);
+        }
+        finishBlock(block);
+    }
+    void finishBlock(Block& block) const {
+        block.found.seal();
+        for (size_t i = 0; i < texts_; ++i) {
+            block.texts[i].clear();
+            if (!block.found.empty()) sink_.formatBlock(i, block.found, block.texts[i]);
+        }
+    }
+
+    const CheckTables& t_;
+    CheckSink& sink_;
+    size_t texts_;
+    bool midnight_;
+    const std::string& inputName_;
+    void (*emit_)(void*, FindingBlock&, std::string*);
+    void* emitter_;
+    std::unique_ptr<RoomChecker> own_;  // the caller's checker, when there are no workers
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Block>> blocks_;
+    std::vector<std::unique_ptr<Block>> spare_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+class CheckWalk {
+  public:
+    CheckWalk(RoomLinks links, const CheckOptions& options, CheckSink& sink)
+        : midnight_(options.midnightForm), callerOnly_(options.callerOnly), sink_(sink),
+          main_(t_), fileTexts_(sink.blockTexts()) {
+        t_.links = std::move(links);
+        t_.context.midnight = midnight_;
+    }
+
+    CheckTotals run(ByteSource& source) {
+        head_.file = source.name();
+        head_.midnightChosen = midnight_;
+        PsdlReader reader(source, midnight_);
+        try {
+            readSections(reader);
+            checkRooms(reader, source.name());
+            t_.links.releaseNeighbours();
+            main_.setRoom(0);
+            inTrailer_ = true;
+            checkTrailer(reader);
+        } catch (const PsdlTruncated& t) {
+            flush(main_.room());
+            truncatedField_ = t.field();
+            t_.context.truncatedField = truncatedField_;
+            main_.add(inTrailer_ ? Rule::trailerShort : Rule::truncated, t.offset());
+            flush(main_.room());
+        }
+        startOutput();
+        sink_.finish(totals_);
+        return totals_;
+    }
+
+  private:
+    void readSections(PsdlReader& reader) {
+        const uint32_t magic = reader.readHeaderField(PsdlField::headerWord1);
+        head_.formText = shownMagic(magic);
+        t_.context.formText = head_.formText;
+        head_.magicForm = formOfMagic(magic);
+        if (head_.magicForm == PsdlForm::unknown)
+            main_.add(Rule::magic, 0);
+        else if ((head_.magicForm == PsdlForm::midnight) != midnight_)
+            main_.add(Rule::form, 0);
+        flush(0);
+        reader.readHeaderField(PsdlField::headerWord2);
+        const auto vertexCount =
+            static_cast<int32_t>(reader.readHeaderField(PsdlField::vertexCount));
+        if (vertexCount > kPerimeterVertexLimit) main_.add(Rule::vertexLimit, 8, vertexCount);
+        flush(0);
+
+        t_.vertexCount = entryCount(vertexCount);
+        for (int64_t i = 1; i <= t_.vertexCount; ++i) {
+            const PsdlVertex v = reader.readVertex(i);
+            t_.vertices.push_back({v.x, v.z, v.y});
+        }
+        t_.vertex2Count = entryCount(reader.readVertex2Count());
+        reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, t_.vertex2Count,
+                                [](const char*, int64_t, int64_t) {});
+        const int32_t storedTextureCount = reader.readStoredTextureCount();
+        t_.textureNames = storedEntryCount(storedTextureCount);
+        if (t_.textureNames > kGameTextureLimit)
+            main_.add(Rule::textureLimit, reader.offsets().storedTextureCount, t_.textureNames);
+        flush(0);
+        for (int64_t i = 1; i <= t_.textureNames; ++i) reader.readTextureName(i);
+        t_.rooms = storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
+        head_.rooms = t_.rooms;
+        startOutput();
+    }
+
+    // The rooms in blocks of those that lie whole in the read buffer; a file that ends among
+    // them hands out every room before, and the one it ends in keeps its findings in main_.
+    void checkRooms(PsdlReader& reader, const std::string& name) {
+        RoomBlocks blocks(t_, sink_, midnight_, name, callerOnly_, &CheckWalk::emitBlock, this);
+        try {
+            for (int64_t r = 1; r <= t_.rooms;) {
+                int64_t next = r;
+                const int64_t last = std::min(t_.rooms, r + RoomBlocks::kBlockRooms - 1);
+                const uint64_t at = reader.offset();
+                const std::string_view whole = reader.wholePolygons(&next, last, t_.rooms + 1);
+                if (!whole.empty()) {
+                    blocks.addWhole(whole, at, r, next - r);
+                    r = next;
+                } else {
+                    blocks.addRead(reader, r, main_);
+                    ++r;
+                }
+            }
+        } catch (const PsdlTruncated&) {
+            blocks.finish();
+            throw;
+        }
+        blocks.finish();
+    }
+
     void checkTrailer(PsdlReader& reader) {
         if (midnight_) {
-            const UnparsedBytes rest = readMidnightTrailer(reader, rooms_);
+            const UnparsedBytes rest = readMidnightTrailer(reader, t_.rooms);
             sink_.unparsed(rest);
             return;
         }
@@ -255,65 +537,60 @@ class CheckWalk {
             CheckWalk& w;
             void bounds(const TrailerBounds& b) {
                 int64_t outside = 0;
-                for (const std::array<float, 3>& v : w.vertices_) {
+                for (const std::array<float, 3>& v : w.t_.vertices) {
                     bool out = false;
                     for (int i = 0; i < 3; ++i)
                         out =
                             out || v[i] < b.min[i] - kBoundsSlack || v[i] > b.max[i] + kBoundsSlack;
                     if (out) ++outside;
                 }
-                if (outside != 0) w.add(Rule::bounds, b.offset, outside);
+                if (outside != 0) w.main_.add(Rule::bounds, b.offset, outside);
                 w.flush(0);
             }
             void pathRoom(int64_t path, int64_t entry, uint64_t offset, int16_t stored) {
                 const int64_t room = pathRoomNumber(stored);
-                if (room < 1 || room > w.rooms_)
-                    w.add(Rule::pathRoom, offset, path, entry, stored, w.rooms_);
+                if (room < 1 || room > w.t_.rooms)
+                    w.main_.add(Rule::pathRoom, offset, path, entry, stored, w.t_.rooms);
                 w.flush(0);
             }
         } rules{*this};
-        readMidtownTrailer(reader, rooms_, rules);
+        readMidtownTrailer(reader, t_.rooms, rules);
         const uint64_t restOffset = reader.offset();
         QuarlexSignatureRun signatures;
         reader.copyTrailingBytes(signatures);
         uint64_t first = 0;
         if (const uint64_t extra = signatures.extraFrom(&first)) {
-            add(Rule::trailerExtra, restOffset + first, static_cast<int64_t>(extra));
+            main_.add(Rule::trailerExtra, restOffset + first, static_cast<int64_t>(extra));
         }
         flush(0);
     }
 
-    void add(Rule rule, uint64_t offset, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0,
-             int64_t e = 0) {
-        found_.push_back({rule, offset, {a, b, c, d, e}});
-    }
-
-    // Writes out the findings of room (0: the file) in the order of their offsets.
+    // Hands out the findings main_ holds, as those of room (0: the file).
     void flush(int64_t room) {
-        if (found_.empty()) return;
-        // A room's findings are few and mostly in order already: an insertion sort, stable.
-        for (size_t i = 1; i < found_.size(); ++i) {
-            for (size_t j = i; j > 0 && found_[j].offset < found_[j - 1].offset; --j)
-                std::swap(found_[j], found_[j - 1]);
-        }
-        for (const RawFinding& f : found_) {
-            message_.clear();
-            describeFinding(f, context_, message_);
-            const RuleInfo& info = ruleInfo(f.rule);
-            Finding out;
-            out.rule = f.rule;
-            out.severity = info.severity;
-            out.room = room;
-            out.offset = f.offset;
-            out.message = message_.view();
-            ++totals_.bySeverity[static_cast<size_t>(info.severity)];
-            if (started_) {
-                sink_.finding(out);
-            } else {
-                held_.push_back({out, std::string(out.message)});
+        main_.flush(room, t_.context, fileBlock_);
+        if (fileBlock_.empty()) return;
+        fileBlock_.seal();
+        if (started_) {
+            for (size_t i = 0; i < fileTexts_.size(); ++i) {
+                fileTexts_[i].clear();
+                sink_.formatBlock(i, fileBlock_, fileTexts_[i]);
             }
         }
-        found_.clear();
+        emit(fileBlock_, fileTexts_.data());
+        fileBlock_.clear();
+    }
+
+    static void emitBlock(void* walk, FindingBlock& block, std::string* texts) {
+        static_cast<CheckWalk*>(walk)->emit(block, texts);
+    }
+    void emit(FindingBlock& block, std::string* texts) {
+        for (const Finding& f : block.findings())
+            ++totals_.bySeverity[static_cast<size_t>(f.severity)];
+        if (started_) {
+            sink_.findings(block, texts);
+            return;
+        }
+        for (const Finding& f : block.findings()) held_.push_back({f, std::string(f.message)});
     }
 
     void startOutput() {
@@ -327,31 +604,19 @@ class CheckWalk {
         held_.clear();
     }
 
-    RoomLinks links_;
+    CheckTables t_;
     bool midnight_;
+    bool callerOnly_;
     CheckSink& sink_;
+    RoomChecker main_;  // the file's own findings, and the rooms read field by field
     CheckHead head_;
     CheckTotals totals_;
     bool started_ = false;
     std::vector<std::pair<Finding, std::string>> held_;
-
-    int64_t vertexCount_ = 0, vertex2Count_ = 0, textureNames_ = 0, rooms_ = 0;
-    std::vector<std::array<float, 3>> vertices_;  // in file order: plan x, height, plan y
-    int64_t room_ = 0;
     bool inTrailer_ = false;
     std::string truncatedField_;
-
-    std::vector<RawFinding> found_;
-    MessageContext context_;
-    Message message_;
-    std::vector<PerimeterPoint> points_;
-    std::vector<OutlineCorner> corners_;
-    std::vector<std::pair<int64_t, int64_t>> cornerPoints_;  // first and last point of each corner
-    std::vector<uint16_t> cornerVertex_;
-    std::vector<uint8_t> spikeEdges_;
-    std::vector<int64_t> backReported_ =
-        std::vector<int64_t>(size_t(1) << 16, 0);  // by neighbour: the room that reported it
-    AttributeDecoder decoder_;
+    FindingBlock fileBlock_;
+    std::vector<std::string> fileTexts_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The check command's pass: a PSDL file in, what will break in the game out to a sink, one
 // finding per fault, in file order. A first light read gathers the neighbours and the prop-path
-// polygons; the second walks the file one polygon at a time and applies every rule.
+// polygons; the second walks the file in blocks of polygons, each checked on a worker thread,
+// and hands their findings out in order.
 #pragma once
 
 #include "common/ByteIo.h"
@@ -10,6 +11,9 @@ namespace quarlex {
 
 struct CheckOptions {
     bool midnightForm = false;  // the file is checked in the Midnight form
+    // Every room checked on the calling thread, no worker started (small inputs, the fuzz target);
+    // the findings are the same.
+    bool callerOnly = false;
 };
 
 // The file is read twice: quickRead first (neighbours and prop-path polygons), then rewound and

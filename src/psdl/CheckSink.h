@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "psdl/CheckRules.h"
 #include "psdl/PsdlForm.h"
@@ -37,11 +38,51 @@ struct CheckTotals {
     bool failed() const { return total() != of(Severity::avertissement); }
 };
 
+// The findings of a run of rooms, in file order, their messages held in one buffer.
+class FindingBlock {
+  public:
+    void clear() {
+        findings_.clear();
+        messages_.clear();
+        ends_.clear();
+    }
+    // Adds f with its message (f.message is not read); the views are set by seal().
+    void add(const Finding& f, std::string_view message) {
+        findings_.push_back(f);
+        messages_.append(message);
+        ends_.push_back(messages_.size());
+    }
+    // Points each finding's message into the buffer, once the block is complete.
+    void seal() {
+        size_t start = 0;
+        for (size_t i = 0; i < findings_.size(); ++i) {
+            findings_[i].message = std::string_view(messages_).substr(start, ends_[i] - start);
+            start = ends_[i];
+        }
+    }
+    const std::vector<Finding>& findings() const { return findings_; }
+    bool empty() const { return findings_.empty(); }
+
+  private:
+    std::vector<Finding> findings_;
+    std::string messages_;
+    std::vector<size_t> ends_;
+};
+
 class CheckSink {
   public:
     virtual ~CheckSink() = default;
     virtual void start(const CheckHead& head) = 0;
     virtual void finding(const Finding& f) = 0;
+    // A sink may put blocks of findings into bytes ahead of writing them, on any thread: it makes
+    // blockTexts() texts of each block, formatBlock(i, ...) making text i (const: several blocks
+    // at once), then findings(block, texts) takes the block in file order. By default a sink
+    // makes none and takes each finding by finding().
+    virtual size_t blockTexts() const { return 0; }
+    virtual void formatBlock(size_t /*text*/, const FindingBlock& /*block*/, std::string& /*out*/) const {}
+    virtual void findings(const FindingBlock& block, std::string* /*texts*/) {
+        for (const Finding& f : block.findings()) finding(f);
+    }
     virtual void unparsed(const UnparsedBytes&) {}
     virtual void finish(const CheckTotals& totals) = 0;
 };

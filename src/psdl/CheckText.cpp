@@ -50,22 +50,58 @@ void CheckTextWriter::start(const CheckHead& head) {
     line(form);
 }
 
-// Made straight in the output buffer: a city can have a finding or more in every room.
-void CheckTextWriter::finding(const Finding& f) {
-    char* p = out_.reserve(16 + 2 * line::kNumberMax);
+namespace {
+
+// The line of one finding, made at p, which has room for findingLineRoom(f) bytes: a city can
+// have a finding or more in every room.
+size_t findingLineRoom(const Finding& f) {
+    // "polygone ", ", octet ", " : ", " (", ") : " and the line end; the level and the code.
+    return 32 + 2 * line::kNumberMax + 48 + f.message.size();
+}
+
+char* putText(char* p, std::string_view utf8, TextEncoding encoding) {
+    if (encoding == TextEncoding::utf8Lf || ascii(utf8)) return line::text(p, utf8);
+    // Windows-1252 is never longer than the UTF-8 it comes from.
+    return line::text(p, toWindows1252(utf8));
+}
+
+char* findingLine(char* p, const Finding& f, TextEncoding encoding) {
     if (f.room == 0) {
         p = line::text(p, "fichier");
     } else {
         p = line::decimal(line::text(p, "polygone "), f.room);
     }
     p = line::unsignedDecimal(line::text(p, ", octet "), f.offset);
-    out_.commitReserved(line::text(p, " : "));
-    text(severityName(f.severity));
-    out_.write(" (", 2);
-    out_.write(ruleInfo(f.rule).code);
-    out_.write(") : ", 4);
-    text(f.message);
-    endLine();
+    p = line::text(p, " : ");
+    p = putText(p, severityName(f.severity), encoding);
+    p = line::text(p, " (");
+    p = line::text(p, ruleInfo(f.rule).code);
+    p = line::text(p, ") : ");
+    p = putText(p, f.message, encoding);
+    return line::text(p, encoding == TextEncoding::utf8Lf ? std::string_view("\n") : std::string_view("\r\n"));
+}
+
+}  // namespace
+
+void CheckTextWriter::finding(const Finding& f) {
+    out_.commitReserved(findingLine(out_.reserve(findingLineRoom(f)), f, encoding_));
+}
+
+void CheckTextWriter::formatBlock(size_t, const FindingBlock& block, std::string& out) const {
+    size_t room = 0;
+    for (const Finding& f : block.findings()) room += findingLineRoom(f);
+    out.resize(room);
+    char* const start = out.data();
+    char* p = start;
+    for (const Finding& f : block.findings()) p = findingLine(p, f, encoding_);
+    out.resize(static_cast<size_t>(p - start));
+}
+
+// The block's text goes to the sink as it stands, after what the buffer holds.
+void CheckTextWriter::findings(const FindingBlock&, std::string* texts) {
+    if (texts[0].empty()) return;
+    out_.flush();
+    sink_.keep(texts[0], texts[0].data(), texts[0].size());
 }
 
 void CheckTextWriter::unparsed(const UnparsedBytes& bytes) {

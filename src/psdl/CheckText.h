@@ -15,10 +15,15 @@ enum class TextEncoding { windows1252CrLf, utf8Lf };
 
 class CheckTextWriter final : public CheckSink {
   public:
-    CheckTextWriter(ByteSink& sink, TextEncoding encoding) : out_(sink), encoding_(encoding) {}
+    // The findings come mostly as blocks of text made ahead: the buffer holds only the rest.
+    CheckTextWriter(ByteSink& sink, TextEncoding encoding)
+        : sink_(sink), out_(sink, size_t(64) << 10), encoding_(encoding) {}
 
     void start(const CheckHead& head) override;
     void finding(const Finding& f) override;
+    size_t blockTexts() const override { return 1; }
+    void formatBlock(size_t text, const FindingBlock& block, std::string& out) const override;
+    void findings(const FindingBlock& block, std::string* texts) override;
     void unparsed(const UnparsedBytes& bytes) override;
     void finish(const CheckTotals& totals) override;
 
@@ -27,6 +32,7 @@ class CheckTextWriter final : public CheckSink {
     void text(std::string_view utf8);
     void endLine();
 
+    ByteSink& sink_;
     BufferedWriter out_;
     TextEncoding encoding_;
     std::string converted_;

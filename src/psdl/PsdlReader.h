@@ -170,6 +170,8 @@ public:
     std::string readTrailingBytes();
 
     uint64_t offset() const { return in_.offset(); }
+    // Counts offsets from start, for a source that holds the whole polygons from there on.
+    void countFrom(uint64_t start) { in_.countFrom(start); }
     const PsdlOffsets& offsets() const { return offsets_; }
     bool midnightForm() const { return midnight_; }
     static PolygonPoint decodePoint(const char* b) {
