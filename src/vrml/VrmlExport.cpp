@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -118,12 +119,16 @@ private:
 // The index lines of blocks of whole polygons, made on worker threads and written out in file
 // order: a polygon's line depends on its own records and the tables alone. A polygon split
 // across two reads of the file is read field by field on the calling thread, as a block of one.
+// Caller only, every block is made on the calling thread as it comes.
 class PolygonLineBlocks {
 public:
-    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName, BackgroundSink& out)
-        : t_(tables), midnight_(midnightForm), inputName_(inputName), out_(out) {
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u) - 1;
-        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName, ByteSink& out,
+                      VrmlThreads threads)
+        : t_(tables), midnight_(midnightForm), inputName_(inputName), out_(out),
+          callerOnly_(threads == VrmlThreads::callerOnly) {
+        if (callerOnly_) return;
+        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 6u) - 1;
+        for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { run(); });
     }
     ~PolygonLineBlocks() {
         {
@@ -142,6 +147,10 @@ public:
         block->records.assign(bytes);
         block->first = first;
         block->count = count;
+        if (callerOnly_) {
+            make(*block);
+            block->started = block->done = true;
+        }
         add(std::move(block));
     }
     // Polygon p read field by field from the file's reader, here.
@@ -200,7 +209,8 @@ private:
         blocks_.pop_front();
         lock.unlock();
         if (block->failure) std::rethrow_exception(block->failure);
-        out_.hand(block->lines.bytes);
+        std::string& lines = block->lines.bytes;
+        out_.keep(lines, lines.data(), lines.size());
         lock.lock();
         spare_.push_back(std::move(block));
     }
@@ -245,7 +255,8 @@ private:
     const LineTables& t_;
     bool midnight_;
     const std::string& inputName_;
-    BackgroundSink& out_;
+    ByteSink& out_;
+    bool callerOnly_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Block>> blocks_;
@@ -256,10 +267,12 @@ private:
 
 }  // namespace
 
-int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize) {
+int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize, VrmlThreads threads) {
     PsdlReader reader(input, midnightForm, bufferSize);
     // The file is written out on a thread of its own while the next lines are made.
-    BackgroundSink behind(output);
+    std::optional<BackgroundSink> background;
+    if (threads == VrmlThreads::workers) background.emplace(output);
+    ByteSink& behind = background ? static_cast<ByteSink&>(*background) : output;
     TextWriter vrml(behind, bufferSize);
     BufferedWriter& out = vrml.raw();
     vrml::writeHead(vrml, "");
@@ -298,7 +311,7 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
     const LineTables tables{vertices, vertexCount, vertex2Count, polygonCount};
     AttributeClassifier classifier(vertexCount, vertex2Count);
     {
-        PolygonLineBlocks lines(tables, midnightForm, input.name(), behind);
+        PolygonLineBlocks lines(tables, midnightForm, input.name(), behind, threads);
         for (int64_t p = 1; p <= polygonCount;) {
             int64_t next = p;
             const int64_t last = std::min(polygonCount, p + kBlockPolygons - 1);
@@ -316,7 +329,7 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
 
     vrml.line(vrml::kEndLine);
     vrml.flush();
-    behind.finish();
+    if (background) background->finish();
     return polygonCount;
 }
 

@@ -10,9 +10,14 @@
 
 namespace quarlex {
 
+// Where the lines are made: on worker threads, the file written on a thread of its own, or all on
+// the calling thread (for inputs too small for threads to pay, as in fuzzing); the same bytes.
+enum class VrmlThreads { workers, callerOnly };
+
 // Returns the number of polygons read. Throws Error (a short file, a failed write); the sink may
 // then hold part of the file.
 // bufferSize: that of the read buffer and of the text written.
-int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize = size_t(1) << 20);
+int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize = size_t(1) << 20,
+                   VrmlThreads threads = VrmlThreads::workers);
 
 }  // namespace quarlex

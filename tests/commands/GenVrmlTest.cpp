@@ -1,4 +1,5 @@
 #include "commands/GenVrml.h"
+#include "vrml/VrmlExport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -260,6 +261,38 @@ TEST(GenVrml, PolygonsAcrossTheReadBufferAreExportedAlike) {
     std::string expected = kHead + "0 0 0 , \r\n10 0 0 , \r\n10 0 10 , \r\n5 0 5 , \r\n0 0 0 \r\n]}coordIndex [\r\n";
     for (int i = 0; i < 40000; ++i) expected += i + 1 < 40000 ? "0, 1, 2, 0, -1, \r\n-1, 3, 3, -1, \r\n" : "0, 1, 2, 0, -1, \r\n-1, 3, 3, -1 \r\n";
     EXPECT_EQ(e.run(), expected + "]}}\r\n");
+}
+
+// The pass itself, in memory, in either of its thread modes.
+std::string exported(const std::string& bytes, VrmlThreads threads, size_t bufferSize, int64_t* count) {
+    MemoryByteSource source(bytes, "ville.psdl");
+    StringSink wrl;
+    *count = exportVrml(source, wrl, false, bufferSize, threads);
+    return wrl.bytes;
+}
+
+TEST(GenVrml, TheCallingThreadAloneWritesWhatTheWorkersWrite) {
+    // Polygons of different sizes, more than one block of them, with buffers that split some.
+    PsdlBuilder b;
+    for (int i = 0; i < 50; ++i) b.vertex(float(i), float(i % 4), float(50 - i));
+    b.vertex2(1).texture("route");
+    for (int i = 0; i < 9000; ++i) {
+        const auto v = int16_t(i % 45);
+        std::vector<int16_t> words{80, 1, 9, v};
+        for (int k = 0; k < i % 5; ++k) words.push_back(int16_t(k));
+        b.polygon(BuiltPolygon{{{v, 0}, {int16_t(v + 1), 0}, {int16_t(v + 4), int16_t(i % 7)}}, words, {}, {}});
+    }
+    const std::string bytes = b.bytes();
+    for (const size_t bufferSize : {size_t(100), size_t(1) << 20}) {
+        SCOPED_TRACE(bufferSize);
+        int64_t workersCount = 0, callerCount = 0;
+        const std::string workers = exported(bytes, VrmlThreads::workers, bufferSize, &workersCount);
+        const std::string caller = exported(bytes, VrmlThreads::callerOnly, bufferSize, &callerCount);
+        EXPECT_GT(workers.size(), 9000u * 20);
+        EXPECT_EQ(caller, workers);
+        EXPECT_EQ(callerCount, 9000);
+        EXPECT_EQ(workersCount, 9000);
+    }
 }
 
 TEST(GenVrml, NoPolygonsShowsSurZero) {

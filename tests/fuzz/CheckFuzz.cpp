@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
     CheckOptions options;
     options.midnightForm = input.byte() & 1;
+    options.callerOnly = true;  // threads would cost most of a small input's time
     const std::string bytes = input.rest();
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink text;

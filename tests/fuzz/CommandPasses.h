@@ -122,7 +122,8 @@ inline PassResult vrmlPass(const VrmlCase& c, const std::string& name) {
     return runPass([&](PassResult& r) {
         MemoryByteSource source(c.bytes, name);
         StringSink wrl;
-        r.polygonCount = exportVrml(source, wrl, c.midnight, kBufferSize);
+        // On the calling thread: threads cost most of a small input's time, for the same bytes.
+        r.polygonCount = exportVrml(source, wrl, c.midnight, kBufferSize, VrmlThreads::callerOnly);
         r.outputs = {wrl.bytes};
     });
 }

@@ -181,6 +181,45 @@ TEST(CheckPass, FindingsComeInFileOrderAndEachFaultCounts) {
     EXPECT_TRUE(c.totals.failed());
 }
 
+// The whole text of a check, in either encoding, with the rooms on workers or on the caller.
+std::string checkedText(const std::string& bytes, TextEncoding encoding, bool callerOnly, CheckTotals* totals) {
+    MemoryByteSource source(bytes, "ville.psdl");
+    StringSink sink;
+    CheckTextWriter text(sink, encoding);
+    CheckOptions options;
+    options.callerOnly = callerOnly;
+    *totals = checkPsdl(source, source, options, text);
+    return sink.bytes;
+}
+
+TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
+    // More than the reader's 1 MiB of rooms, most with findings (some rooms straddle a refill),
+    // and a file that ends inside the last room.
+    test::PsdlBuilder b;
+    for (int i = 0; i < 40; ++i) b.vertex(float(i), 0, float(i * i % 13));
+    b.vertex2(1).texture("route");
+    const int rooms = 30000;
+    for (int r = 0; r < rooms; ++r) {
+        const auto v = int16_t(r % 30);
+        const auto back = int16_t(r % 11 == 0 ? 0 : (r + 2) % rooms + 1);
+        std::vector<int16_t> words;
+        for (int k = 0; k < r % 17; ++k) words.push_back(int16_t(k % 3 == 0 ? 0x0085 : k));
+        b.polygon(test::BuiltPolygon{{{v, back}, {int16_t(v + 1), 0}, {int16_t(v + 7), 0}, {int16_t(r % 50), 0}},
+                                     words, {}, {}});
+    }
+    std::string bytes = b.bytes();
+    bytes.resize(bytes.size() - 3);
+    for (const TextEncoding encoding : {TextEncoding::utf8Lf, TextEncoding::windows1252CrLf}) {
+        CheckTotals workersTotals, callerTotals;
+        const std::string workers = checkedText(bytes, encoding, false, &workersTotals);
+        const std::string caller = checkedText(bytes, encoding, true, &callerTotals);
+        EXPECT_GT(workersTotals.total(), rooms);
+        EXPECT_NE(workers.find("(truncated)"), std::string::npos);
+        EXPECT_EQ(caller, workers);
+        EXPECT_EQ(callerTotals.bySeverity, workersTotals.bySeverity);
+    }
+}
+
 TEST(CheckPass, MidnightTrailerIsNamedAsUnparsedBytes) {
     CheckCity city;
     city.magic = 0x31445350;
