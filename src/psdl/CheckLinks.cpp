@@ -66,6 +66,7 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
             links.propPathRooms_.assign(links.starts_.size(), false);
     }
     links.neighbours_.shrink_to_fit();
+    links.starts_.shrink_to_fit();
     return links;
 }
 

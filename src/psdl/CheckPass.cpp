@@ -69,14 +69,14 @@ class RoomChecker {
             }
             if (b > t_.rooms) {
                 add(Rule::neighbourRange, at + 2, k, b, t_.rooms);
-            } else if (b != 0 && b != r && backReported_[b] != r &&
-                       !t_.links.hasNeighbour(b, r)) {
+            } else if (b != 0 && b != r && !backReported_[b] && !t_.links.hasNeighbour(b, r)) {
                 // One finding per neighbour without an edge back, at its first point.
-                backReported_[b] = static_cast<uint32_t>(r);
+                backReported_[b] = 1;
                 add(Rule::neighbourBack, at + 2, k, b, r);
             }
             points_.push_back({v, b});
         });
+        for (const PerimeterPoint& p : points_) backReported_[p.neighbour] = 0;
         const int64_t distinctCount = distinctVertices();
         if (distinctCount < 3)
             add(Rule::fewVertices, headOffset, distinctCount);
@@ -241,8 +241,8 @@ class RoomChecker {
     std::vector<std::pair<int64_t, int64_t>> cornerPoints_;  // first and last point of each corner
     std::vector<uint16_t> cornerVertex_;
     std::vector<uint8_t> spikeEdges_;
-    // By neighbour: the room that reported it (room numbers are below 2^31).
-    std::vector<uint32_t> backReported_ = std::vector<uint32_t>(size_t(1) << 16, 0);
+    // By neighbour: whether the room being read reported it; cleared after each room's points.
+    std::vector<uint8_t> backReported_ = std::vector<uint8_t>(size_t(1) << 16, 0);
     AttributeDecoder decoder_;
 };
 
@@ -270,7 +270,7 @@ class RoomBlocks {
   public:
     // Whole rooms per block: small enough that the blocks in flight stay small beside the input
     // when every room has findings.
-    static constexpr int64_t kBlockRooms = 256;
+    static constexpr int64_t kBlockRooms = 128;
 
     RoomBlocks(const CheckTables& tables, CheckSink& sink, bool midnightForm,
                const std::string& inputName, bool callerOnly,
@@ -335,7 +335,7 @@ class RoomBlocks {
         bool started = false, done = false;
     };
     // The blocks made or being made at a time: memory stays flat.
-    static constexpr size_t kBlocks = 8;
+    static constexpr size_t kBlocks = 6;
 
     // A block handed out before keeps its storage: no fresh memory for the system to clear.
     std::unique_ptr<Block> newBlock() {
