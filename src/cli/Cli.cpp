@@ -192,7 +192,7 @@ std::string runCheck(Invocation& in) {
     } else {
         StreamSink stream(*in.out);
         // Printed on a thread of its own, as the file is written on another.
-        BackgroundSink sink(stream, 4);
+        BackgroundSink sink(stream, 2);
         CheckTextWriter text(sink, TextEncoding::utf8Lf);
         try {
             verifie(in.paths, in.flag("midnight"), state, nullptr, &text, &totals);

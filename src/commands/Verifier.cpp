@@ -91,7 +91,7 @@ std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& s
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     AtomicOutputFile file(paths.outputPath);
     // The file is written out on a thread of its own while the next findings are made.
-    BackgroundSink behind(file, 4);
+    BackgroundSink behind(file, 2);
     CheckTextWriter text(behind, TextEncoding::windows1252CrLf);
     RoomsWithFindings rooms(text, printer);
     const CheckTotals totals = checkInput(paths.inputPath, midnightForm, rooms, progress);

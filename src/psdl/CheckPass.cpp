@@ -268,9 +268,11 @@ class BlockSource final : public ByteSource {
 // tables alone. A room split across two reads of the file is checked on the calling thread.
 class RoomBlocks {
   public:
-    // Whole rooms per block: small enough that the blocks in flight stay small beside the input
-    // when every room has findings.
-    static constexpr int64_t kBlockRooms = 128;
+    // Whole rooms per block: few blocks, where rooms have few findings; where the last block
+    // handed out had a finding in more than one room in eight, blocks small enough that those in
+    // flight stay small beside the input.
+    static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
+    int64_t blockRooms() const { return dense_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
     RoomBlocks(const CheckTables& tables, CheckSink& sink, bool midnightForm,
                const std::string& inputName, bool callerOnly,
@@ -313,6 +315,8 @@ class RoomBlocks {
     void addRead(PsdlReader& reader, int64_t r, RoomChecker& checker) {
         checker.checkRoom(reader, r);
         std::unique_ptr<Block> block = newBlock();
+        block->first = r;
+        block->count = 1;
         checker.flush(r, t_.context, block->found);
         finishBlock(*block);
         block->started = block->done = true;
@@ -335,7 +339,7 @@ class RoomBlocks {
         bool started = false, done = false;
     };
     // The blocks made or being made at a time: memory stays flat.
-    static constexpr size_t kBlocks = 6;
+    static constexpr size_t kBlocks = 5;
 
     // A block handed out before keeps its storage: no fresh memory for the system to clear.
     std::unique_ptr<Block> newBlock() {
@@ -369,6 +373,7 @@ class RoomBlocks {
         blocks_.pop_front();
         lock.unlock();
         if (block->failure) std::rethrow_exception(block->failure);
+        dense_ = 8 * static_cast<int64_t>(block->found.findings().size()) > block->count;
         emit_(emitter_, block->found, block->texts.data());
         lock.lock();
         spare_.push_back(std::move(block));
@@ -426,6 +431,7 @@ class RoomBlocks {
     void (*emit_)(void*, FindingBlock&, std::string*);
     void* emitter_;
     std::unique_ptr<RoomChecker> own_;  // the caller's checker, when there are no workers
+    bool dense_ = true;  // until a block has shown otherwise
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Block>> blocks_;
@@ -509,7 +515,7 @@ class CheckWalk {
         try {
             for (int64_t r = 1; r <= t_.rooms;) {
                 int64_t next = r;
-                const int64_t last = std::min(t_.rooms, r + RoomBlocks::kBlockRooms - 1);
+                const int64_t last = std::min(t_.rooms, r + blocks.blockRooms() - 1);
                 const uint64_t at = reader.offset();
                 const std::string_view whole = reader.wholePolygons(&next, last, t_.rooms + 1);
                 if (!whole.empty()) {

@@ -52,11 +52,12 @@ void CheckTextWriter::start(const CheckHead& head) {
 
 namespace {
 
-// The line of one finding, made at p, which has room for findingLineRoom(f) bytes: a city can
-// have a finding or more in every room.
-size_t findingLineRoom(const Finding& f) {
-    // "polygone ", ", octet ", " : ", " (", ") : " and the line end; the level and the code.
-    return 32 + 2 * line::kNumberMax + 48 + f.message.size();
+// The length of the line of one finding, at most (Windows-1252 is never longer than the UTF-8
+// it comes from): a city can have a finding or more in every room.
+size_t findingLineLength(const Finding& f) {
+    const size_t room = f.room == 0 ? 7 : 9 + line::detail::digitCount(line::detail::magnitude(f.room)) + 1;
+    return room + 8 + line::detail::digitCount(f.offset) + 3 + severityName(f.severity).size() + 2 +
+           ruleInfo(f.rule).code.size() + 4 + f.message.size() + 2;
 }
 
 char* putText(char* p, std::string_view utf8, TextEncoding encoding) {
@@ -84,12 +85,13 @@ char* findingLine(char* p, const Finding& f, TextEncoding encoding) {
 }  // namespace
 
 void CheckTextWriter::finding(const Finding& f) {
-    out_.commitReserved(findingLine(out_.reserve(findingLineRoom(f)), f, encoding_));
+    out_.commitReserved(findingLine(out_.reserve(findingLineLength(f) + line::kNumberMax), f, encoding_));
 }
 
 void CheckTextWriter::formatBlock(size_t, const FindingBlock& block, std::string& out) const {
-    size_t room = 0;
-    for (const Finding& f : block.findings()) room += findingLineRoom(f);
+    // The numbers' room past the last line's end.
+    size_t room = line::kNumberMax;
+    for (const Finding& f : block.findings()) room += findingLineLength(f);
     out.resize(room);
     char* const start = out.data();
     char* p = start;
