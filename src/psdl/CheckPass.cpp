@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -271,14 +272,16 @@ class RoomBlocks {
     // Whole rooms per block: few blocks, where rooms have few findings; where the last block
     // handed out had a finding in more than one room in eight, blocks small enough that those in
     // flight stay small beside the input.
+    // Takes a block's findings and their texts, in file order, on the calling thread.
+    using Emit = std::function<void(FindingBlock&, std::string*)>;
+
     static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
     int64_t blockRooms() const { return dense_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
     RoomBlocks(const CheckTables& tables, CheckSink& sink, bool midnightForm,
-               const std::string& inputName, bool callerOnly,
-               void (*emit)(void*, FindingBlock&, std::string*), void* emitter)
+               const std::string& inputName, bool callerOnly, Emit emit)
         : t_(tables), sink_(sink), texts_(sink.blockTexts()), midnight_(midnightForm),
-          inputName_(inputName), emit_(emit), emitter_(emitter) {
+          inputName_(inputName), emit_(std::move(emit)) {
         if (callerOnly) {
             own_ = std::make_unique<RoomChecker>(t_);
             return;
@@ -374,7 +377,7 @@ class RoomBlocks {
         lock.unlock();
         if (block->failure) std::rethrow_exception(block->failure);
         dense_ = 8 * static_cast<int64_t>(block->found.findings().size()) > block->count;
-        emit_(emitter_, block->found, block->texts.data());
+        emit_(block->found, block->texts.data());
         lock.lock();
         spare_.push_back(std::move(block));
     }
@@ -428,8 +431,7 @@ class RoomBlocks {
     size_t texts_;
     bool midnight_;
     const std::string& inputName_;
-    void (*emit_)(void*, FindingBlock&, std::string*);
-    void* emitter_;
+    Emit emit_;
     std::unique_ptr<RoomChecker> own_;  // the caller's checker, when there are no workers
     bool dense_ = true;  // until a block has shown otherwise
     std::mutex mutex_;
@@ -511,7 +513,8 @@ class CheckWalk {
     // The rooms in blocks of those that lie whole in the read buffer; a file that ends among
     // them hands out every room before, and the one it ends in keeps its findings in main_.
     void checkRooms(PsdlReader& reader, const std::string& name) {
-        RoomBlocks blocks(t_, sink_, midnight_, name, callerOnly_, &CheckWalk::emitBlock, this);
+        RoomBlocks blocks(t_, sink_, midnight_, name, callerOnly_,
+                          [this](FindingBlock& block, std::string* texts) { emit(block, texts); });
         try {
             for (int64_t r = 1; r <= t_.rooms;) {
                 int64_t next = r;
@@ -586,9 +589,6 @@ class CheckWalk {
         fileBlock_.clear();
     }
 
-    static void emitBlock(void* walk, FindingBlock& block, std::string* texts) {
-        static_cast<CheckWalk*>(walk)->emit(block, texts);
-    }
     void emit(FindingBlock& block, std::string* texts) {
         for (const Finding& f : block.findings())
             ++totals_.bySeverity[static_cast<size_t>(f.severity)];
