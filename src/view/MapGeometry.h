@@ -131,6 +131,8 @@ namespace geometry_detail {
 // moved) and the zigzag varint of each move.
 inline constexpr uint8_t kMovedX = 1 << 3, kMovedY = 1 << 4, kMovedH = 1 << 5;
 inline uint64_t getVarint(const uint8_t*& p) {
+    // Most moves of a map fit in one byte.
+    if (!(*p & 0x80)) return *p++;
     uint64_t v = 0;
     for (int shift = 0;; shift += 7) {
         const uint8_t b = *p++;
