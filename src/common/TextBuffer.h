@@ -22,6 +22,7 @@ public:
         ++size_;
     }
     void clear() { size_ = 0; }
+    size_t size() const { return size_; }
     std::string_view view() const { return size_ == 0 ? std::string_view("", 0) : std::string_view(data_.get(), size_); }
 
 private:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "edit/RecordCopy.h"
+#include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 
@@ -12,8 +13,10 @@ namespace {
 
 constexpr std::string_view signature = "Updated by Quarlex";
 
-// A texture reference: an attribute id word (high byte 0) of type 10, in bits 6-3.
-bool isTextureReference(uint16_t word) { return (word & 0xFF00) == 0 && ((word >> 3) & 0xF) == 10; }
+// A texture reference: an attribute id word of type 10 whose high byte is 0.
+bool isTextureReference(uint16_t word) {
+    return (word & 0xFF00) == 0 && decodeAttributeId(word).type == kTextureReferenceType;
+}
 
 class Updater {
 public:
@@ -130,7 +133,9 @@ private:
         const std::string found = "premier mot d'attribut : " + std::to_string(id);
         if (!isTextureReference(static_cast<uint16_t>(id))) refuseTargetWithoutTexture(p, found);
         if (words < 2) refuseTargetWithoutTexture(p, found + ", sans mot de données après lui");
-        writeLe16(out_, static_cast<uint16_t>((id & 0x80) | 0x50));
+        AttributeId reference = decodeAttributeId(static_cast<uint16_t>(id));
+        reference.subtype = 0;
+        writeLe16(out_, encodeAttributeId(reference));
         reader_.readAttributeWord(p, 2);
         writeLe16(out_, textureWord_);
         copyWords(p, 3, words);

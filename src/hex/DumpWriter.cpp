@@ -11,6 +11,8 @@
 #include "common/BoxNumber.h"
 #include "common/Error.h"
 #include "common/LineFormat.h"
+#include "common/TextBuffer.h"
+#include "common/WriterSpan.h"
 #include "common/Windows1252.h"
 #include "hex/D2h.h"
 #include "hex/HexBlocks.h"
@@ -43,66 +45,20 @@ char* putAddress(char* d, uint64_t offset) {
     return line::text(line::hex8(d, offset), "| ");
 }
 
-// The writer's buffer, filled through a raw pointer between reservations.
-class Room {
-public:
-    explicit Room(BufferedWriter& w) : w_(w) { take(kMinBatch); }
-    char* need(size_t n) {
-        if (size_t(end_ - d_) < n) {
-            w_.commitReserved(d_);
-            take(std::max(n, kMinBatch));
-        }
-        return d_;
-    }
-    void advance(char* to) { d_ = to; }
-    void put(char c) {
-        char* d = need(1);
-        *d = c;
-        d_ = d + 1;
-    }
-    void write(const char* s, size_t n) {
-        if (n == 0) return;  // an empty held text has no buffer: memcpy must not see its null data
-        if (n <= kMinBatch) {
-            char* d = need(n);
-            std::memcpy(d, s, n);
-            d_ = d + n;
-        } else {
-            w_.commitReserved(d_);
-            w_.write(s, n);
-            take(kMinBatch);
-        }
-    }
-    void finish() { w_.commitReserved(d_); }
-
-private:
-    static constexpr size_t kMinBatch = size_t(64) << 10;
-    void take(size_t n) {
-        d_ = w_.reserve(n);
-        end_ = d_ + n;
-    }
-    BufferedWriter& w_;
-    char* d_ = nullptr;
-    char* end_ = nullptr;
-};
-
 // The part of a line written after the streamed part, up to a fixed size; reused across lines.
 class HeldText {
 public:
     explicit HeldText(size_t limit) : limit_(limit) {}
-    void clear() { used_ = 0; }
-    bool fits(size_t n) const { return n <= limit_ - used_; }
+    void clear() { text_.clear(); }
+    bool fits(size_t n) const { return n <= limit_ - text_.size(); }
     // Room for n more characters; the caller has checked that they fit.
-    char* need(size_t n) {
-        if (buf_.size() - used_ < n) buf_.resize(std::min(std::max(buf_.size() * 2, used_ + n), limit_));
-        return buf_.data() + used_;
-    }
-    void advance(char* to) { used_ = size_t(to - buf_.data()); }
-    std::string_view text() const { return {buf_.data(), used_}; }
+    char* need(size_t n) { return text_.need(n); }
+    void advance(char* to) { text_.advance(to); }
+    std::string_view text() const { return text_.view(); }
 
 private:
     const size_t limit_;
-    std::vector<char> buf_;
-    size_t used_ = 0;
+    TextBuffer text_;
 };
 
 class Dumper {
@@ -311,7 +267,7 @@ private:
     char digitScratch_[2 * kPiece + kSlack];
     char asciiScratch_[2 * kPiece + kSlack];
     unsigned char reread_[kPiece];
-    Room room_;
+    WriterSpan room_;
     HeldText held_;
     const DumpOptions& o_;
     const Ascii ascii_;

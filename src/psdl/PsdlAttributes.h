@@ -19,6 +19,10 @@ inline AttributeId decodeAttributeId(uint16_t word) {
             (word & 0x80) != 0};
 }
 
+inline uint16_t encodeAttributeId(AttributeId id) {
+    return static_cast<uint16_t>((id.last ? 0x80 : 0) | (id.type & 0xF) << 3 | (id.subtype & 7));
+}
+
 inline constexpr uint8_t kTextureReferenceType = 10;
 
 // Types 13 to 15 have no known size.

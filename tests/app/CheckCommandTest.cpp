@@ -10,14 +10,18 @@
 #include "app/Form1.h"
 #include "support/CheckCity.h"
 #include "support/TempDir.h"
+#include "support/WindowHelpers.h"
 
 namespace quarlex {
 namespace {
 
+using test::child;
+using test::msgText;
+using test::trigger;
+using test::u;
+
 using test::CheckCity;
 using test::TempDir;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 void runCheck(Form1& w) {
     QAction* a = w.findChild<QAction*>(u("m2verifier"));

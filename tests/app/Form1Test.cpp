@@ -17,28 +17,17 @@
 
 #include "commands/CommandRules.h"
 #include "support/TempDir.h"
+#include "support/WindowHelpers.h"
 
 namespace quarlex {
 namespace {
 
+using test::child;
+using test::msgText;
+using test::trigger;
+using test::u;
+
 using test::TempDir;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-template <typename W>
-W* child(const Form1& w, const char* name) {
-    W* found = w.findChild<W*>(u(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-QString msgText(const Form1& w) { return child<QLabel>(w, "msg")->text(); }
-
-void trigger(Form1& w, const char* action) {
-    QAction* a = w.findChild<QAction*>(u(action));
-    ASSERT_NE(a, nullptr) << action;
-    a->trigger();
-}
 
 // Runs the window from the folder of dir, so that its file list shows dir's files.
 struct WindowInFolder {

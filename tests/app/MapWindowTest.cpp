@@ -21,18 +21,15 @@
 #include "app/WindowProgress.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
+#include "support/WindowHelpers.h"
 
 namespace quarlex {
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-template <typename W>
-W* child(const Form1& w, const char* name) {
-    W* found = w.findChild<W*>(u(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
+using test::child;
+using test::msgText;
+using test::trigger;
+using test::u;
 
 // Nine 100-unit squares, polygons 1 to 9 row by row over (0, 0)..(300, 300), and polygon 10, a
 // triangle at (500, 0), (600, 0), (500, 100). The map's view is -20..620 on both axes.

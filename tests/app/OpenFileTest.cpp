@@ -10,13 +10,14 @@
 
 #include "app/Form1.h"
 #include "support/TempDir.h"
+#include "support/WindowHelpers.h"
 
 namespace quarlex {
 namespace {
 
 using test::TempDir;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using test::u;
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 TEST(OpenFile, FileNamedOnTheCommandLineIsChosenWithItsFolderShown) {

@@ -8,14 +8,18 @@
 #include "app/Form1.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
+#include "support/WindowHelpers.h"
 
 namespace quarlex {
 namespace {
 
+using test::child;
+using test::msgText;
+using test::trigger;
+using test::u;
+
 using test::PsdlBuilder;
 using test::TempDir;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 std::string twoPolygonCity() {
     PsdlBuilder b;
@@ -26,18 +30,12 @@ std::string twoPolygonCity() {
     return b.bytes();
 }
 
-void runMenuItem(Form1& w, const char* item) {
-    QAction* a = w.findChild<QAction*>(u(item));
-    ASSERT_NE(a, nullptr) << item;
-    a->trigger();
-}
-
 TEST(TraceCommands, VrmlExportShowsThePolygonCountAndItsClosingText) {
     TempDir dir;
     test::writeFile(dir.file("ville.psdl"), twoPolygonCity());
     Form1 w;
     ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
-    runMenuItem(w, "m2vrml");
+    trigger(w, "m2vrml");
     EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(), u("VRML généré."));
     EXPECT_EQ(w.findChild<QLabel*>(u("nbpoly"))->text(), u("sur 2"));
     EXPECT_TRUE(test::fileExists(dir.file("ville.wrl")));
@@ -49,7 +47,7 @@ TEST(TraceCommands, DrawingShowsThePolygonCountAndItsClosingText) {
     test::writeFile(dir.file("ville.psdl"), twoPolygonCity());
     Form1 w;
     ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
-    runMenuItem(w, "m2dessiner");
+    trigger(w, "m2dessiner");
     EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(), u("Dessin généré."));
     EXPECT_EQ(w.findChild<QLabel*>(u("nbpoly"))->text(), u("sur 2"));
     EXPECT_EQ(w.windowState().polygonOutlines.size(), 3u);

@@ -14,18 +14,15 @@
 #include "app/Form1.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
+#include "support/WindowHelpers.h"
 
 namespace quarlex {
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-template <typename W>
-W* child(const Form1& w, const char* name) {
-    W* found = w.findChild<W*>(u(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
+using test::child;
+using test::msgText;
+using test::trigger;
+using test::u;
 
 void moveMouse(QWidget* area, QPointF at, Qt::MouseButtons buttons = Qt::NoButton,
                Qt::KeyboardModifiers keys = Qt::NoModifier) {
