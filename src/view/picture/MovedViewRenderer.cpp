@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <barrier>
 #include <cmath>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -120,18 +119,21 @@ void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSur
     }
     // The first part is drawn on the picture itself, each later one on its own layer. Once all
     // are drawn, each thread lays the layers in order over its band of rows.
-    std::vector<std::optional<QImageSurface>> layers(parts - 1);
+    // Made here, so that a picture too large to copy fails before any thread starts; their pages
+    // come zeroed when first drawn on, on the part's own thread.
+    std::vector<QImageSurface> layers;
+    layers.reserve(parts - 1);
+    for (unsigned k = 1; k < parts; ++k) layers.push_back(surface.layer());
     surface.detach();
     std::barrier allDrawn(static_cast<std::ptrdiff_t>(parts));
     const int rows = surface.size().height();
     const auto part = [&](unsigned k) {
-        if (k > 0) layers[k - 1].emplace(surface.layer());
         drawBlocks(geometry, m, cuts[k], cuts[k + 1], penBefore(geometry, m, cuts[k], start),
-                   k == 0 ? surface : *layers[k - 1]);
+                   k == 0 ? surface : layers[k - 1]);
         allDrawn.arrive_and_wait();
         const int firstRow = static_cast<int>(int64_t{rows} * k / parts);
         const int endRow = static_cast<int>(int64_t{rows} * (k + 1) / parts);
-        for (const auto& layer : layers) surface.drawLayer(*layer, firstRow, endRow);
+        for (const QImageSurface& layer : layers) surface.drawLayer(layer, firstRow, endRow);
     };
     std::vector<std::jthread> workers;
     for (unsigned k = 1; k < parts; ++k) workers.emplace_back(part, k);

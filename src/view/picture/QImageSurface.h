@@ -47,8 +47,7 @@ public:
     }
     QRgb foreground() const { return qRgb(foreColour_.r, foreColour_.g, foreColour_.b); }
     // A picture of this one's size and view for drawing a part of the map apart, its pixels all
-    // kUndrawn: a value no drawing writes, as every colour drawn is opaque. It reads nothing this
-    // picture's drawing writes, so it may be made while another thread draws here.
+    // kUndrawn: a value no drawing writes, as every colour drawn is opaque.
     static constexpr QRgb kUndrawn = 0;
     QImageSurface layer() const;
     // Makes the pixels this picture's own, before several threads draw into it.
