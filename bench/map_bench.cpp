@@ -1,6 +1,6 @@
 // Times, in one process and side by side, the drawing command as `quarlex-cli draw` runs it (no
 // report, no picture), the window's "&Dessiner" (picture, outlines and kept geometry), its view moves redrawn from the kept geometry (one zoom step on the whole map
-// and on a zoomed part of it), and a click finding its polygon through the grid; prints each as
+// and on a zoomed part of it, the first also on one thread), and a click finding its polygon through the grid; prints each as
 // a ratio to the drawing command, with the absolute times and the kept geometry's memory.
 // With --cli-draw-ms T (the time of the `quarlex-cli draw` process on the same file), the zoom
 // and the click are also given as ratios to it.
@@ -41,10 +41,11 @@ double seconds(const auto& what, int repeats = 1) {
 }
 
 // What the window does for a new view: a fresh picture at the view, the map drawn from the steps.
-void redraw(const MapGeometry& g, const MapView& view) {
+// threads 0: as many as the window's redraw takes.
+void redraw(const MapGeometry& g, const MapView& view, unsigned threads = 0) {
     QImageSurface s(QSize(view.width, view.height));
     s.setMovedView(view.left, view.top, view.right, view.bottom);
-    renderMovedView(g, view, s);
+    renderMovedView(g, view, s, threads);
 }
 
 }  // namespace
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     const MapView whole = geometry->framing(width, height);
     const MapView zoomed = zoomedAt(whole, width / 2.0, height / 2.0, 8);
     const double zoomWhole = seconds([&](int) { redraw(*geometry, zoomedAt(whole, width / 2.0, height / 2.0, 1.25)); });
+    const double zoomOneThread =
+        seconds([&](int) { redraw(*geometry, zoomedAt(whole, width / 2.0, height / 2.0, 1.25), 1); });
     const double zoomPart = seconds([&](int) { redraw(*geometry, zoomedAt(zoomed, width / 2.0, height / 2.0, 1.25)); });
 
     // Clicks spread over the map's extent, on a 97 x 89 lattice of points.
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
     std::printf("grid built                          %8.1f ms  (%.2f x draw)\n", gridBuild * 1e3, gridBuild / draw);
     std::printf("zoom step, whole map        / draw = %.3f  (%.1f ms; target: 0.333 or less)\n", zoomWhole / draw,
                 zoomWhole * 1e3);
+    std::printf("zoom step, whole map, 1 thread / draw = %.3f  (%.1f ms)\n", zoomOneThread / draw, zoomOneThread * 1e3);
     std::printf("zoom step, zoomed x8        / draw = %.3f  (%.1f ms)\n", zoomPart / draw, zoomPart * 1e3);
     std::printf("click pick                  / draw = %.2e  (%.1f us; target: 1e-2 or less; %d of %d clicks hit)\n",
                 pick / draw, pick * 1e6, found / 3, clicks);

@@ -73,7 +73,19 @@ public:
     // The same walk as forEachPolygon, with keepBlock(extent) asked before each run of polygons:
     // a run it declines is stepped over without being read.
     template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
-    void forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart, OnStep&& onStep) const;
+    void forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart, OnStep&& onStep) const {
+        forEachPolygon(0, blockCount(), keepBlock, onPolygonStart, onStep);
+    }
+    // The same over the runs [firstBlock, endBlock) only, for drawing the map in parts.
+    template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
+    void forEachPolygon(size_t firstBlock, size_t endBlock, KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart,
+                        OnStep&& onStep) const;
+    size_t blockCount() const { return blockStart_.size(); }
+    const BlockExtent& blockExtent(size_t block) const { return blockExtent_[block]; }
+    // The length of a run's kept steps and headers, in bytes: the work of reading it.
+    size_t blockBytes(size_t block) const {
+        return (block + 1 < blockStart_.size() ? blockStart_[block + 1] : bytes_.size()) - blockStart_[block];
+    }
     // The extent of every step's point, in drawing units.
     const UserBox& extent() const { return extent_; }
     // The memory held by the kept geometry, in bytes.
@@ -119,6 +131,8 @@ namespace geometry_detail {
 // moved) and the zigzag varint of each move.
 inline constexpr uint8_t kMovedX = 1 << 3, kMovedY = 1 << 4, kMovedH = 1 << 5;
 inline uint64_t getVarint(const uint8_t*& p) {
+    // Most moves of a map fit in one byte.
+    if (!(*p & 0x80)) return *p++;
     uint64_t v = 0;
     for (int shift = 0;; shift += 7) {
         const uint8_t b = *p++;
@@ -174,8 +188,9 @@ void MapGeometry::forEachPolygon(OnPolygonStart&& onPolygonStart, OnStep&& onSte
 }
 
 template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
-void MapGeometry::forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart, OnStep&& onStep) const {
-    for (size_t block = 0; block < blockStart_.size(); ++block) {
+void MapGeometry::forEachPolygon(size_t firstBlock, size_t endBlock, KeepBlock&& keepBlock,
+                                 OnPolygonStart&& onPolygonStart, OnStep&& onStep) const {
+    for (size_t block = firstBlock; block < endBlock; ++block) {
         if (!keepBlock(blockExtent_[block])) continue;
         const uint8_t* p = bytes_.data() + blockStart_[block];
         const size_t end = std::min(polygons_, (block + 1) * kPolygonsPerBlock);

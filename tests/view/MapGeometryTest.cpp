@@ -124,6 +124,42 @@ TEST(MapGeometry, MovedViewSkipsRunsOutsideThePictureWithoutChangingIt) {
     }
 }
 
+// A city drawn in parts on several threads is the picture drawn in order on one: later polygons
+// over earlier ones, lines from the pen across the cuts, runs with no step, moves, both colours.
+TEST(MapGeometry, MovedViewOnThreadsIsTheViewDrawnInOrder) {
+    MapGeometry g;
+    uint32_t seed = 12345;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int64_t>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int n = 0; n < 3000; ++n) {
+        g.beginPolygon(n + 1, 4);
+        if (n % 97 < 9) continue;  // a run of polygons with no step at all
+        const int64_t x = next(2000) - 200, y = next(1400) - 150, size = n % 11 == 0 ? 900 : next(40);
+        g.step(n % 7 ? StepKind::plot : StepKind::lineTo, StepColour::outline, x, y, next(50));
+        for (int k = 0, steps = 1 + static_cast<int>(next(6)); k < steps; ++k) {
+            const StepKind kind = next(9) == 0 ? StepKind::move : StepKind::lineTo;
+            g.step(kind, next(3) ? StepColour::outline : StepColour::blue, x + next(size + 1), y + next(size + 1),
+                   next(50));
+        }
+    }
+    g.finish();
+    MapView whole;
+    whole.left = -250, whole.top = -200, whole.right = 1900, whole.bottom = 1350, whole.width = 300, whole.height = 200;
+    for (const MapView& view : {whole, zoomedAt(whole, 40, 30, 6), pannedBy(zoomedAt(whole, 150, 100, 1.7), 90, -60)}) {
+        QImageSurface inOrder(QSize(300, 200));
+        inOrder.setMovedView(view.left, view.top, view.right, view.bottom);
+        renderMovedView(g, view, inOrder, 1);
+        for (const unsigned threads : {2u, 3u, 4u, 7u}) {
+            QImageSurface inParts(QSize(300, 200));
+            inParts.setMovedView(view.left, view.top, view.right, view.bottom);
+            renderMovedView(g, view, inParts, threads);
+            EXPECT_EQ(inParts.image(), inOrder.image()) << threads << " threads, view at " << view.left;
+        }
+    }
+}
+
 TEST(MapGeometry, KeepsEachPolygonsNumberAndPointCount) {
     const Drawn d = drawBoth(false, false, QSize(100, 100));
     ASSERT_EQ(d.geometry.polygonCount(), 5u);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 #include <QPainter>
@@ -49,6 +51,35 @@ void QImageSurface::tint(const std::vector<QPointF>& outline, Rgb colour, int op
     painter.setBrush(QColor(colour.r, colour.g, colour.b, opacity));
     painter.drawPolygon(ring);
     pixels_ = nullptr;  // looked up again after the painter
+}
+
+QImageSurface::QImageSurface(QSize size, Undrawn)
+    : width_(size.width()), height_(size.height()), right_(0), bottom_(0) {
+    // Zeroed memory is kUndrawn already, and a large block comes as fresh pages without a pass
+    // over it (QImage::fill would make the value opaque besides).
+    const qsizetype stride = qsizetype{std::max(width_, 1)} * static_cast<qsizetype>(sizeof(QRgb));
+    void* const bytes = std::calloc(static_cast<size_t>(stride) * static_cast<size_t>(std::max(height_, 1)), 1);
+    if (!bytes) throw std::bad_alloc();
+    image_ = QImage(static_cast<uchar*>(bytes), width_, height_, stride, QImage::Format_RGB32, std::free, bytes);
+}
+
+QImageSurface QImageSurface::layer() const {
+    QImageSurface layer(image_.size(), Undrawn{});
+    layer.left_ = left_, layer.top_ = top_, layer.right_ = right_, layer.bottom_ = bottom_;
+    layer.moved_ = moved_, layer.scaleX_ = scaleX_, layer.scaleY_ = scaleY_;
+    layer.foreColour_ = foreColour_;
+    return layer;
+}
+
+void QImageSurface::drawLayer(const QImageSurface& layer, int firstRow, int endRow) {
+    QRgb* const to = pixels();
+    const QRgb* const from = reinterpret_cast<const QRgb*>(layer.image_.constBits());
+    const qsizetype fromStride = layer.image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    for (int y = std::max(firstRow, 0); y < std::min(endRow, height_); ++y) {
+        QRgb* const row = to + y * stride_;
+        const QRgb* const drawn = from + y * fromStride;
+        for (int x = 0; x < width_; ++x) row[x] = drawn[x] == kUndrawn ? row[x] : drawn[x];
+    }
 }
 
 QPointF QImageSurface::toUser(QPointF pixel) const {

@@ -46,6 +46,14 @@ public:
         drawPixelLine(QPointF(x0, y0), QPointF(x1, y1), colour);
     }
     QRgb foreground() const { return qRgb(foreColour_.r, foreColour_.g, foreColour_.b); }
+    // A picture of this one's size and view for drawing a part of the map apart, its pixels all
+    // kUndrawn: a value no drawing writes, as every colour drawn is opaque.
+    static constexpr QRgb kUndrawn = 0;
+    QImageSurface layer() const;
+    // Makes the pixels this picture's own, before several threads draw into it.
+    void detach() { pixels(); }
+    // Every pixel the layer drew, copied over this picture's, rows [firstRow, endRow) only.
+    void drawLayer(const QImageSurface& layer, int firstRow, int endRow);
     // Tints the inside of a closed outline (user units) with colour at the given opacity (0-255),
     // so that a picked polygon stands out whatever its size.
     void tint(const std::vector<QPointF>& outline, Rgb colour, int opacity);
@@ -57,6 +65,8 @@ public:
     QPointF currentPosition() const { return {currentX_, currentY_}; }
 
 private:
+    struct Undrawn {};
+    QImageSurface(QSize size, Undrawn);
     void drawPixelLine(QPointF from, QPointF to, QRgb colour);
     void drawClippedLine(double x0, double y0, double x1, double y1, QRgb colour);
     void drawInside(int ax, int ay, int bx, int by, QRgb colour);
