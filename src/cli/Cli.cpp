@@ -309,7 +309,7 @@ void printCommandHelp(std::ostream& out, const CommandDef& c) {
     printOptions(out, commonOptions());
 }
 
-Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
+Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
     Invocation in;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -336,10 +336,10 @@ Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
             continue;
         }
         const OptionDef* option = nullptr;
-        for (const OptionDef& o : spec.options) {
+        for (const OptionDef& o : def.options) {
             if (o.name == name) option = &o;
         }
-        if (!option) throw UsageError("option inconnue pour " + spec.name + " : --" + name);
+        if (!option) throw UsageError("option inconnue pour " + def.name + " : --" + name);
         if (option->valueName.empty()) {
             if (inlineValue) throw UsageError("--" + name + " ne prend pas de valeur");
             in.flags.insert(name);
@@ -352,7 +352,7 @@ Invocation parse(const CommandDef& spec, const std::vector<std::string>& args) {
         }
     }
     if (in.wantsHelp) return in;
-    if (files.size() != 1) throw UsageError(spec.name + " attend un seul FICHIER");
+    if (files.size() != 1) throw UsageError(def.name + " attend un seul FICHIER");
     in.paths.inputPath = files.front();
     return in;
 }
@@ -380,23 +380,23 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << "quarlex-cli " QUARLEX_VERSION_TEXT "\n";
         return statusWritten(out, err);
     }
-    const CommandDef* spec = nullptr;
+    const CommandDef* def = nullptr;
     for (const CommandDef& c : commands()) {
-        if (c.name == args[0]) spec = &c;
+        if (c.name == args[0]) def = &c;
     }
     try {
-        if (!spec) throw UsageError("commande inconnue : " + args[0] + " (voir quarlex-cli --help)");
-        Invocation in = parse(*spec, args);
+        if (!def) throw UsageError("commande inconnue : " + args[0] + " (voir quarlex-cli --help)");
+        Invocation in = parse(*def, args);
         if (in.wantsHelp) {
-            printCommandHelp(out, *spec);
+            printCommandHelp(out, *def);
             return statusWritten(out, err);
         }
-        assignOutputPaths(in.paths, spec->naming);
+        assignOutputPaths(in.paths, def->naming);
         std::optional<TerminalProgress> line;
-        if (progress.errIsTerminal && !in.quiet) line.emplace(err, spec->name, progress.showAfterMs);
+        if (progress.errIsTerminal && !in.quiet) line.emplace(err, def->name, progress.showAfterMs);
         in.progress = line ? &*line : nullptr;
         in.out = &out;
-        std::string status = spec->run(in);
+        std::string status = def->run(in);
         line.reset();  // wiped before the closing text
         if (!status.empty()) out << status << "\n";
         if (const int failed = statusWritten(out, err)) return failed;
