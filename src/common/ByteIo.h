@@ -2,8 +2,10 @@
 // file, on bytes in memory, or on a sink that fails on purpose in tests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +77,24 @@ private:
     std::string bytes_;
     size_t pos_ = 0;
     std::string name_;
+};
+
+// Bytes held elsewhere, read in place under the name of the file they come from (a block of a
+// file's records, read by a reader of its own).
+class ViewByteSource final : public ByteSource {
+public:
+    ViewByteSource(std::string_view bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+    size_t readSome(char* buf, size_t n) override {
+        const size_t count = std::min(n, bytes_.size());
+        if (count != 0) std::memcpy(buf, bytes_.data(), count);
+        bytes_.remove_prefix(count);
+        return count;
+    }
+    const std::string& name() const override { return name_; }
+
+private:
+    std::string_view bytes_;
+    const std::string& name_;
 };
 
 class StringSink final : public ByteSink {

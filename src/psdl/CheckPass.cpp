@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/LineFormat.h"
+#include "common/OrderedBlocks.h"
 #include "psdl/CheckLinks.h"
 #include "psdl/CheckMessages.h"
 #include "psdl/PsdlAttributes.h"
@@ -247,58 +243,27 @@ class RoomChecker {
     AttributeDecoder decoder_;
 };
 
-// The bytes of a block, read in place.
-class BlockSource final : public ByteSource {
-  public:
-    BlockSource(std::string_view bytes, const std::string& name) : bytes_(bytes), name_(name) {}
-    size_t readSome(char* buf, size_t n) override {
-        const size_t count = std::min(n, bytes_.size());
-        if (count != 0) std::memcpy(buf, bytes_.data(), count);
-        bytes_.remove_prefix(count);
-        return count;
-    }
-    const std::string& name() const override { return name_; }
-
-  private:
-    std::string_view bytes_;
-    const std::string& name_;
-};
-
 // The findings of blocks of whole rooms, found and put into the sink's texts on worker threads
 // and handed to the sink in file order: a room's findings depend on its own records and the
 // tables alone. A room split across two reads of the file is checked on the calling thread.
 class RoomBlocks {
   public:
-    // Whole rooms per block: few blocks, where rooms have few findings; where the last block
-    // handed out had a finding in more than one room in eight, blocks small enough that those in
-    // flight stay small beside the input.
     // Takes a block's findings and their texts, in file order, on the calling thread.
     using Emit = std::function<void(FindingBlock&, std::string*)>;
 
+    // Whole rooms per block: few blocks, where rooms have few findings; where the last block
+    // handed out had a finding in more than one room in eight, blocks small enough that those in
+    // flight stay small beside the input.
     static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
     int64_t blockRooms() const { return dense_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
     RoomBlocks(const CheckTables& tables, CheckSink& sink, bool midnightForm,
                const std::string& inputName, bool callerOnly, Emit emit)
         : t_(tables), sink_(sink), texts_(sink.blockTexts()), midnight_(midnightForm),
-          inputName_(inputName), emit_(std::move(emit)) {
-        if (callerOnly) {
-            own_ = std::make_unique<RoomChecker>(t_);
-            return;
-        }
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 6u) - 1;
-        for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
-    }
-    ~RoomBlocks() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& w : workers_) w.join();
-    }
-    RoomBlocks(const RoomBlocks&) = delete;
-    RoomBlocks& operator=(const RoomBlocks&) = delete;
+          inputName_(inputName), emit_(std::move(emit)),
+          blocks_(kInFlight, callerOnly, [this] { return std::make_unique<RoomChecker>(t_); },
+                  [this](Block& block, RoomChecker& checker) { make(block, checker); },
+                  [this](Block& block) { handOn(block); }) {}
 
     // Rooms first.. whose records are the bytes given, at offset in the file.
     void addWhole(std::string_view bytes, uint64_t offset, int64_t first, int64_t count) {
@@ -307,11 +272,7 @@ class RoomBlocks {
         block->offset = offset;
         block->first = first;
         block->count = count;
-        if (own_) {
-            make(*block, *own_);
-            block->started = block->done = true;
-        }
-        add(std::move(block));
+        blocks_.addToMake(std::move(block));
     }
     // Room r read field by field by checker from the file's reader, here; a file that ends
     // among its records leaves its findings so far in checker.
@@ -322,14 +283,10 @@ class RoomBlocks {
         block->count = 1;
         checker.flush(r, t_.context, block->found);
         finishBlock(*block);
-        block->started = block->done = true;
-        add(std::move(block));
+        blocks_.addMade(std::move(block));
     }
     // Hands every block to the sink, in order.
-    void finish() {
-        std::unique_lock lock(mutex_);
-        while (!blocks_.empty()) writeFront(lock);
-    }
+    void finish() { blocks_.finish(); }
 
   private:
     struct Block {
@@ -338,78 +295,22 @@ class RoomBlocks {
         int64_t first = 0, count = 0;
         FindingBlock found;
         std::vector<std::string> texts;
-        std::exception_ptr failure;
-        bool started = false, done = false;
     };
-    // The blocks made or being made at a time: memory stays flat.
-    static constexpr size_t kBlocks = 5;
+    // The blocks made or being made at a time.
+    static constexpr size_t kInFlight = 5;
 
-    // A block handed out before keeps its storage: no fresh memory for the system to clear.
     std::unique_ptr<Block> newBlock() {
-        std::unique_ptr<Block> block;
-        {
-            std::lock_guard lock(mutex_);
-            if (!spare_.empty()) {
-                block = std::move(spare_.back());
-                spare_.pop_back();
-            }
-        }
-        if (!block) {
-            block = std::make_unique<Block>();
-            block->texts.resize(texts_);
-        }
+        std::unique_ptr<Block> block = blocks_.newBlock();
+        block->texts.resize(texts_);
         block->found.clear();
-        block->failure = nullptr;
-        block->started = block->done = false;
         return block;
     }
-    void add(std::unique_ptr<Block> block) {
-        std::unique_lock lock(mutex_);
-        while (blocks_.size() >= kBlocks) writeFront(lock);
-        blocks_.push_back(std::move(block));
-        lock.unlock();
-        changed_.notify_all();
-    }
-    void writeFront(std::unique_lock<std::mutex>& lock) {
-        changed_.wait(lock, [&] { return blocks_.front()->done; });
-        std::unique_ptr<Block> block = std::move(blocks_.front());
-        blocks_.pop_front();
-        lock.unlock();
-        if (block->failure) std::rethrow_exception(block->failure);
-        dense_ = 8 * static_cast<int64_t>(block->found.findings().size()) > block->count;
-        emit_(block->found, block->texts.data());
-        lock.lock();
-        spare_.push_back(std::move(block));
-    }
-    void run() {
-        RoomChecker checker(t_);
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            Block* block = nullptr;
-            changed_.wait(lock, [&] {
-                for (const auto& b : blocks_) {
-                    if (!b->started) {
-                        block = b.get();
-                        break;
-                    }
-                }
-                return stopping_ || block;
-            });
-            if (stopping_) return;
-            block->started = true;
-            lock.unlock();
-            try {
-                make(*block, checker);
-            } catch (...) {
-                block->failure = std::current_exception();
-            }
-            lock.lock();
-            block->done = true;
-            changed_.notify_all();
-        }
+    void handOn(Block& block) {
+        dense_ = 8 * static_cast<int64_t>(block.found.findings().size()) > block.count;
+        emit_(block.found, block.texts.data());
     }
     void make(Block& block, RoomChecker& checker) {
-        BlockSource records(block.records, inputName_);
+        ViewByteSource records(block.records, inputName_);
         PsdlReader reader(records, midnight_, std::max<size_t>(block.records.size(), 64));
         reader.countFrom(block.offset);
         for (int64_t r = block.first; r < block.first + block.count; ++r) {
@@ -432,14 +333,8 @@ class RoomBlocks {
     bool midnight_;
     const std::string& inputName_;
     Emit emit_;
-    std::unique_ptr<RoomChecker> own_;  // the caller's checker, when there are no workers
     bool dense_ = true;  // until a block has shown otherwise
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Block>> blocks_;
-    std::vector<std::unique_ptr<Block>> spare_;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    OrderedBlocks<Block, RoomChecker> blocks_;  // last: its workers stop before the rest goes
 };
 
 class CheckWalk {

@@ -1,20 +1,15 @@
 #include "vrml/VrmlExport.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "common/BackgroundSink.h"
 #include "common/LineFormat.h"
+#include "common/OrderedBlocks.h"
 #include "common/TextWriter.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/PlanBox.h"
@@ -99,47 +94,16 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
     out.commitReserved(line::endLine(q));
 }
 
-// The bytes of a block, read in place.
-class BlockSource final : public ByteSource {
-public:
-    BlockSource(std::string_view bytes, const std::string& name) : bytes_(bytes), name_(name) {}
-    size_t readSome(char* buf, size_t n) override {
-        const size_t count = std::min(n, bytes_.size());
-        if (count != 0) std::memcpy(buf, bytes_.data(), count);
-        bytes_.remove_prefix(count);
-        return count;
-    }
-    const std::string& name() const override { return name_; }
-
-private:
-    std::string_view bytes_;
-    const std::string& name_;
-};
-
 // The index lines of blocks of whole polygons, made on worker threads and written out in file
 // order: a polygon's line depends on its own records and the tables alone. A polygon split
 // across two reads of the file is read field by field on the calling thread, as a block of one.
-// Caller only, every block is made on the calling thread as it comes.
 class PolygonLineBlocks {
 public:
     PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName, ByteSink& out,
                       VrmlThreads threads)
         : t_(tables), midnight_(midnightForm), inputName_(inputName), out_(out),
-          callerOnly_(threads == VrmlThreads::callerOnly) {
-        if (callerOnly_) return;
-        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 6u) - 1;
-        for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { run(); });
-    }
-    ~PolygonLineBlocks() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& w : workers_) w.join();
-    }
-    PolygonLineBlocks(const PolygonLineBlocks&) = delete;
-    PolygonLineBlocks& operator=(const PolygonLineBlocks&) = delete;
+          blocks_(kInFlight, threads == VrmlThreads::callerOnly, [] { return std::make_unique<NoScratch>(); },
+                  [this](Block& block, NoScratch&) { make(block); }, [this](Block& block) { writeOut(block); }) {}
 
     // Polygons first.. whose records are the bytes given, for a worker.
     void addWhole(std::string_view bytes, int64_t first, int64_t count) {
@@ -147,11 +111,7 @@ public:
         block->records.assign(bytes);
         block->first = first;
         block->count = count;
-        if (callerOnly_) {
-            make(*block);
-            block->started = block->done = true;
-        }
-        add(std::move(block));
+        blocks_.addToMake(std::move(block));
     }
     // Polygon p read field by field from the file's reader, here.
     void addRead(PsdlReader& reader, int64_t p, AttributeClassifier& classifier) {
@@ -161,88 +121,33 @@ public:
             writePolygonLine(reader, p, reader.readPolygonHead(p), t_, classifier, text);
             text.flush();
         }
-        block->started = block->done = true;
-        add(std::move(block));
+        blocks_.addMade(std::move(block));
     }
     // Writes every block out, in order.
-    void finish() {
-        std::unique_lock lock(mutex_);
-        while (!blocks_.empty()) writeFront(lock);
-    }
+    void finish() { blocks_.finish(); }
 
 private:
     struct Block {
         std::string records;
         int64_t first = 0, count = 0;
         StringSink lines;
-        std::exception_ptr failure;
-        bool started = false, done = false;
     };
-    // The blocks made or being made at a time: memory stays flat.
-    static constexpr size_t kBlocks = 8;
+    struct NoScratch {};
+    // The blocks made or being made at a time.
+    static constexpr size_t kInFlight = 8;
 
-    // A block written out before keeps its storage: no fresh memory for the system to clear.
     std::unique_ptr<Block> newBlock() {
-        std::unique_ptr<Block> block;
-        {
-            std::lock_guard lock(mutex_);
-            if (!spare_.empty()) {
-                block = std::move(spare_.back());
-                spare_.pop_back();
-            }
-        }
-        if (!block) return std::make_unique<Block>();
+        std::unique_ptr<Block> block = blocks_.newBlock();
         block->lines.bytes.clear();
-        block->started = block->done = false;
         return block;
     }
-    void add(std::unique_ptr<Block> block) {
-        std::unique_lock lock(mutex_);
-        while (blocks_.size() >= kBlocks) writeFront(lock);
-        blocks_.push_back(std::move(block));
-        lock.unlock();
-        changed_.notify_all();
-    }
-    void writeFront(std::unique_lock<std::mutex>& lock) {
-        changed_.wait(lock, [&] { return blocks_.front()->done; });
-        std::unique_ptr<Block> block = std::move(blocks_.front());
-        blocks_.pop_front();
-        lock.unlock();
-        if (block->failure) std::rethrow_exception(block->failure);
-        std::string& lines = block->lines.bytes;
+    void writeOut(Block& block) {
+        std::string& lines = block.lines.bytes;
         out_.keep(lines, lines.data(), lines.size());
-        lock.lock();
-        spare_.push_back(std::move(block));
-    }
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            Block* block = nullptr;
-            changed_.wait(lock, [&] {
-                for (const auto& b : blocks_) {
-                    if (!b->started) {
-                        block = b.get();
-                        break;
-                    }
-                }
-                return stopping_ || block;
-            });
-            if (stopping_) return;
-            block->started = true;
-            lock.unlock();
-            try {
-                make(*block);
-            } catch (...) {
-                block->failure = std::current_exception();
-            }
-            lock.lock();
-            block->done = true;
-            changed_.notify_all();
-        }
     }
     void make(Block& block) {
         block.lines.bytes.reserve(2 * block.records.size() + 64);
-        BlockSource records(block.records, inputName_);
+        ViewByteSource records(block.records, inputName_);
         PsdlReader reader(records, midnight_, size_t(64) << 10);
         AttributeClassifier classifier(t_.vertexCount, t_.vertex2Count);
         BufferedWriter text(block.lines, size_t(64) << 10);
@@ -256,13 +161,7 @@ private:
     bool midnight_;
     const std::string& inputName_;
     ByteSink& out_;
-    bool callerOnly_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Block>> blocks_;
-    std::vector<std::unique_ptr<Block>> spare_;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    OrderedBlocks<Block, NoScratch> blocks_;  // last: its workers stop before the rest goes
 };
 
 }  // namespace
