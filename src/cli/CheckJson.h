@@ -6,7 +6,7 @@
 
 #include <iosfwd>
 
-#include "psdl/CheckSink.h"
+#include "check/CheckSink.h"
 
 namespace quarlex {
 

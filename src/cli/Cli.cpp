@@ -26,7 +26,7 @@
 #include "commands/Verifier.h"
 #include "cli/CheckJson.h"
 #include "common/BackgroundSink.h"
-#include "psdl/CheckText.h"
+#include "check/CheckText.h"
 #include "cli/TerminalProgress.h"
 
 namespace quarlex {

@@ -7,7 +7,7 @@
 #include "commands/CommandInput.h"
 #include "common/BackgroundSink.h"
 #include "common/SpillBuffer.h"
-#include "psdl/DrawPass.h"
+#include "draw/DrawPass.h"
 #include "vrml/VrmlLineFile.h"
 
 namespace quarlex {

@@ -9,7 +9,7 @@
 #include "commands/OutputSet.h"
 #include "commands/WindowState.h"
 #include "common/Progress.h"
-#include "psdl/MapRequests.h"
+#include "draw/MapRequests.h"
 
 namespace quarlex {
 

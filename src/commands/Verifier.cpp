@@ -7,8 +7,8 @@
 #include "commands/CommandInput.h"
 #include "common/AtomicOutputFile.h"
 #include "common/BackgroundSink.h"
-#include "psdl/CheckPass.h"
-#include "psdl/CheckText.h"
+#include "check/CheckPass.h"
+#include "check/CheckText.h"
 
 namespace quarlex {
 

@@ -7,7 +7,7 @@
 #include "commands/CommandPaths.h"
 #include "commands/WindowState.h"
 #include "common/Progress.h"
-#include "psdl/CheckSink.h"
+#include "check/CheckSink.h"
 
 namespace quarlex {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/LineFormat.h"
-#include "psdl/PolygonOutlines.h"
+#include "draw/PolygonOutlines.h"
 
 namespace quarlex {
 

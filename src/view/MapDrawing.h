@@ -2,7 +2,7 @@
 // turned into surface operations, in plan or in the oblique 3D view.
 #pragma once
 
-#include "psdl/MapRequests.h"
+#include "draw/MapRequests.h"
 #include "view/DrawingSurface.h"
 
 namespace quarlex {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "psdl/MapRequests.h"
+#include "draw/MapRequests.h"
 #include "view/MapView.h"
 #include "view/Oblique.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "psdl/PolygonOutlines.h"
+#include "draw/PolygonOutlines.h"
 #include "view/DrawingSurface.h"
 #include "view/MapGeometry.h"
 

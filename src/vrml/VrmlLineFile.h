@@ -8,7 +8,7 @@
 
 #include "common/SpillBuffer.h"
 #include "common/TextWriter.h"
-#include "psdl/DrawPass.h"
+#include "draw/DrawPass.h"
 
 namespace quarlex {
 

@@ -29,7 +29,7 @@
 #include "common/AtomicOutputFile.h"
 #include "common/ByteIo.h"
 #include "common/Error.h"
-#include "psdl/MapRequests.h"
+#include "draw/MapRequests.h"
 #include "support/ChildProcess.h"
 #include "support/CommandSupport.h"
 #include "support/TempDir.h"

@@ -7,8 +7,8 @@
 #include "common/Error.h"
 #include "common/Windows1252.h"
 #include "fuzz/FuzzSupport.h"
-#include "psdl/CheckPass.h"
-#include "psdl/CheckText.h"
+#include "check/CheckPass.h"
+#include "check/CheckText.h"
 
 using namespace quarlex;
 using quarlex::fuzz::check;

@@ -21,8 +21,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "hex/DumpWriter.h"
 #include "hex/HexTextReader.h"
-#include "psdl/DrawPass.h"
-#include "psdl/MapRequests.h"
+#include "draw/DrawPass.h"
+#include "draw/MapRequests.h"
 #include "vrml/VrmlExport.h"
 #include "vrml/VrmlLineFile.h"
 

@@ -17,7 +17,7 @@
 #include "commands/WindowState.h"
 #include "fuzz/CommandPasses.h"
 #include "fuzz/FuzzSupport.h"
-#include "psdl/MapRequests.h"
+#include "draw/MapRequests.h"
 
 using namespace quarlex;
 using quarlex::fuzz::check;

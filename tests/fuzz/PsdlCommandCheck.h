@@ -8,7 +8,7 @@
 #include "common/ByteIo.h"
 #include "common/Error.h"
 #include "fuzz/FuzzSupport.h"
-#include "psdl/MapRequests.h"
+#include "draw/MapRequests.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex::fuzz {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "psdl/PolygonOutlines.h"
+#include "draw/PolygonOutlines.h"
 #include "fuzz/FuzzSupport.h"
 #include "view/PolygonViewer.h"
 #include "view/RecordingSurface.h"

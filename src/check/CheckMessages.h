@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "common/LineFormat.h"
-#include "psdl/CheckRules.h"
+#include "check/CheckRules.h"
 
 namespace quarlex {
 

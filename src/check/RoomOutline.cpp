@@ -1,4 +1,4 @@
-#include "psdl/RoomOutline.h"
+#include "check/RoomOutline.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "psdl/CheckRules.h"
+#include "check/CheckRules.h"
 
 namespace quarlex {
 

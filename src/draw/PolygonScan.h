@@ -14,11 +14,11 @@
 #include "common/LineFormat.h"
 #include "common/TextBuffer.h"
 #include "psdl/AttributeClassifier.h"
-#include "psdl/DrawReport.h"
-#include "psdl/MapRequests.h"
+#include "draw/DrawReport.h"
+#include "draw/MapRequests.h"
 #include "psdl/PlanBox.h"
 #include "psdl/PsdlReader.h"
-#include "psdl/VertexTextCache.h"
+#include "draw/VertexTextCache.h"
 
 namespace quarlex {
 

@@ -1,6 +1,6 @@
 // The plan tests of an outline: convexity (which lets the slit test be skipped), inside by the
 // even-odd rule, and the spike's thresholds.
-#include "psdl/RoomOutline.h"
+#include "check/RoomOutline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The check's rules, one small fixture each: the clean city with one fault, and the exact
 // finding it must give (room, offset, severity, code and message).
-#include "psdl/CheckPass.h"
+#include "check/CheckPass.h"
 
 #include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "psdl/CheckText.h"
+#include "check/CheckText.h"
 #include "support/CheckCity.h"
 
 namespace quarlex {

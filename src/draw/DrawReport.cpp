@@ -1,4 +1,4 @@
-#include "psdl/DrawReport.h"
+#include "draw/DrawReport.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "psdl/CheckPass.h"
+#include "check/CheckPass.h"
 
 #include <algorithm>
 #include <array>
@@ -11,12 +11,12 @@
 
 #include "common/LineFormat.h"
 #include "common/OrderedBlocks.h"
-#include "psdl/CheckLinks.h"
-#include "psdl/CheckMessages.h"
+#include "check/CheckLinks.h"
+#include "check/CheckMessages.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlReader.h"
 #include "psdl/PsdlTrailer.h"
-#include "psdl/RoomOutline.h"
+#include "check/RoomOutline.h"
 
 namespace quarlex {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "psdl/CheckRules.h"
+#include "check/CheckRules.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlTrailer.h"
 

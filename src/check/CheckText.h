@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/ByteIo.h"
-#include "psdl/CheckSink.h"
+#include "check/CheckSink.h"
 
 namespace quarlex {
 

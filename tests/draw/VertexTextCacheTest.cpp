@@ -1,4 +1,4 @@
-#include "psdl/VertexTextCache.h"
+#include "draw/VertexTextCache.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "psdl/CheckText.h"
+#include "check/CheckText.h"
 
 #include "common/LineFormat.h"
 #include "common/Windows1252.h"

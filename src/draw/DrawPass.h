@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "common/ByteIo.h"
-#include "psdl/MapRequests.h"
-#include "psdl/PolygonOutlines.h"
+#include "draw/MapRequests.h"
+#include "draw/PolygonOutlines.h"
 
 namespace quarlex {
 

@@ -1,4 +1,4 @@
-#include "psdl/DrawPass.h"
+#include "draw/DrawPass.h"
 
 #include <condition_variable>
 #include <limits>
@@ -11,8 +11,8 @@
 #include "common/InputTee.h"
 #include "common/Rounding.h"
 #include "common/TextWriter.h"
-#include "psdl/DrawReport.h"
-#include "psdl/PolygonScan.h"
+#include "draw/DrawReport.h"
+#include "draw/PolygonScan.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 

@@ -1,4 +1,4 @@
-#include "psdl/PolygonScan.h"
+#include "draw/PolygonScan.h"
 
 #include "common/LineFormat.h"
 

@@ -1,4 +1,4 @@
-#include "psdl/CheckLinks.h"
+#include "check/CheckLinks.h"
 
 #include <algorithm>
 #include <limits>

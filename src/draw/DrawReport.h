@@ -8,7 +8,7 @@
 
 #include "common/ByteIo.h"
 #include "common/WriterSpan.h"
-#include "psdl/VertexTextCache.h"
+#include "draw/VertexTextCache.h"
 
 namespace quarlex {
 

@@ -1,4 +1,4 @@
-#include "psdl/CheckSink.h"
+#include "check/CheckSink.h"
 
 #include "common/LineFormat.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/ByteIo.h"
-#include "psdl/CheckSink.h"
+#include "check/CheckSink.h"
 
 namespace quarlex {
 

@@ -1,4 +1,4 @@
-#include "psdl/CheckMessages.h"
+#include "check/CheckMessages.h"
 
 #include "psdl/PsdlAttributes.h"
 

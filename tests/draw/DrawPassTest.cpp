@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/ByteIo.h"
-#include "psdl/DrawPass.h"
-#include "psdl/MapRequests.h"
+#include "draw/DrawPass.h"
+#include "draw/MapRequests.h"
 #include "support/PsdlBuilder.h"
 
 namespace quarlex {
