@@ -62,13 +62,16 @@ int main(int argc, char** argv) {
     for (long long p = 0; p < polygons; ++p) {
         const long long c = p % cells;
         const int i = int(c % (side - 1)), j = int(c / (side - 1));
-        const int16_t a = int16_t(j * side + i), b = int16_t(a + 1), d = int16_t(a + side), e = int16_t(d + 1);
+        const int16_t a = int16_t(j * side + i), b = int16_t(a + 1), d = int16_t(a + side),
+                      e = int16_t(d + 1);
         if (grammar) {
             u32(o, 4);
             u32(o, 8);
             for (int16_t v : {a, b, e, d}) u16(o, uint16_t(v)), u16(o, 0);
-            // Texture index p % textures (data = index + 1), then a roof of 3: id 0x80 | 12 << 3 | 3.
-            const int16_t words[8] = {80, int16_t(1 + p % textures), 0xE3, int16_t(p % vertex2), a, b, e, d};
+            // Texture index p % textures (data = index + 1), then a roof of 3: id 0x80 | 12 << 3
+            // | 3.
+            const int16_t words[8] = {
+                80, int16_t(1 + p % textures), 0xE3, int16_t(p % vertex2), a, b, e, d};
             for (int16_t w : words) u16(o, uint16_t(w));
         } else {
             u32(o, 4);
@@ -77,7 +80,8 @@ int main(int argc, char** argv) {
             u16(o, uint16_t(b)), u16(o, uint16_t(-1));
             u16(o, uint16_t(e)), u16(o, 0);
             u16(o, uint16_t(d)), u16(o, 0);
-            const int16_t words[10] = {80, int16_t(1 + p % textures), 0, a, int16_t(p % vertex2), e, 80, 3, 9, d};
+            const int16_t words[10] = {
+                80, int16_t(1 + p % textures), 0, a, int16_t(p % vertex2), e, 80, 3, 9, d};
             for (int16_t w : words) u16(o, uint16_t(w));
         }
         if (o.size() > (1 << 20)) {
@@ -86,10 +90,11 @@ int main(int argc, char** argv) {
         }
     }
     if (grammar) {
-        // Flags and prop rules (room 0 first), the bounds of the grid, one prop path over rooms 1-10.
+        // Flags and prop rules (room 0 first), the bounds of the grid, one prop path over rooms
+        // 1-10.
         o.append(size_t(2 * (polygons + 1)), '\0');
-        for (float v : {0.0f, 0.0f, -0.5f, (side - 1) * 40.0f + 0.5f, 11.0f, (side - 1) * 40.0f - 0.5f,
-                        3600.25f, 5.5f, 3599.5f, 5092.0f}) {
+        for (float v : {0.0f, 0.0f, -0.5f, (side - 1) * 40.0f + 0.5f, 11.0f,
+                        (side - 1) * 40.0f - 0.5f, 3600.25f, 5.5f, 3599.5f, 5092.0f}) {
             f32(o, v);
         }
         u32(o, 1);

@@ -16,7 +16,8 @@ using bench::u32;
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: make_psdl OUTPUT VERTICES VERTEX2 TEXTURES POLYGONS [--midnight]\n");
+        std::fprintf(stderr,
+                     "usage: make_psdl OUTPUT VERTICES VERTEX2 TEXTURES POLYGONS [--midnight]\n");
         return 2;
     }
     const long long vertices = std::atoll(argv[2]), vertex2 = std::atoll(argv[3]);

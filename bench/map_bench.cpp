@@ -1,6 +1,7 @@
 // Times, in one process and side by side, the drawing command as `quarlex-cli draw` runs it (no
-// report, no picture), the window's "&Dessiner" (picture, outlines and kept geometry), its view moves redrawn from the kept geometry (one zoom step on the whole map
-// and on a zoomed part of it, the first also on one thread), and a click finding its polygon through the grid; prints each as
+// report, no picture), the window's "&Dessiner" (picture, outlines and kept geometry), its view
+// moves redrawn from the kept geometry (one zoom step on the whole map and on a zoomed part of it,
+// the first also on one thread), and a click finding its polygon through the grid; prints each as
 // a ratio to the drawing command, with the absolute times and the kept geometry's memory.
 // With --cli-draw-ms T (the time of the `quarlex-cli draw` process on the same file), the zoom
 // and the click are also given as ratios to it.
@@ -52,16 +53,20 @@ void redraw(const MapGeometry& g, const MapView& view, unsigned threads = 0) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT] [--cli-draw-ms T]\n");
+        std::fprintf(stderr,
+                     "usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT] [--cli-draw-ms T]\n");
         return 2;
     }
     bool view3d = false;
     int width = 449, height = 417;  // the drawing area at the window's first size
-    double cliDraw = 0;  // seconds
+    double cliDraw = 0;             // seconds
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--3d") == 0) view3d = true;
-        else if (std::strcmp(argv[i], "--cli-draw-ms") == 0 && i + 1 < argc) cliDraw = std::atof(argv[++i]) / 1e3;
-        else std::sscanf(argv[i], "%dx%d", &width, &height);
+        if (std::strcmp(argv[i], "--3d") == 0)
+            view3d = true;
+        else if (std::strcmp(argv[i], "--cli-draw-ms") == 0 && i + 1 < argc)
+            cliDraw = std::atof(argv[++i]) / 1e3;
+        else
+            std::sscanf(argv[i], "%dx%d", &width, &height);
     }
     CommandPaths paths;
     paths.inputPath = argv[1];
@@ -92,10 +97,12 @@ int main(int argc, char** argv) {
 
     const MapView whole = geometry->framing(width, height);
     const MapView zoomed = zoomedAt(whole, width / 2.0, height / 2.0, 8);
-    const double zoomWhole = seconds([&](int) { redraw(*geometry, zoomedAt(whole, width / 2.0, height / 2.0, 1.25)); });
-    const double zoomOneThread =
-        seconds([&](int) { redraw(*geometry, zoomedAt(whole, width / 2.0, height / 2.0, 1.25), 1); });
-    const double zoomPart = seconds([&](int) { redraw(*geometry, zoomedAt(zoomed, width / 2.0, height / 2.0, 1.25)); });
+    const double zoomWhole =
+        seconds([&](int) { redraw(*geometry, zoomedAt(whole, width / 2.0, height / 2.0, 1.25)); });
+    const double zoomOneThread = seconds(
+        [&](int) { redraw(*geometry, zoomedAt(whole, width / 2.0, height / 2.0, 1.25), 1); });
+    const double zoomPart =
+        seconds([&](int) { redraw(*geometry, zoomedAt(zoomed, width / 2.0, height / 2.0, 1.25)); });
 
     // Clicks spread over the map's extent, on a 97 x 89 lattice of points.
     const UserBox e = geometry->extent();
@@ -107,29 +114,38 @@ int main(int argc, char** argv) {
     };
     const double pick = seconds(
         [&](int i) {
-            const auto hit = view3d ? grid->pickNearest(*geometry, at(i), whole, 5) : grid->pickInside(*geometry, at(i));
+            const auto hit = view3d ? grid->pickNearest(*geometry, at(i), whole, 5)
+                                    : grid->pickInside(*geometry, at(i));
             found += hit.has_value();
         },
         clicks);
     const double kept = static_cast<double>(geometry->bytes() + grid->bytes());
     const double input = static_cast<double>(std::filesystem::file_size(paths.inputPath));
 
-    std::printf("polygons %zu, view %s, area %dx%d\n", geometry->polygonCount(), view3d ? "3D" : "plan", width, height);
+    std::printf("polygons %zu, view %s, area %dx%d\n", geometry->polygonCount(),
+                view3d ? "3D" : "plan", width, height);
     std::printf("draw (no report), in process        %8.1f ms\n", draw * 1e3);
-    std::printf("the window's draw, geometry kept    %8.1f ms  (%.2f x draw)\n", drawKept * 1e3, drawKept / draw);
-    std::printf("grid built                          %8.1f ms  (%.2f x draw)\n", gridBuild * 1e3, gridBuild / draw);
-    std::printf("zoom step, whole map        / draw = %.3f  (%.1f ms; target: 0.333 or less)\n", zoomWhole / draw,
-                zoomWhole * 1e3);
-    std::printf("zoom step, whole map, 1 thread / draw = %.3f  (%.1f ms)\n", zoomOneThread / draw, zoomOneThread * 1e3);
-    std::printf("zoom step, zoomed x8        / draw = %.3f  (%.1f ms)\n", zoomPart / draw, zoomPart * 1e3);
-    std::printf("click pick                  / draw = %.2e  (%.1f us; target: 1e-2 or less; %d of %d clicks hit)\n",
-                pick / draw, pick * 1e6, found / 3, clicks);
+    std::printf("the window's draw, geometry kept    %8.1f ms  (%.2f x draw)\n", drawKept * 1e3,
+                drawKept / draw);
+    std::printf("grid built                          %8.1f ms  (%.2f x draw)\n", gridBuild * 1e3,
+                gridBuild / draw);
+    std::printf("zoom step, whole map        / draw = %.3f  (%.1f ms; target: 0.333 or less)\n",
+                zoomWhole / draw, zoomWhole * 1e3);
+    std::printf("zoom step, whole map, 1 thread / draw = %.3f  (%.1f ms)\n", zoomOneThread / draw,
+                zoomOneThread * 1e3);
+    std::printf("zoom step, zoomed x8        / draw = %.3f  (%.1f ms)\n", zoomPart / draw,
+                zoomPart * 1e3);
+    std::printf(
+        "click pick                  / draw = %.2e  (%.1f us; target: 1e-2 or less; %d of %d "
+        "clicks hit)\n",
+        pick / draw, pick * 1e6, found / 3, clicks);
     if (cliDraw > 0) {
-        std::printf("zoom step, whole map / quarlex-cli draw = %.3f  (the process: %.1f ms)\n", zoomWhole / cliDraw,
-                    cliDraw * 1e3);
+        std::printf("zoom step, whole map / quarlex-cli draw = %.3f  (the process: %.1f ms)\n",
+                    zoomWhole / cliDraw, cliDraw * 1e3);
         std::printf("click pick           / quarlex-cli draw = %.2e\n", pick / cliDraw);
     }
-    std::printf("kept geometry + grid / input size  = %.2f  (%.1f MB of %.1f MB; target: 1 or less)\n", kept / input,
-                kept / 1e6, input / 1e6);
+    std::printf(
+        "kept geometry + grid / input size  = %.2f  (%.1f MB of %.1f MB; target: 1 or less)\n",
+        kept / input, kept / 1e6, input / 1e6);
     return 0;
 }

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "commands/OutputNaming.h"
-#include "view/picture/QImageSurface.h"
 #include "commands/Dessine.h"
+#include "commands/OutputNaming.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
+#include "view/picture/QImageSurface.h"
 
 using namespace quarlex;
 
@@ -59,12 +59,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string one = std::to_string(state.polygonCount / 2);
-    const std::string range = std::to_string(state.polygonCount / 2) + "-" + std::to_string(state.polygonCount / 2 + 999);
+    const std::string range =
+        std::to_string(state.polygonCount / 2) + "-" + std::to_string(state.polygonCount / 2 + 999);
     const double viewOne = seconds([&] { voirpol(one, state, view3d, surface); }, 200);
     const double viewRange = seconds([&] { voirpol(range, state, view3d, surface); }, 10);
     const double mapShare = std::max(drawn - plain, 1e-9);
 
-    std::printf("polygons %lld, view %s\n", static_cast<long long>(state.polygonCount), view3d ? "3D" : "plan");
+    std::printf("polygons %lld, view %s\n", static_cast<long long>(state.polygonCount),
+                view3d ? "3D" : "plan");
     std::printf("draw with picture / draw without         = %.3f\n", drawn / plain);
     std::printf("viewer, 1 polygon      / draw with picture = %.2e\n", viewOne / drawn);
     std::printf("viewer, 1,000 polygons / draw with picture = %.2e\n", viewRange / drawn);

@@ -28,7 +28,8 @@ MapView viewOf(const QImageSurface& s) {
 
 }  // namespace
 
-DrawingArea::DrawingArea(QSize size, QWidget* parent) : QWidget(parent), surface_(size), base_(size) {
+DrawingArea::DrawingArea(QSize size, QWidget* parent)
+    : QWidget(parent), surface_(size), base_(size) {
     resize(size);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
@@ -90,8 +91,8 @@ void DrawingArea::redraw() {
         s.setMovedView(view_.left, view_.top, view_.right, view_.bottom);
         renderMovedView(*geometry_, view_, s);
     } else {
-        s.setView(static_cast<float>(view_.left), static_cast<float>(view_.top), static_cast<float>(view_.right),
-                  static_cast<float>(view_.bottom));
+        s.setView(static_cast<float>(view_.left), static_cast<float>(view_.top),
+                  static_cast<float>(view_.right), static_cast<float>(view_.bottom));
         renderMapOn(*geometry_, view_, s);
     }
     base_ = std::move(s);
@@ -131,7 +132,8 @@ void DrawingArea::paintEvent(QPaintEvent*) {
 void DrawingArea::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
     if (pressed_ != Qt::NoButton && geometry_) {
-        if (!dragging_ && (at - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) dragging_ = true;
+        if (!dragging_ && (at - pressedAt_).manhattanLength() >= QApplication::startDragDistance())
+            dragging_ = true;
         if (dragging_) {
             dragged_ = at - pressedAt_;
             update();
@@ -199,8 +201,10 @@ void DrawingArea::resizeEvent(QResizeEvent*) {
     // The command's own view stretches to the new size, as the command would draw it there; a
     // moved view keeps its scale and shows more or less of the map.
     MapView v = view_;
-    if (moved_) v = resized(view_, width(), height());
-    else v.width = width(), v.height = height();
+    if (moved_)
+        v = resized(view_, width(), height());
+    else
+        v.width = width(), v.height = height();
     view_ = v;
     redraw();
 }
@@ -208,11 +212,14 @@ void DrawingArea::resizeEvent(QResizeEvent*) {
 void DrawingArea::pick(QPointF at) {
     if (!geometry_) return;
     const UserPoint u = userAt(at);
-    picked_ = geometry_->projection() == MapGeometry::Projection::plan ? grid_.pickInside(*geometry_, u)
-                                                                        : grid_.pickNearest(*geometry_, u, view_, kPickRadius);
+    picked_ = geometry_->projection() == MapGeometry::Projection::plan
+                  ? grid_.pickInside(*geometry_, u)
+                  : grid_.pickNearest(*geometry_, u, view_, kPickRadius);
     drawMarks();
-    if (picked_) emit polygonPicked(geometry_->number(*picked_));
-    else emit nothingPicked();
+    if (picked_)
+        emit polygonPicked(geometry_->number(*picked_));
+    else
+        emit nothingPicked();
 }
 
 }  // namespace quarlex

@@ -19,7 +19,7 @@ namespace quarlex {
 
 class DrawingArea final : public QWidget {
     Q_OBJECT
-public:
+  public:
     DrawingArea(QSize size, QWidget* parent);
     QImageSurface& surface() { return surface_; }
 
@@ -35,14 +35,14 @@ public:
     void zoomAtCentre(double factor);
     void fitMap();
 
-signals:
+  signals:
     void cursorMoved(QPointF userPosition);
     // A click picked the polygon with this number.
     void polygonPicked(qint64 number);
     // A click found no polygon under it.
     void nothingPicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,7 +52,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void setView(const MapView& view);
     // Draws the map for the current view and size, then the outlines over it.
     void redraw();

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
-
 #include <algorithm>
 
 namespace quarlex {
@@ -20,7 +19,8 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     std::sort(roots.begin(), roots.end());
     roots.prepend(root);
     addItems(roots);
-    connect(this, &QComboBox::activated, this, [this](int index) { emit driveChanged(itemText(index)); });
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { emit driveChanged(itemText(index)); });
 }
 
 void DriveList::selectDriveOf(const QString& directory) {
@@ -28,8 +28,9 @@ void DriveList::selectDriveOf(const QString& directory) {
     qsizetype bestLength = -1;
     for (int i = 0; i < count(); ++i) {
         const QString root = itemText(i);
-        const bool inside = directory == root ||
-                            directory.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+        const bool inside =
+            directory == root ||
+            directory.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
         if (inside && root.size() > bestLength) best = i, bestLength = root.size();
     }
     setCurrentIndex(best);
@@ -51,7 +52,7 @@ void DirectoryList::setDirectory(const QString& directory) {
     directory_ = QDir(directory).absolutePath();
     clear();
     QStringList chain;
-    for (QDir d(directory_);; ) {
+    for (QDir d(directory_);;) {
         chain.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp()) break;
     }
@@ -63,7 +64,9 @@ void DirectoryList::setDirectory(const QString& directory) {
         ++depth;
     }
     setCurrentRow(count() - 1);
-    const QStringList subs = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList subs =
+        QDir(directory_)
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& sub : subs) {
         auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub, this);
         item->setData(Qt::UserRole, QDir(directory_).filePath(sub));

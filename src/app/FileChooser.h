@@ -10,12 +10,12 @@ namespace quarlex {
 // The mounted volumes, the root first.
 class DriveList final : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit DriveList(QWidget* parent);
     void selectDriveOf(const QString& directory);
     QString drive() const;
 
-signals:
+  signals:
     void driveChanged(const QString& root);
 };
 
@@ -23,15 +23,15 @@ signals:
 // a double click (or Enter) opens a folder.
 class DirectoryList final : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit DirectoryList(QWidget* parent);
     void setDirectory(const QString& directory);
     QString directory() const { return directory_; }
 
-signals:
+  signals:
     void directoryChanged(const QString& directory);
 
-private:
+  private:
     QString directory_;
 };
 
@@ -40,7 +40,7 @@ private:
 // a folder change highlights only the chosen file itself, when the folder holds it.
 class FileList final : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit FileList(QWidget* parent);
     void setDirectory(const QString& directory);
     QString directory() const { return directory_; }
@@ -48,10 +48,10 @@ public:
     // Highlights the file of this folder as the chosen one.
     bool selectFile(const QString& name);
 
-signals:
+  signals:
     void fileChosen(const QString& name);
 
-private:
+  private:
     void highlightChosen();
 
     QString directory_;

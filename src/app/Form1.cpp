@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,22 +21,22 @@
 #include <QStyleOptionFrame>
 #include <QUrl>
 
-#include "commands/CommandRules.h"
 #include "app/DrawingArea.h"
 #include "app/FileChooser.h"
-#include "common/Error.h"
-#include "commands/Modifie.h"
-#include "commands/VersMidtown.h"
-#include "commands/Eha.h"
-#include "commands/Hae.h"
+#include "app/WindowProgress.h"
+#include "commands/CommandRules.h"
 #include "commands/Dessine.h"
+#include "commands/Eha.h"
+#include "commands/GenVrml.h"
+#include "commands/Hae.h"
+#include "commands/Modifie.h"
+#include "commands/Verifier.h"
+#include "commands/VersMidtown.h"
+#include "common/Error.h"
 #include "view/CursorReadout.h"
 #include "view/MapDrawing.h"
 #include "view/MapGeometry.h"
 #include "view/PolygonViewer.h"
-#include "commands/GenVrml.h"
-#include "commands/Verifier.h"
-#include "app/WindowProgress.h"
 
 namespace quarlex {
 
@@ -71,7 +71,8 @@ W* placeFitting(W* w, int left, int top, int width, int height) {
     return w;
 }
 
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w, int h) {
+QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
+                 int h) {
     auto* g = new QGroupBox(u(caption), parent);
     g->setObjectName(u(name));
     place(g, l, t, w, h);
@@ -125,7 +126,8 @@ void fitReadoutFont(QLineEdit* x, QLineEdit* y) {
         f.setPointSizeF(size);
         const QFontMetrics metrics(f);
         int widest = 0;
-        for (const QString& t : longestReadouts()) widest = std::max(widest, metrics.horizontalAdvance(t));
+        for (const QString& t : longestReadouts())
+            widest = std::max(widest, metrics.horizontalAdvance(t));
         if (widest <= std::min(textRoom(x), textRoom(y))) break;
     }
     x->setFont(f);
@@ -149,7 +151,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     setAcceptDrops(true);
     affup_->hide();  // Load
-    resize(initialCentralSize_.width(), initialCentralSize_.height() + menuBar()->sizeHint().height());
+    resize(initialCentralSize_.width(),
+           initialCentralSize_.height() + menuBar()->sizeHint().height());
 
     const QString cwd = QDir::currentPath();
     drive1_->selectDriveOf(cwd);
@@ -240,7 +243,8 @@ void Form1::buildControls() {
     nbpoly_ = label(c, "nbpoly", "", 10320, 6600, 1035);
     voirpol_ = place(new QPushButton(u("Voir Polygone(s)"), c), 11400, 6600, 1455, 255);
     voirpol_->setObjectName(u("voirpol"));
-    voirpol_->setGeometry(voirpol_->x(), voirpol_->y(), std::max(voirpol_->width(), voirpol_->sizeHint().width()),
+    voirpol_->setGeometry(voirpol_->x(), voirpol_->y(),
+                          std::max(voirpol_->width(), voirpol_->sizeHint().width()),
                           std::max(voirpol_->height(), 20));
     areaRow_ = {xLabel, xmouse_, yLabel, ymouse_, polygonLabel, getpoly_, nbpoly_, voirpol_};
     areaRowGap_ = xmouse_->y() - (sortt_->y() + sortt_->height());
@@ -252,12 +256,14 @@ void Form1::buildControls() {
     msg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     msg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QLabel* credit = label(c, "Label6", "", 120, 6600, 5775);
-    credit->setText(u("Quarlex v" QUARLEX_VERSION_TEXT " — les villes PSDL de Midtown Madness 2 et de Midnight"));
+    credit->setText(u("Quarlex v" QUARLEX_VERSION_TEXT
+                      " — les villes PSDL de Midtown Madness 2 et de Midnight"));
     // The progress of a long command, along the bottom of the status label while it runs.
     progress_ = new QProgressBar(c);
     progress_->setObjectName(u("progression"));
     constexpr int kBarHeight = 14;
-    progress_->setGeometry(msg_->x(), msg_->geometry().bottom() + 1 - kBarHeight, msg_->width(), kBarHeight);
+    progress_->setGeometry(msg_->x(), msg_->geometry().bottom() + 1 - kBarHeight, msg_->width(),
+                           kBarHeight);
     progress_->setAutoFillBackground(true);
     progress_->setTextVisible(true);
     progress_->hide();
@@ -272,12 +278,15 @@ void Form1::buildControls() {
             [this](const QString& dir) { file1_->setDirectory(dir); });
     connect(file1_, &FileList::fileChosen, this, &Form1::fileChosen);
     connect(sortt_, &DrawingArea::polygonPicked, this, &Form1::showPicked);
-    connect(sortt_, &DrawingArea::nothingPicked, this, [this] { setMsg("Aucun polygone sous le curseur."); });
+    connect(sortt_, &DrawingArea::nothingPicked, this,
+            [this] { setMsg("Aucun polygone sous le curseur."); });
     connect(voirpol_, &QPushButton::clicked, this, &Form1::showPolygons);
     connect(sortt_, &DrawingArea::cursorMoved, this, [this](QPointF p) {
         const char sep = QLocale::system().decimalPoint().at(0).toLatin1();
-        xmouse_->setText(QString::fromStdString(readoutText(static_cast<float>(p.x()), sep ? sep : '.')));
-        ymouse_->setText(QString::fromStdString(readoutText(static_cast<float>(p.y()), sep ? sep : '.')));
+        xmouse_->setText(
+            QString::fromStdString(readoutText(static_cast<float>(p.x()), sep ? sep : '.')));
+        ymouse_->setText(
+            QString::fromStdString(readoutText(static_cast<float>(p.y()), sep ? sep : '.')));
         // The start of a value, its sign, is what must show should it ever be cut.
         xmouse_->setCursorPosition(0);
         ymouse_->setCursorPosition(0);
@@ -308,7 +317,8 @@ void Form1::buildMenus() {
     item(trace, "m2dessiner", "&Dessiner", run(&Form1::runDraw));
     item(trace, "m2vrml", "Sortie en &VRML", run(&Form1::runVrml));
     item(trace, "m2verifier", "Vé&rifier", run(&Form1::runCheck));
-    item(menu("m1midnight", "&Midnight"), "m2versmidtown", "&Vers Midtown", run(&Form1::runToMidtown));
+    item(menu("m1midnight", "&Midnight"), "m2versmidtown", "&Vers Midtown",
+         run(&Form1::runToMidtown));
 }
 
 void Form1::setMsg(const std::string& utf8) { msg_->setText(QString::fromUtf8(utf8)); }
@@ -378,7 +388,8 @@ void Form1::dropEvent(QDropEvent* event) {
     }
 }
 
-void Form1::runCommand(Command command, const std::function<std::string(ProgressListener&)>& procedure) {
+void Form1::runCommand(Command command,
+                       const std::function<std::string(ProgressListener&)>& procedure) {
     if (paths_.inputPath.empty()) {
         if (command == Command::hexDump) setMsg("Vous devez choisir un fichier de départ.");
         return;
@@ -394,7 +405,9 @@ void Form1::runCommand(Command command, const std::function<std::string(Progress
         } catch (const Error& e) {
             setMsg(e.what());
         } catch (const std::bad_alloc&) {
-            setMsg("Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été modifié.");
+            setMsg(
+                "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été "
+                "modifié.");
         } catch (const std::exception& e) {
             setMsg(std::string("Erreur inattendue : ") + e.what());
         }
@@ -419,7 +432,8 @@ void Form1::runDump() {
 }
 
 void Form1::runUnhex() {
-    runCommand(Command::unhex, [this](ProgressListener& progress) { return hae(paths_, &progress); });
+    runCommand(Command::unhex,
+               [this](ProgressListener& progress) { return hae(paths_, &progress); });
 }
 
 void Form1::runDraw() {
@@ -433,8 +447,8 @@ void Form1::runDraw() {
         // geometry is kept beside it, to draw other views and find the polygon under a click.
         QImageSurface drawing = sortt_->surface();
         MapDrawing map(drawing, {t3d_->isChecked(), tstart_->isChecked()});
-        auto geometry = std::make_shared<MapGeometry>(t3d_->isChecked() ? MapGeometry::Projection::oblique
-                                                                        : MapGeometry::Projection::plan);
+        auto geometry = std::make_shared<MapGeometry>(
+            t3d_->isChecked() ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
         MapGeometryRecorder recorder(*geometry, tstart_->isChecked());
         MapRequestsPair both(map, recorder);
         std::string status = dessine(paths_, options, both, state_, &progress);
@@ -474,13 +488,14 @@ void Form1::runUpdate() {
 }
 
 void Form1::runToMidtown() {
-    runCommand(Command::toMidtown, [this](ProgressListener& progress) { return vers_midtown(paths_, &progress); });
+    runCommand(Command::toMidtown,
+               [this](ProgressListener& progress) { return vers_midtown(paths_, &progress); });
 }
 
 void Form1::showPolygons() {
     std::optional<MapGeometry> shown;
-    const std::optional<std::string> refusal =
-        voirpol(getpoly_->text().toStdString(), state_, t3d_->isChecked(), sortt_->surface(), &shown);
+    const std::optional<std::string> refusal = voirpol(
+        getpoly_->text().toStdString(), state_, t3d_->isChecked(), sortt_->surface(), &shown);
     if (shown) sortt_->showMap(std::make_shared<const MapGeometry>(std::move(*shown)));
     if (refusal) setMsg(*refusal);
     sortt_->update();

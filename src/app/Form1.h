@@ -5,11 +5,11 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "commands/OutputNaming.h"
 #include "commands/CommandPaths.h"
+#include "commands/OutputNaming.h"
 #include "commands/WindowState.h"
 
 class QCheckBox;
@@ -29,7 +29,7 @@ class DrawingArea;
 
 class Form1 final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit Form1(QWidget* parent = nullptr);
 
     const CommandPaths& commandPaths() const { return paths_; }
@@ -39,12 +39,12 @@ public:
     // The file named on the command line: chosen, or a message in msg when it is not a file.
     void openFromCommandLine(const QStringList& arguments);
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void buildMenus();
     void fileChosen(const QString& name);
@@ -53,7 +53,8 @@ private:
     // Steps 1 to 8 shared by the menu commands: the file check, the names, "-->" and the status
     // path, the busy cursor and the progress bar around the procedure, its closing text or its
     // error in msg; then the file list shows the new outputs.
-    void runCommand(Command command, const std::function<std::string(ProgressListener&)>& procedure);
+    void runCommand(Command command,
+                    const std::function<std::string(ProgressListener&)>& procedure);
     void setMsg(const std::string& utf8);
     void showPicked(qint64 number);
     // The rooms with findings of the check, when it checked the file the map was drawn from.

@@ -1,7 +1,6 @@
 #include "app/WindowProgress.h"
 
 #include <QProgressBar>
-
 #include <algorithm>
 
 namespace quarlex {
@@ -11,7 +10,8 @@ constexpr qint64 kRepaintEveryMs = 40;
 constexpr int kSteps = 1000;
 }  // namespace
 
-WindowProgress::WindowProgress(QProgressBar* bar, qint64 showAfterMs) : bar_(bar), showAfterMs_(showAfterMs) {
+WindowProgress::WindowProgress(QProgressBar* bar, qint64 showAfterMs)
+    : bar_(bar), showAfterMs_(showAfterMs) {
     clock_.start();
 }
 

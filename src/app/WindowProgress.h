@@ -11,7 +11,7 @@ class QProgressBar;
 namespace quarlex {
 
 class WindowProgress final : public ProgressListener {
-public:
+  public:
     // The bar stays hidden for commands shorter than showAfterMs; it is hidden again at the end.
     explicit WindowProgress(QProgressBar* bar, qint64 showAfterMs = 500);
     ~WindowProgress() override;
@@ -20,7 +20,7 @@ public:
 
     void progressed(uint64_t done, uint64_t total) override;
 
-private:
+  private:
     QProgressBar* bar_;
     qint64 showAfterMs_;
     QElapsedTimer clock_;

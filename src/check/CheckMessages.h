@@ -7,8 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "common/LineFormat.h"
 #include "check/CheckRules.h"
+#include "common/LineFormat.h"
 
 namespace quarlex {
 

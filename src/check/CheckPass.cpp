@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "common/LineFormat.h"
-#include "common/OrderedBlocks.h"
 #include "check/CheckLinks.h"
 #include "check/CheckMessages.h"
+#include "check/RoomOutline.h"
+#include "common/LineFormat.h"
+#include "common/OrderedBlocks.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlReader.h"
 #include "psdl/PsdlTrailer.h"
-#include "check/RoomOutline.h"
 
 namespace quarlex {
 
@@ -259,11 +259,16 @@ class RoomBlocks {
 
     RoomBlocks(const CheckTables& tables, CheckSink& sink, bool midnightForm,
                const std::string& inputName, bool callerOnly, Emit emit)
-        : t_(tables), sink_(sink), texts_(sink.blockTexts()), midnight_(midnightForm),
-          inputName_(inputName), emit_(std::move(emit)),
-          blocks_(kInFlight, callerOnly, [this] { return std::make_unique<RoomChecker>(t_); },
-                  [this](Block& block, RoomChecker& checker) { make(block, checker); },
-                  [this](Block& block) { handOn(block); }) {}
+        : t_(tables),
+          sink_(sink),
+          texts_(sink.blockTexts()),
+          midnight_(midnightForm),
+          inputName_(inputName),
+          emit_(std::move(emit)),
+          blocks_(
+              kInFlight, callerOnly, [this] { return std::make_unique<RoomChecker>(t_); },
+              [this](Block& block, RoomChecker& checker) { make(block, checker); },
+              [this](Block& block) { handOn(block); }) {}
 
     // Rooms first.. whose records are the bytes given, at offset in the file.
     void addWhole(std::string_view bytes, uint64_t offset, int64_t first, int64_t count) {
@@ -333,15 +338,18 @@ class RoomBlocks {
     bool midnight_;
     const std::string& inputName_;
     Emit emit_;
-    bool dense_ = true;  // until a block has shown otherwise
+    bool dense_ = true;                         // until a block has shown otherwise
     OrderedBlocks<Block, RoomChecker> blocks_;  // last: its workers stop before the rest goes
 };
 
 class CheckWalk {
   public:
     CheckWalk(RoomLinks links, const CheckOptions& options, CheckSink& sink)
-        : midnight_(options.midnightForm), callerOnly_(options.callerOnly), sink_(sink),
-          main_(t_), fileTexts_(sink.blockTexts()) {
+        : midnight_(options.midnightForm),
+          callerOnly_(options.callerOnly),
+          sink_(sink),
+          main_(t_),
+          fileTexts_(sink.blockTexts()) {
         t_.links = std::move(links);
         t_.context.midnight = midnight_;
     }

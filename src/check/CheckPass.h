@@ -4,8 +4,8 @@
 // and hands their findings out in order.
 #pragma once
 
-#include "common/ByteIo.h"
 #include "check/CheckSink.h"
+#include "common/ByteIo.h"
 
 namespace quarlex {
 

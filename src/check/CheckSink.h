@@ -79,7 +79,8 @@ class CheckSink {
     // at once), then findings(block, texts) takes the block in file order. By default a sink
     // makes none and takes each finding by finding().
     virtual size_t blockTexts() const { return 0; }
-    virtual void formatBlock(size_t /*text*/, const FindingBlock& /*block*/, std::string& /*out*/) const {}
+    virtual void formatBlock(size_t /*text*/, const FindingBlock& /*block*/,
+                             std::string& /*out*/) const {}
     virtual void findings(const FindingBlock& block, std::string* /*texts*/) {
         for (const Finding& f : block.findings()) finding(f);
     }

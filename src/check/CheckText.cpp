@@ -55,7 +55,8 @@ namespace {
 // The length of the line of one finding, at most (Windows-1252 is never longer than the UTF-8
 // it comes from): a city can have a finding or more in every room.
 size_t findingLineLength(const Finding& f) {
-    const size_t room = f.room == 0 ? 7 : 9 + line::detail::digitCount(line::detail::magnitude(f.room)) + 1;
+    const size_t room =
+        f.room == 0 ? 7 : 9 + line::detail::digitCount(line::detail::magnitude(f.room)) + 1;
     return room + 8 + line::detail::digitCount(f.offset) + 3 + severityName(f.severity).size() + 2 +
            ruleInfo(f.rule).code.size() + 4 + f.message.size() + 2;
 }
@@ -79,13 +80,15 @@ char* findingLine(char* p, const Finding& f, TextEncoding encoding) {
     p = line::text(p, ruleInfo(f.rule).code);
     p = line::text(p, ") : ");
     p = putText(p, f.message, encoding);
-    return line::text(p, encoding == TextEncoding::utf8Lf ? std::string_view("\n") : std::string_view("\r\n"));
+    return line::text(
+        p, encoding == TextEncoding::utf8Lf ? std::string_view("\n") : std::string_view("\r\n"));
 }
 
 }  // namespace
 
 void CheckTextWriter::finding(const Finding& f) {
-    out_.commitReserved(findingLine(out_.reserve(findingLineLength(f) + line::kNumberMax), f, encoding_));
+    out_.commitReserved(
+        findingLine(out_.reserve(findingLineLength(f) + line::kNumberMax), f, encoding_));
 }
 
 void CheckTextWriter::formatBlock(size_t, const FindingBlock& block, std::string& out) const {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "common/ByteIo.h"
 #include "check/CheckSink.h"
+#include "common/ByteIo.h"
 
 namespace quarlex {
 

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -10,24 +9,24 @@
 #include <ostream>
 #include <set>
 
+#include "check/CheckText.h"
+#include "cli/CheckJson.h"
+#include "cli/TerminalProgress.h"
 #include "commands/CommandRules.h"
-#include "commands/OutputNaming.h"
-#include "view/picture/QImageSurface.h"
-#include "common/AtomicOutputFile.h"
-#include "common/Error.h"
-#include "commands/Modifie.h"
-#include "commands/VersMidtown.h"
-#include "commands/Eha.h"
-#include "commands/Hae.h"
 #include "commands/Dessine.h"
+#include "commands/Eha.h"
+#include "commands/GenVrml.h"
+#include "commands/Hae.h"
+#include "commands/Modifie.h"
+#include "commands/OutputNaming.h"
+#include "commands/Verifier.h"
+#include "commands/VersMidtown.h"
+#include "common/AtomicOutputFile.h"
+#include "common/BackgroundSink.h"
+#include "common/Error.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
-#include "commands/GenVrml.h"
-#include "commands/Verifier.h"
-#include "cli/CheckJson.h"
-#include "common/BackgroundSink.h"
-#include "check/CheckText.h"
-#include "cli/TerminalProgress.h"
+#include "view/picture/QImageSurface.h"
 
 namespace quarlex {
 
@@ -45,12 +44,12 @@ struct OptionDef {
 
 // The words of one invocation, once parsed.
 class Invocation {
-public:
+  public:
     CommandPaths paths;
     std::map<std::string, std::string> values;
     std::set<std::string> flags;
-    bool quiet = false;     // --quiet: no progress line
-    bool wantsHelp = false; // COMMAND --help
+    bool quiet = false;      // --quiet: no progress line
+    bool wantsHelp = false;  // COMMAND --help
     ProgressListener* progress = nullptr;
     // Where a command prints more than its closing text (check), and the exit code it asks for.
     std::ostream* out = nullptr;
@@ -82,13 +81,15 @@ QSize parseSize(const std::string& text) {
             size_t used1 = 0, used2 = 0;
             const int w = std::stoi(text.substr(0, x), &used1);
             const int h = std::stoi(text.substr(x + 1), &used2);
-            if (used1 == x && used2 == text.size() - x - 1 && w > 0 && h > 0 && w <= 20000 && h <= 20000) {
+            if (used1 == x && used2 == text.size() - x - 1 && w > 0 && h > 0 && w <= 20000 &&
+                h <= 20000) {
                 return {w, h};
             }
         }
     } catch (const std::exception&) {
     }
-    throw UsageError("--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " + text);
+    throw UsageError(
+        "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " + text);
 }
 
 uint64_t parseSeed(const std::string& text) {
@@ -105,7 +106,8 @@ QByteArray pngBytes(const QImage& image, const std::string& path) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw Error("Impossible de produire l'image PNG « " + path + " ».");
+    if (!image.save(&buffer, "PNG"))
+        throw Error("Impossible de produire l'image PNG « " + path + " ».");
     return bytes;
 }
 
@@ -126,14 +128,17 @@ std::string runDraw(Invocation& in) {
     }
     const std::string pngPath = in.value("png");
     refuseOutputOverInput(in.paths.inputPath, pngPath);
-    const QSize size = in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
+    const QSize size =
+        in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
     QImageSurface surface(size);
     MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
     // The picture is made and written with the other outputs, before any of them replaces a file.
     const auto writePicture = [&](OutputSet& outputs, const PolygonOutlines& outlines) {
         if (in.has("polygons")) {
-            if (const auto refusal = voirpol(in.value("polygons"), outlines, in.flag("3d"), surface)) {
-                throw Error(*refusal + " : rien n'a été écrit, ni l'image « " + pngPath + " » ni les autres fichiers.");
+            if (const auto refusal =
+                    voirpol(in.value("polygons"), outlines, in.flag("3d"), surface)) {
+                throw Error(*refusal + " : rien n'a été écrit, ni l'image « " + pngPath +
+                            " » ni les autres fichiers.");
             }
         }
         const QByteArray bytes = pngBytes(surface.image(), pngPath);
@@ -152,7 +157,8 @@ std::string runUpdate(Invocation& in) {
     b.textureNumber = in.value("texture");
     b.targetPolygon = in.value("polygon");
     if (!updateStarts(b)) {
-        throw UsageError("update demande au moins --ground, --buildings, --texture, ou --min avec --max");
+        throw UsageError(
+            "update demande au moins --ground, --buildings, --texture, ou --min avec --max");
     }
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
@@ -172,11 +178,13 @@ std::string runHexdump(Invocation& in) {
 
 // A sink that writes to an output stream.
 class StreamSink final : public ByteSink {
-public:
+  public:
     explicit StreamSink(std::ostream& out) : out_(out) {}
-    void write(const char* data, size_t n) override { out_.write(data, static_cast<std::streamsize>(n)); }
+    void write(const char* data, size_t n) override {
+        out_.write(data, static_cast<std::streamsize>(n));
+    }
 
-private:
+  private:
     std::ostream& out_;
 };
 
@@ -212,7 +220,10 @@ std::string runCheck(Invocation& in) {
 
 const std::vector<CommandDef>& commands() {
     static const std::vector<CommandDef> table = {
-        {"draw", Command::draw, "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl avec --vrml",
+        {"draw",
+         Command::draw,
+         "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl "
+         "avec --vrml",
          {{"midnight", "", "lire la forme Midnight"},
           {"vrml", "", "écrire aussi NOM2.wrl (« Sortie 2.VRML »)"},
           {"keep-report", "", "garder NOM$.txt et NOM_.txt (comme « $ » dans « * du sol »)"},
@@ -222,18 +233,23 @@ const std::vector<CommandDef>& commands() {
           {"origin", "", "lignes d'origine (« Départ (0,0) »)"},
           {"polygons", "TEXTE", "l'image montre ces polygones (comme « Voir Polygone(s) »)"}},
          runDraw},
-        {"check", Command::check,
-         "« Vé&rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur la sortie standard (sortie 1 s'il y a plus que des avertissements)",
-         {{"midnight", "", "vérifier en forme Midnight"},
-          {"json", "", "les constats en JSON"}},
+        {"check",
+         Command::check,
+         "« Vé&rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur la sortie standard "
+         "(sortie 1 s'il y a plus que des avertissements)",
+         {{"midnight", "", "vérifier en forme Midnight"}, {"json", "", "les constats en JSON"}},
          runCheck},
-        {"vrml", Command::vrml, "« Sortie en &VRML » : NOM.wrl",
+        {"vrml",
+         Command::vrml,
+         "« Sortie en &VRML » : NOM.wrl",
          {{"midnight", "", "lire la forme Midnight"}},
          [](Invocation& in) {
              WindowState state;
              return genVRML(in.paths, in.flag("midnight"), state, in.progress);
          }},
-        {"update", Command::update, "« &Exécuter » : NOM2.psdl",
+        {"update",
+         Command::update,
+         "« &Exécuter » : NOM2.psdl",
          {{"ground", "V", "hauteur du sol (« * du sol »)"},
           {"buildings", "V", "hauteur des immeubles (« * des Immeubles »)"},
           {"min", "V", "minimum du générateur de terrain"},
@@ -242,9 +258,14 @@ const std::vector<CommandDef>& commands() {
           {"polygon", "V", "sur le polygone n°"},
           {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
          runUpdate},
-        {"to-midtown", Command::toMidtown, "« &Vers Midtown » : NOM2.bin", {},
+        {"to-midtown",
+         Command::toMidtown,
+         "« &Vers Midtown » : NOM2.bin",
+         {},
          [](Invocation& in) { return vers_midtown(in.paths, in.progress); }},
-        {"hexdump", Command::hexDump, "« E&xe --> Hexa-Ascii » : NOM.asc",
+        {"hexdump",
+         Command::hexDump,
+         "« E&xe --> Hexa-Ascii » : NOM.asc",
          {{"skip", "V", "octets d'en-tête à passer (0 par défaut)"},
           {"per-line", "V", "octets par ligne (32 par défaut)"},
           {"group", "V", "octets par groupe (0 : pas de groupes)"},
@@ -252,7 +273,10 @@ const std::vector<CommandDef>& commands() {
           {"ascii-above", "", "colonne ASCII au-dessus des chiffres"},
           {"addresses", "", "adresses en début de ligne"}},
          runHexdump},
-        {"unhex", Command::unhex, "« &Hexa-Ascii --> Exe » : NOM.bin", {},
+        {"unhex",
+         Command::unhex,
+         "« &Hexa-Ascii --> Exe » : NOM.bin",
+         {},
          [](Invocation& in) { return hae(in.paths, in.progress); }},
     };
     return table;
@@ -282,7 +306,8 @@ const std::vector<OptionDef>& commonOptions() {
 void printHelp(std::ostream& out) {
     out << "Quarlex " QUARLEX_VERSION_TEXT " - fichiers PSDL de Midtown Madness 2 et Midnight\n\n"
         << "Usage : quarlex-cli COMMANDE [OPTIONS] FICHIER\n"
-        << "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier point).\n\n"
+        << "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier "
+           "point).\n\n"
         << "Commandes :\n";
     for (const CommandDef& c : commands()) {
         out << "  " << c.name << "\n      " << withoutAccessKeys(c.help) << "\n";
@@ -291,19 +316,21 @@ void printHelp(std::ostream& out) {
     out << "\n  Toute commande accepte aussi :\n";
     printOptions(out, commonOptions());
     out << "\n  --help       cette aide\n  --version    la version\n"
-        << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : une sortie\n"
+        << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : "
+           "une sortie\n"
         << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"
         << "check sort avec 1 dès qu'un constat est plus qu'un avertissement.\n"
         << "\nConstats de check (code, niveau, ce qu'il signale) :\n";
     for (const RuleInfo& r : checkRules()) {
         const std::string code(r.code);
-        out << "  " << code << std::string(code.size() < 17 ? 17 - code.size() : 1, ' ') << severityName(r.severity)
-            << " : " << r.meaning << "\n";
+        out << "  " << code << std::string(code.size() < 17 ? 17 - code.size() : 1, ' ')
+            << severityName(r.severity) << " : " << r.meaning << "\n";
     }
 }
 
 void printCommandHelp(std::ostream& out, const CommandDef& c) {
-    out << "Usage : quarlex-cli " << c.name << " [OPTIONS] FICHIER\n" << withoutAccessKeys(c.help) << "\n";
+    out << "Usage : quarlex-cli " << c.name << " [OPTIONS] FICHIER\n"
+        << withoutAccessKeys(c.help) << "\n";
     if (!c.options.empty()) out << "\nOptions :\n";
     printOptions(out, c.options);
     printOptions(out, commonOptions());
@@ -345,7 +372,8 @@ Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
             in.flags.insert(name);
         } else {
             if (!inlineValue) {
-                if (i + 1 >= args.size()) throw UsageError("--" + name + " attend une valeur " + option->valueName);
+                if (i + 1 >= args.size())
+                    throw UsageError("--" + name + " attend une valeur " + option->valueName);
                 value = args[++i];
             }
             in.values[name] = value;
@@ -367,7 +395,8 @@ int statusWritten(std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CliProgress& progress) {
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliProgress& progress) {
     if (args.empty()) {
         printHelp(err);
         return 2;
@@ -408,7 +437,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << e.what() << "\n";
         return 1;
     } catch (const std::bad_alloc&) {
-        err << "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été modifié.\n";
+        err << "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été "
+               "modifié.\n";
         return 1;
     } catch (const std::exception& e) {
         err << "Erreur inattendue : " << e.what() << "\n";

@@ -5,7 +5,8 @@
 namespace quarlex {
 
 TerminalProgress::TerminalProgress(std::ostream& err, std::string command, int showAfterMs)
-    : err_(err), command_(std::move(command)),
+    : err_(err),
+      command_(std::move(command)),
       showFrom_(std::chrono::steady_clock::now() + std::chrono::milliseconds(showAfterMs)) {}
 
 TerminalProgress::~TerminalProgress() {
@@ -18,7 +19,8 @@ void TerminalProgress::progressed(uint64_t done, uint64_t total) {
     const int percent = total == 0 ? 0 : static_cast<int>(std::min(done, total) * 100 / total);
     if (percent == shownPercent_ || std::chrono::steady_clock::now() < showFrom_) return;
     shownPercent_ = percent;
-    const std::string line = command_ + (total == 0 ? " : en cours" : " : " + std::to_string(percent) + " %");
+    const std::string line =
+        command_ + (total == 0 ? " : en cours" : " : " + std::to_string(percent) + " %");
     err_ << '\r' << line << std::flush;
     shownWidth_ = std::max(shownWidth_, line.size());
 }

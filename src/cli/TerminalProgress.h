@@ -11,7 +11,7 @@
 namespace quarlex {
 
 class TerminalProgress final : public ProgressListener {
-public:
+  public:
     TerminalProgress(std::ostream& err, std::string command, int showAfterMs);
     ~TerminalProgress() override;
     TerminalProgress(const TerminalProgress&) = delete;
@@ -19,7 +19,7 @@ public:
 
     void progressed(uint64_t done, uint64_t total) override;
 
-private:
+  private:
     std::ostream& err_;
     std::string command_;
     std::chrono::steady_clock::time_point showFrom_;

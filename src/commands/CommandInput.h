@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <filesystem>
 
 #include "common/ByteIo.h"
 #include "common/Error.h"
@@ -15,7 +15,7 @@
 namespace quarlex {
 
 class CommandInput {
-public:
+  public:
     CommandInput(const std::string& path, ProgressListener* listener) : file_(path) {
         if (listener) {
             std::error_code ec;
@@ -30,7 +30,7 @@ public:
         if (!file_.rewind()) throwFileError("lire", file_.name(), errno);
     }
 
-private:
+  private:
     FileByteSource file_;
     std::optional<ProgressSource> progress_;
 };

@@ -12,8 +12,9 @@
 
 namespace quarlex {
 
-std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map, WindowState& state,
-                    ProgressListener* progress, const BeforeCommit& beforeCommit) {
+std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map,
+                    WindowState& state, ProgressListener* progress,
+                    const BeforeCommit& beforeCommit) {
     if (options.keepReports) {
         refuseOutputOverInput(paths.inputPath, paths.outputPath);
         refuseOutputOverInput(paths.inputPath, paths.polygonTextPath);
@@ -28,7 +29,8 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
         input.rewind();
     }
     OutputSet files;
-    // The large outputs are written out on threads of their own while the pass makes the next lines.
+    // The large outputs are written out on threads of their own while the pass makes the next
+    // lines.
     std::deque<BackgroundSink> writers;
     const auto writtenBehind = [&](const std::string& path) -> ByteSink& {
         return writers.emplace_back(files.add(path));
@@ -59,8 +61,10 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
     state.polygonsKnown = true;
     state.polygonCount = result.polygonCount;
     // Without kept outlines every entry reads as empty.
-    if (options.keepOutlines) state.polygonOutlines = std::move(outlines.polygonOutlines);
-    else state.polygonOutlines.assign(1, std::string());
+    if (options.keepOutlines)
+        state.polygonOutlines = std::move(outlines.polygonOutlines);
+    else
+        state.polygonOutlines.assign(1, std::string());
     state.viewMin = result.viewMin;
     state.viewMax = result.viewMax;
     static const std::string done = "Dessin généré.";

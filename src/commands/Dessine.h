@@ -27,7 +27,8 @@ using BeforeCommit = std::function<void(OutputSet& outputs, const PolygonOutline
 
 // Returns the closing status text; throws Error, leaving the outputs and the state as they were.
 // Report files that are not kept are left as they are.
-std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map, WindowState& state,
-                    ProgressListener* progress = nullptr, const BeforeCommit& beforeCommit = {});
+std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map,
+                    WindowState& state, ProgressListener* progress = nullptr,
+                    const BeforeCommit& beforeCommit = {});
 
 }  // namespace quarlex

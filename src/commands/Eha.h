@@ -10,6 +10,7 @@
 namespace quarlex {
 
 // Returns the closing status text; throws Error, leaving the output as it was.
-std::string eha(const CommandPaths& paths, const DumpTexts& texts, ProgressListener* progress = nullptr);
+std::string eha(const CommandPaths& paths, const DumpTexts& texts,
+                ProgressListener* progress = nullptr);
 
 }  // namespace quarlex

@@ -6,7 +6,8 @@
 
 namespace quarlex {
 
-std::string genVRML(const CommandPaths& paths, bool midnightForm, WindowState& state, ProgressListener* progress) {
+std::string genVRML(const CommandPaths& paths, bool midnightForm, WindowState& state,
+                    ProgressListener* progress) {
     refuseOutputOverInput(paths.inputPath, paths.vrmlPath);
     CommandInput input(paths.inputPath, progress);
     AtomicOutputFile vrmlFile(paths.vrmlPath);

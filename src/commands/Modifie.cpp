@@ -6,8 +6,8 @@
 
 namespace quarlex {
 
-std::string modifie(const CommandPaths& paths, const UpdateTexts& texts, std::optional<uint64_t> seed,
-                    ProgressListener* progress) {
+std::string modifie(const CommandPaths& paths, const UpdateTexts& texts,
+                    std::optional<uint64_t> seed, ProgressListener* progress) {
     // Every box is checked before any file is touched.
     const UpdateRequest request = readUpdateRequest(texts);
     refuseOutputOverInput(paths.inputPath, paths.outputPath);

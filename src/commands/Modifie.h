@@ -14,7 +14,7 @@ namespace quarlex {
 
 // Returns the closing status text; seed fixes the terrain generator (else seeded from the clock).
 // Throws Error, leaving the output as it was.
-std::string modifie(const CommandPaths& paths, const UpdateTexts& texts, std::optional<uint64_t> seed,
-                    ProgressListener* progress = nullptr);
+std::string modifie(const CommandPaths& paths, const UpdateTexts& texts,
+                    std::optional<uint64_t> seed, ProgressListener* progress = nullptr);
 
 }  // namespace quarlex

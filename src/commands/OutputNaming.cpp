@@ -19,7 +19,7 @@ std::string assignOutputPaths(CommandPaths& paths, Command command) {
     const std::string& in = paths.inputPath;
     const size_t dot = in.find('.', fileNameStart(in));
     const bool hasDot = dot != std::string::npos;
-    const std::string cut = hasDot ? in.substr(0, dot) : in;      // the dot and what follows dropped
+    const std::string cut = hasDot ? in.substr(0, dot) : in;  // the dot and what follows dropped
     const std::string dotted = hasDot ? in.substr(0, dot + 1) : in;  // the dot kept
     // The suffix after the cut path, and the one appended to a name without a dot.
     auto named = [&](const char* withDot, const char* withoutDot) {

@@ -13,7 +13,7 @@
 namespace quarlex {
 
 class OutputSet {
-public:
+  public:
     AtomicOutputFile& add(const std::string& path) {
         files_.push_back(std::make_unique<AtomicOutputFile>(path));
         return *files_.back();
@@ -26,7 +26,7 @@ public:
         for (const auto& f : files_) f->commit();
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<AtomicOutputFile>> files_;
 };
 

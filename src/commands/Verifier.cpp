@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "check/CheckPass.h"
+#include "check/CheckText.h"
 #include "commands/CommandInput.h"
 #include "common/AtomicOutputFile.h"
 #include "common/BackgroundSink.h"
-#include "check/CheckPass.h"
-#include "check/CheckText.h"
 
 namespace quarlex {
 
@@ -66,7 +66,8 @@ class RoomsWithFindings final : public CheckSink {
   private:
     void mark(int64_t room) {
         if (room <= 0) return;
-        if (static_cast<uint64_t>(room) >= marked_.size()) marked_.resize(static_cast<size_t>(room) + 1, false);
+        if (static_cast<uint64_t>(room) >= marked_.size())
+            marked_.resize(static_cast<size_t>(room) + 1, false);
         marked_[static_cast<size_t>(room)] = true;
     }
 
@@ -86,8 +87,8 @@ CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSin
     return checkPsdl(input.unreported(), input.source(), options, sink);
 }
 
-std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state, ProgressListener* progress,
-                    CheckSink* printer, CheckTotals* totalsOut) {
+std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state,
+                    ProgressListener* progress, CheckSink* printer, CheckTotals* totalsOut) {
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     AtomicOutputFile file(paths.outputPath);
     // The file is written out on a thread of its own while the next findings are made.

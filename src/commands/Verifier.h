@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "check/CheckSink.h"
 #include "commands/CommandPaths.h"
 #include "commands/WindowState.h"
 #include "common/Progress.h"
-#include "check/CheckSink.h"
 
 namespace quarlex {
 

@@ -21,7 +21,9 @@ struct WindowState : PolygonOutlines {
     std::vector<int64_t> roomsWithFindings;
 
     // The text of the nbpoly label: "sur " and the count, or nothing before any PSDL was read.
-    std::string nbpolyText() const { return polygonsKnown ? "sur " + decimalText(polygonCount) : ""; }
+    std::string nbpolyText() const {
+        return polygonsKnown ? "sur " + decimalText(polygonCount) : "";
+    }
 };
 
 }  // namespace quarlex

@@ -33,7 +33,8 @@ mode_t currentUmask() {
 // Whether the user may write over the file: the system must allow it, and the file must have a
 // write bit for someone, so that a file made read-only is kept even for root, who may write any.
 bool userMayWrite(const std::string& path, const struct stat& st) {
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
         return false;
     }
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
@@ -44,8 +45,8 @@ std::string hiddenName() {
     static uint64_t counter = 0;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t x = (uint64_t(::getpid()) << 40) ^ uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 20) ^
-                 (++counter * 0x9E3779B97F4A7C15ull);
+    uint64_t x = (uint64_t(::getpid()) << 40) ^ uint64_t(now.tv_nsec) ^
+                 (uint64_t(now.tv_sec) << 20) ^ (++counter * 0x9E3779B97F4A7C15ull);
     x ^= x >> 31;
     x *= 0xBF58476D1CE4E5B9ull;
     x ^= x >> 29;
@@ -69,13 +70,15 @@ AtomicOutputFile::AtomicOutputFile(std::string finalPath)
     if (replaces) {
         if (S_ISDIR(st.st_mode)) throwFileError("écrire", finalPath_, EISDIR);
         if (!userMayWrite(finalPath_, st)) {
-            throw Error("Impossible de remplacer « " + finalPath_ + " » : fichier protégé en écriture");
+            throw Error("Impossible de remplacer « " + finalPath_ +
+                        " » : fichier protégé en écriture");
         }
         mode = st.st_mode & 0777;
     }
     if (!g_namedTemporariesOnly) {
         // Unnamed until close(); it is given a name through /proc, so without /proc it is not used.
-        fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd_ =
+            ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd_ >= 0 && ::access(procPathOf(fd_).c_str(), F_OK) != 0) {
             ::close(fd_);
             fd_ = -1;
@@ -140,7 +143,9 @@ void writeAllToFile(int fd, const char* data, size_t n, const std::string& path)
     }
 }
 
-void AtomicOutputFile::write(const char* data, size_t n) { writeAllToFile(fd_, data, n, finalPath_); }
+void AtomicOutputFile::write(const char* data, size_t n) {
+    writeAllToFile(fd_, data, n, finalPath_);
+}
 
 void AtomicOutputFile::close() {
     if (fd_ < 0) return;

@@ -13,7 +13,7 @@
 namespace quarlex {
 
 class AtomicOutputFile final : public ByteSink {
-public:
+  public:
     // Refuses a final path that is a folder, and an older file the user may not write; the new file
     // gets the permission bits of the older one, or those of an ordinary new file.
     explicit AtomicOutputFile(std::string finalPath);
@@ -35,7 +35,7 @@ public:
     // Tests: named temporary files from the start, as where the folder refuses unnamed files.
     static void useNamedTemporariesForTesting(bool named);
 
-private:
+  private:
     void openNamedTemporary();
     void nameUnnamedFile();
     void discard() noexcept;

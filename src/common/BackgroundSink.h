@@ -17,7 +17,7 @@
 namespace quarlex {
 
 class BackgroundSink final : public ByteSink {
-public:
+  public:
     explicit BackgroundSink(ByteSink& target, size_t maxWaiting = 8);
     // Stops the thread; bytes not yet written are dropped (the run failed: they are not wanted).
     ~BackgroundSink() override;
@@ -33,7 +33,7 @@ public:
     // Waits until every byte has reached the other sink; throws its failure if it had one.
     void finish();
 
-private:
+  private:
     // Bytes waiting: size bytes from offset in storage.
     struct Block {
         std::string storage;

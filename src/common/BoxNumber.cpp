@@ -69,10 +69,12 @@ T parseOrThrow(std::string_view text, std::string_view boxLabel) {
     const BoxNumber<T> n = parse<T>(text);
     const std::string box = "« " + std::string(boxLabel) + " »";
     switch (n.status) {
-        case BoxNumberStatus::ok: return n.value;
+        case BoxNumberStatus::ok:
+            return n.value;
         case BoxNumberStatus::outOfRange:
             throw Error(box + " est hors des limites d'un nombre : " + std::string(text));
-        case BoxNumberStatus::notANumber: break;
+        case BoxNumberStatus::notANumber:
+            break;
     }
     throw Error(box + " n'est pas un nombre : " + std::string(text));
 }

@@ -21,7 +21,8 @@ struct BoxNumber {
 BoxNumber<double> parseBoxDouble(std::string_view text);
 BoxNumber<float> parseBoxFloat(std::string_view text);
 
-// The same, throwing an Error that names the box ("« Valeur par ligne » n'est pas un nombre : abc").
+// The same, throwing an Error that names the box ("« Valeur par ligne » n'est pas un nombre :
+// abc").
 double boxDouble(std::string_view text, std::string_view boxLabel);
 float boxFloat(std::string_view text, std::string_view boxLabel);
 

@@ -208,7 +208,8 @@ void BufferedWriter::flushBuffer() {
     if (n == 0) return;
     char* const from = start_;
     flushed_ += n;
-    start_ = pos_ = startFor(flushed_);  // reset first: a failed write must not be retried by a later flush
+    start_ = pos_ =
+        startFor(flushed_);  // reset first: a failed write must not be retried by a later flush
     sink_.keep(storage_, from, n);
     place();  // the sink may have kept the buffer and given another back
 }

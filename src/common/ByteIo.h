@@ -14,7 +14,7 @@
 namespace quarlex {
 
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     // Reads up to n bytes into buf; returns how many were read, 0 only at the end of the source.
     virtual size_t readSome(char* buf, size_t n) = 0;
@@ -29,7 +29,7 @@ public:
 };
 
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     // Writes all n bytes or throws Error.
     virtual void write(const char* data, size_t n) = 0;
@@ -43,7 +43,7 @@ public:
 // opened or read, and at once when it is anything else (a pipe that would wait for a writer, a
 // device that never ends), before the command creates any output.
 class FileByteSource final : public ByteSource {
-public:
+  public:
     explicit FileByteSource(std::string path);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
@@ -56,13 +56,13 @@ public:
     // Tests: called with the path of every file just opened (nullptr turns it off).
     static void afterOpenForTesting(void (*hook)(const std::string& path));
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
 };
 
 class MemoryByteSource final : public ByteSource {
-public:
+  public:
     explicit MemoryByteSource(std::string bytes, std::string name = "(mémoire)")
         : bytes_(std::move(bytes)), name_(std::move(name)) {}
     size_t readSome(char* buf, size_t n) override;
@@ -73,7 +73,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string bytes_;
     size_t pos_ = 0;
     std::string name_;
@@ -82,7 +82,7 @@ private:
 // Bytes held elsewhere, read in place under the name of the file they come from (a block of a
 // file's records, read by a reader of its own).
 class ViewByteSource final : public ByteSource {
-public:
+  public:
     ViewByteSource(std::string_view bytes, const std::string& name) : bytes_(bytes), name_(name) {}
     size_t readSome(char* buf, size_t n) override {
         const size_t count = std::min(n, bytes_.size());
@@ -92,20 +92,20 @@ public:
     }
     const std::string& name() const override { return name_; }
 
-private:
+  private:
     std::string_view bytes_;
     const std::string& name_;
 };
 
 class StringSink final : public ByteSink {
-public:
+  public:
     void write(const char* data, size_t n) override { bytes.append(data, n); }
     std::string bytes;
 };
 
 // Reads a source through a large buffer and counts the bytes consumed (the offset).
 class BufferedReader {
-public:
+  public:
     explicit BufferedReader(ByteSource& source, size_t capacity = size_t(1) << 20);
     BufferedReader(const BufferedReader&) = delete;
     BufferedReader& operator=(const BufferedReader&) = delete;
@@ -139,7 +139,7 @@ public:
     // The source read, for reading parts of it again (offsets count from the reader's start).
     ByteSource& source() { return source_; }
 
-private:
+  private:
     void copy(void* out, size_t n);
     bool readExactSlow(char* out, size_t n);
     bool refill();
@@ -164,7 +164,7 @@ private:
 // offset in the file: the kernel copies such writes into the page cache about twice as fast as
 // writes whose source is out of step with the file (measured on large PSDL copies).
 class BufferedWriter {
-public:
+  public:
     static constexpr size_t kAlignment = 64;
     enum class Placement { anywhere, inStepWithFileOffsets };
 
@@ -187,14 +187,15 @@ public:
     }
     // Room for at least n bytes at the returned pointer; call commitReserved with what was used.
     char* reserve(size_t n) {
-        if (static_cast<size_t>(cap_ - pos_) >= n) [[likely]] return pos_;
+        if (static_cast<size_t>(cap_ - pos_) >= n) [[likely]]
+            return pos_;
         return reserveSlow(n);
     }
     void commitReserved(char* newEnd) { pos_ = newEnd; }
     void flush() { flushBuffer(); }
     uint64_t bytesWritten() const { return flushed_ + static_cast<uint64_t>(pos_ - start_); }
 
-private:
+  private:
     void allocate(size_t capacity);
     // Places the buffer in storage_ (after allocate, or when the sink gave another one back).
     void place();
@@ -202,9 +203,7 @@ private:
     void appendUnchecked(const char* data, size_t n);
     void writeSlow(const char* data, size_t n);
     void flushBuffer();
-    char* startFor(uint64_t offset) const {
-        return inStep_ ? base_ + offset % kAlignment : base_;
-    }
+    char* startFor(uint64_t offset) const { return inStep_ ? base_ + offset % kAlignment : base_; }
 
     ByteSink& sink_;
     bool inStep_;
@@ -219,11 +218,11 @@ private:
 
 // A sink that appends to a BufferedWriter (to copy a run of bytes through it).
 class WriterSink final : public ByteSink {
-public:
+  public:
     explicit WriterSink(BufferedWriter& out) : out_(out) {}
     void write(const char* data, size_t n) override { out_.write(data, n); }
 
-private:
+  private:
     BufferedWriter& out_;
 };
 

@@ -7,7 +7,7 @@
 namespace quarlex {
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
@@ -15,6 +15,7 @@ public:
 std::string systemReason(int errnoValue);
 
 // "Impossible de <action> « path » : <reason>", the reason given by errnoValue.
-[[noreturn]] void throwFileError(const std::string& action, const std::string& path, int errnoValue);
+[[noreturn]] void throwFileError(const std::string& action, const std::string& path,
+                                 int errnoValue);
 
 }  // namespace quarlex

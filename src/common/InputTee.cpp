@@ -43,7 +43,9 @@ void InputTee::passOn(const char* data, size_t n) {
         std::string block;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return copyFailure_ || stopped_ || side->waiting_.size() < maxWaiting_; });
+            changed_.wait(lock, [&] {
+                return copyFailure_ || stopped_ || side->waiting_.size() < maxWaiting_;
+            });
             if (copyFailure_ || stopped_) return;
             if (!side->spare_.empty()) {
                 block = std::move(side->spare_.back());
@@ -64,7 +66,8 @@ size_t InputTee::CopySide::readSome(char* buf, size_t n) { return tee_.take(*thi
 size_t InputTee::take(CopySide& side, char* buf, size_t n) {
     if (side.readingAt_ == side.reading_.size()) {
         std::unique_lock lock(mutex_);
-        if (!side.reading_.empty() && side.spare_.size() < maxWaiting_) side.spare_.push_back(std::move(side.reading_));
+        if (!side.reading_.empty() && side.spare_.size() < maxWaiting_)
+            side.spare_.push_back(std::move(side.reading_));
         side.reading_.clear();
         side.readingAt_ = 0;
         changed_.wait(lock, [&] { return stopped_ || !side.waiting_.empty(); });

@@ -19,7 +19,7 @@
 namespace quarlex {
 
 class InputTee {
-public:
+  public:
     InputTee(ByteSource& input, size_t copies, size_t maxWaiting = 4);
     InputTee(const InputTee&) = delete;
     InputTee& operator=(const InputTee&) = delete;
@@ -35,23 +35,23 @@ public:
     // Throws the failure of another pass, if one had one.
     void rethrowCopyFailure();
 
-private:
+  private:
     class MainSide final : public ByteSource {
-    public:
+      public:
         explicit MainSide(InputTee& tee) : tee_(tee) {}
         size_t readSome(char* buf, size_t n) override;
         const std::string& name() const override { return tee_.input_.name(); }
 
-    private:
+      private:
         InputTee& tee_;
     };
     class CopySide final : public ByteSource {
-    public:
+      public:
         explicit CopySide(InputTee& tee) : tee_(tee) {}
         size_t readSome(char* buf, size_t n) override;
         const std::string& name() const override { return tee_.input_.name(); }
 
-    private:
+      private:
         friend class InputTee;
         InputTee& tee_;
         std::deque<std::string> waiting_;

@@ -71,7 +71,9 @@ int registerTemporaryFile(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
     for (int i = 0; i < kSlots; ++i) {
         int expected = kFree;
-        if (!g_slots[i].state.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) continue;
+        if (!g_slots[i].state.compare_exchange_strong(expected, kFilling,
+                                                      std::memory_order_acquire))
+            continue;
         std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
         g_slots[i].state.store(kLive, std::memory_order_release);
         return i;

@@ -22,13 +22,13 @@ void forgetTemporaryFile(int slot);
 // recorded, nor recorded after it is gone, and a set of outputs is renamed whole; a signal that
 // came meanwhile, on any thread, is acted on at the end. Holds nest.
 class InterruptsHeld {
-public:
+  public:
     InterruptsHeld();
     ~InterruptsHeld();
     InterruptsHeld(const InterruptsHeld&) = delete;
     InterruptsHeld& operator=(const InterruptsHeld&) = delete;
 
-private:
+  private:
     sigset_t previous_;
 };
 

@@ -65,7 +65,9 @@ inline char* lastDigits(char* p, uint64_t u, size_t width) {
     return p + width;
 }
 
-inline uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+inline uint64_t magnitude(int64_t v) {
+    return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
 
 // The numbers below this have their digits made all at once in a word.
 inline constexpr uint64_t kWordLimit = 100000000;
@@ -89,7 +91,8 @@ inline unsigned leadingZeros(uint64_t digits) {
 }
 
 inline void storeWord(char* p, uint64_t word) {
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the digit words are laid out little-endian");
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+                  "the digit words are laid out little-endian");
     std::memcpy(p, &word, 8);
 }
 
@@ -152,7 +155,8 @@ inline char* zeroPadded(char* p, int64_t v, size_t width) {
     if (v < 0) *p++ = '-';
     if (width - 1 < 8) [[likely]] {  // 1 to 8
         // The last eight digits with leading zeros; the field is the word's last width bytes.
-        detail::storeWord(p, (detail::digitBytes(u % detail::kWordLimit) + detail::kZeros) >> (8 * (8 - width)));
+        detail::storeWord(
+            p, (detail::digitBytes(u % detail::kWordLimit) + detail::kZeros) >> (8 * (8 - width)));
         return p + width;
     }
     return detail::lastDigits(p, u, width);
@@ -179,7 +183,7 @@ inline char* endLine(char* p) {
 // A count written each time it goes up by one, from 0: the next value's digits come from the last
 // ones with a carry, where a formatted number would take a division per digit.
 class Count {
-public:
+  public:
     // Writes the count at p (room: kNumberMax bytes) and counts one more; returns the end.
     char* putAndCount(char* p) {
         std::memcpy(p, digits_, kNumberMax);
@@ -196,7 +200,7 @@ public:
         return end;
     }
 
-private:
+  private:
     char digits_[kNumberMax] = {'0'};
     size_t size_ = 1;
 };

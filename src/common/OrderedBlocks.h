@@ -23,7 +23,7 @@ namespace quarlex {
 // (its scratch state), made once per thread.
 template <typename Block, typename Worker>
 class OrderedBlocks {
-public:
+  public:
     using NewWorker = std::function<std::unique_ptr<Worker>()>;
     using Make = std::function<void(Block&, Worker&)>;
     using Emit = std::function<void(Block&)>;
@@ -88,7 +88,7 @@ public:
         while (!slots_.empty()) emitFront(lock);
     }
 
-private:
+  private:
     struct Slot {
         std::unique_ptr<Block> block;
         std::exception_ptr failure;

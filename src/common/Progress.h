@@ -10,7 +10,7 @@
 namespace quarlex {
 
 class ProgressListener {
-public:
+  public:
     virtual ~ProgressListener() = default;
     // done of total bytes of the input have been read; called often, so it must be cheap.
     virtual void progressed(uint64_t done, uint64_t total) = 0;
@@ -18,7 +18,7 @@ public:
 
 // A source that tells a listener how much of it has been read, out of a total given up front.
 class ProgressSource final : public ByteSource {
-public:
+  public:
     ProgressSource(ByteSource& source, uint64_t total, ProgressListener& listener)
         : source_(source), total_(total), listener_(listener) {}
     size_t readSome(char* buf, size_t n) override {
@@ -28,10 +28,12 @@ public:
         return got;
     }
     // Bytes read again are not progress.
-    size_t readAt(uint64_t offset, char* buf, size_t n) override { return source_.readAt(offset, buf, n); }
+    size_t readAt(uint64_t offset, char* buf, size_t n) override {
+        return source_.readAt(offset, buf, n);
+    }
     const std::string& name() const override { return source_.name(); }
 
-private:
+  private:
     ByteSource& source_;
     uint64_t total_;
     ProgressListener& listener_;

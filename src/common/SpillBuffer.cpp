@@ -44,7 +44,8 @@ void SpillBuffer::write(const char* data, size_t n) {
     if (fd_ < 0 && held_ + n <= memoryLimit_) {
         held_ += n;
         while (n != 0) {
-            if (memory_.empty() || memory_.back().size() == kBlockSize) memory_.emplace_back().reserve(kBlockSize);
+            if (memory_.empty() || memory_.back().size() == kBlockSize)
+                memory_.emplace_back().reserve(kBlockSize);
             std::string& block = memory_.back();
             const size_t take = std::min(n, kBlockSize - block.size());
             block.append(data, take);

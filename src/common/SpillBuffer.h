@@ -13,7 +13,7 @@
 namespace quarlex {
 
 class SpillBuffer final : public ByteSink {
-public:
+  public:
     // outputPath: the file the bytes end in. Beyond memoryLimit they go to a temporary file in its
     // folder, on the same disk, and a failure names it.
     explicit SpillBuffer(std::string outputPath, size_t memoryLimit = size_t(32) << 20);
@@ -26,7 +26,7 @@ public:
     void copyTo(ByteSink& out);
     uint64_t size() const { return held_ + spilled_; }
 
-private:
+  private:
     void openFile();
 
     std::string outputPath_;

@@ -10,7 +10,7 @@
 namespace quarlex {
 
 class TextBuffer {
-public:
+  public:
     // Room for n more bytes at the returned position; advance() with the position after them.
     char* need(size_t n) {
         if (capacity_ - size_ < n) grow(n);
@@ -23,9 +23,11 @@ public:
     }
     void clear() { size_ = 0; }
     size_t size() const { return size_; }
-    std::string_view view() const { return size_ == 0 ? std::string_view("", 0) : std::string_view(data_.get(), size_); }
+    std::string_view view() const {
+        return size_ == 0 ? std::string_view("", 0) : std::string_view(data_.get(), size_);
+    }
 
-private:
+  private:
     void grow(size_t n) {
         size_t capacity = capacity_ < 256 ? 256 : capacity_;
         while (capacity - size_ < n) capacity *= 2;

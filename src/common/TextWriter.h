@@ -12,7 +12,7 @@
 namespace quarlex {
 
 class TextWriter {
-public:
+  public:
     explicit TextWriter(ByteSink& sink, size_t capacity = size_t(1) << 20) : out_(sink, capacity) {}
 
     TextWriter& text(std::string_view bytes) {
@@ -32,7 +32,7 @@ public:
     void flush() { out_.flush(); }
     BufferedWriter& raw() { return out_; }
 
-private:
+  private:
     BufferedWriter out_;
 };
 

@@ -12,7 +12,7 @@
 namespace quarlex {
 
 class WriterSpan {
-public:
+  public:
     explicit WriterSpan(BufferedWriter& out) : out_(out) {}
     WriterSpan(const WriterSpan&) = delete;
     WriterSpan& operator=(const WriterSpan&) = delete;
@@ -45,7 +45,7 @@ public:
         cur_ = end_ = nullptr;
     }
 
-private:
+  private:
     static constexpr size_t kBlock = size_t(64) << 10;
     void take(size_t n) {
         finish();

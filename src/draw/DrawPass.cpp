@@ -36,7 +36,7 @@ struct SectionTables {
 // The tables read by one scan, handed to the scans of the same bytes on other threads, which keep
 // none of their own: memory for them once, whatever the number of scans.
 class TablesHandover {
-public:
+  public:
     void publish(const SectionTables& tables) {
         {
             std::lock_guard lock(mutex_);
@@ -61,7 +61,7 @@ public:
     }
     struct Stopped {};
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable ready_;
     const SectionTables* tables_ = nullptr;
@@ -70,14 +70,14 @@ private:
 
 // Where a scan's tables come from: read and kept (and handed on), or taken from another scan.
 struct TablesSource {
-    SectionTables* read = nullptr;        // the scan reads the tables into this
-    TablesHandover* handOver = nullptr;   // ... and hands them on once read
-    TablesHandover* borrowed = nullptr;   // or the scan keeps none and takes these
+    SectionTables* read = nullptr;       // the scan reads the tables into this
+    TablesHandover* handOver = nullptr;  // ... and hands them on once read
+    TablesHandover* borrowed = nullptr;  // or the scan keeps none and takes these
 };
 
 // One scan of the file for the outputs asked.
-DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
-                    size_t bufferSize, const TablesSource& source) {
+DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
+                    const DrawOutputs& outputs, size_t bufferSize, const TablesSource& source) {
     SectionTables* const read = source.read;
     PsdlReader reader(input, midnightForm, bufferSize);
     std::optional<TextWriter> reportText, outlineText;
@@ -181,8 +181,8 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
 
 }  // namespace
 
-DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
-                    size_t bufferSize, DrawThreads threads) {
+DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
+                    const DrawOutputs& outputs, size_t bufferSize, DrawThreads threads) {
     if (threads == DrawThreads::callerOnly) {
         SectionTables tables;
         return scanPsdl(input, midnightForm, map, outputs, bufferSize, {&tables});
@@ -221,7 +221,8 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, cons
         scans.threads.emplace_back([&tee, &handover, &aside, i, midnightForm, bufferSize] {
             try {
                 NoMap noMap;
-                scanPsdl(tee.copy(i), midnightForm, noMap, aside[i], bufferSize, {nullptr, nullptr, &handover});
+                scanPsdl(tee.copy(i), midnightForm, noMap, aside[i], bufferSize,
+                         {nullptr, nullptr, &handover});
             } catch (...) {
                 // Stopped included: this scan then failed only because the first one did.
                 tee.copyFailed(std::current_exception());
@@ -242,17 +243,22 @@ int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t bufferSize) 
     const auto skip = [](const char*, int64_t, int64_t) {};
     const PsdlHeader header = reader.readHeader();
     checkPsdlForm(header.headerWord1, drawingReading(midnightForm), input.name());
-    reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(header.vertexCount), skip);
+    reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(header.vertexCount),
+                            skip);
     const int32_t vertex2Count = reader.readVertex2Count();
-    reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count), skip);
+    reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count),
+                            skip);
     const int32_t storedTextureCount = reader.readStoredTextureCount();
     for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i) reader.readTextureName(i);
-    const int64_t polygonCount = storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
+    const int64_t polygonCount =
+        storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
     int64_t faces = 0;
     for (int64_t p = 1; p <= polygonCount; ++p) {
         const PolygonHead head = reader.readPolygonHead(p);
-        reader.readRecordBlocks(PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount), skip);
-        reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1, entryCount(head.attributeCount), skip);
+        reader.readRecordBlocks(PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount),
+                                skip);
+        reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1,
+                                entryCount(head.attributeCount), skip);
         if (head.attributeCount > 0) ++faces;
     }
     return faces;

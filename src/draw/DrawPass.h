@@ -19,7 +19,7 @@ namespace quarlex {
 
 // Where the drawing pass sends the VRML lines of each polygon, in file order.
 class VrmlLineSink {
-public:
+  public:
     virtual ~VrmlLineSink() = default;
     virtual void polygonLines(std::string_view pointLine, std::string_view indexLine) = 0;
     // After the last polygon's lines, on the thread that sent them: the file can be completed
@@ -45,8 +45,9 @@ enum class DrawThreads { perLargeOutput, callerOnly };
 
 // Throws Error (a short file, a failed write); the sinks may then hold part of their output.
 // bufferSize: that of the read buffer and of each text written.
-DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map, const DrawOutputs& outputs,
-                    size_t bufferSize = size_t(1) << 20, DrawThreads threads = DrawThreads::perLargeOutput);
+DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
+                    const DrawOutputs& outputs, size_t bufferSize = size_t(1) << 20,
+                    DrawThreads threads = DrawThreads::perLargeOutput);
 
 // The face count of "2.wrl": how many polygons have attribute words, or 0 when none has.
 // A first, quick read of the file, which must come before the VRML lines are written.

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/Windows1252.h"
 #include "common/LineFormat.h"
+#include "common/Windows1252.h"
 
 namespace quarlex {
 
@@ -118,7 +118,8 @@ char* DrawReport::coordinates(char* p, int32_t number, const RoundedPoint& v) {
     });
 }
 
-void DrawReport::point(int64_t position, int32_t number, const RoundedPoint& v, int16_t linkedPolygon) {
+void DrawReport::point(int64_t position, int32_t number, const RoundedPoint& v,
+                       int16_t linkedPolygon) {
     char* p = room(kLineRoom);
     p = line::rightAligned(p, position, 4);
     p = line::rightAligned(line::text(p, " : "), number, 4);
@@ -171,7 +172,8 @@ void DrawReport::vertex2Reference(char prefix, int64_t k, int32_t h, bool valueS
     done(line::endLine(p));
 }
 
-void DrawReport::vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded, int32_t decodedNumber) {
+void DrawReport::vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded,
+                            int32_t decodedNumber) {
     char* p = room(kLineRoom);
     *p++ = prefix;
     p = line::rightAligned(p, k, 4);

@@ -18,7 +18,7 @@ struct RoundedPoint {
 };
 
 class DrawReport {
-public:
+  public:
     explicit DrawReport(BufferedWriter& out) : out_(out) {}
     // Hands the lines made so far to the writer; call before the writer is flushed.
     void finish() { out_.finish(); }
@@ -50,14 +50,16 @@ public:
     void vertex2Reference(char prefix, int64_t k, int32_t h, bool valueSet, int32_t value);
     // decoded null: no vertex looked up yet in the run, written as blank fields; otherwise the
     // vertex numbered decodedNumber.
-    void vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded, int32_t decodedNumber);
+    void vertexWord(char prefix, int64_t k, int32_t h, const RoundedPoint* decoded,
+                    int32_t decodedNumber);
 
-private:
+  private:
     // The lines are made in place in the writer's buffer.
     char* room(size_t n) { return out_.need(n); }
     void done(char* end) { out_.advance(end); }
 
-    // The three right-aligned coordinates of vertex number, as the point and vertex lines give them.
+    // The three right-aligned coordinates of vertex number, as the point and vertex lines give
+    // them.
     char* coordinates(char* p, int32_t number, const RoundedPoint& v);
 
     WriterSpan out_;

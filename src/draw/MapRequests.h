@@ -7,7 +7,7 @@
 namespace quarlex {
 
 class MapRequests {
-public:
+  public:
     virtual ~MapRequests() = default;
     // After the vertex section: the common range of both plan axes.
     virtual void setUpView(int32_t viewMin, int32_t viewMax) = 0;
@@ -23,7 +23,7 @@ public:
 
 // For a drawing command run without a picture (the CLI without --png).
 class NoMap final : public MapRequests {
-public:
+  public:
     void setUpView(int32_t, int32_t) override {}
     void outlineStart(int32_t, int32_t, int32_t) override {}
     void outlineTo(int32_t, int32_t, int32_t) override {}
@@ -33,12 +33,20 @@ public:
 
 // Sends every request to two maps: the picture and a kept copy of it.
 class MapRequestsPair final : public MapRequests {
-public:
+  public:
     MapRequestsPair(MapRequests& first, MapRequests& second) : a_(first), b_(second) {}
-    void setUpView(int32_t viewMin, int32_t viewMax) override { a_.setUpView(viewMin, viewMax), b_.setUpView(viewMin, viewMax); }
-    void polygonStart(int64_t p, int32_t pointCount) override { a_.polygonStart(p, pointCount), b_.polygonStart(p, pointCount); }
-    void outlineStart(int32_t x, int32_t y, int32_t z) override { a_.outlineStart(x, y, z), b_.outlineStart(x, y, z); }
-    void outlineTo(int32_t x, int32_t y, int32_t z) override { a_.outlineTo(x, y, z), b_.outlineTo(x, y, z); }
+    void setUpView(int32_t viewMin, int32_t viewMax) override {
+        a_.setUpView(viewMin, viewMax), b_.setUpView(viewMin, viewMax);
+    }
+    void polygonStart(int64_t p, int32_t pointCount) override {
+        a_.polygonStart(p, pointCount), b_.polygonStart(p, pointCount);
+    }
+    void outlineStart(int32_t x, int32_t y, int32_t z) override {
+        a_.outlineStart(x, y, z), b_.outlineStart(x, y, z);
+    }
+    void outlineTo(int32_t x, int32_t y, int32_t z) override {
+        a_.outlineTo(x, y, z), b_.outlineTo(x, y, z);
+    }
     void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override {
         a_.colourMark(x, y, z, topZ), b_.colourMark(x, y, z, topZ);
     }
@@ -46,7 +54,7 @@ public:
         a_.vertexMark(x, y, z, topZ), b_.vertexMark(x, y, z, topZ);
     }
 
-private:
+  private:
     MapRequests& a_;
     MapRequests& b_;
 };

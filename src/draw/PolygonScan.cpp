@@ -75,7 +75,8 @@ struct ScanWordActions {
     }
     void vertexLine(int64_t k, int32_t h) {
         if (s.report_) {
-            s.report_->vertexWord(s.linePrefix_, k, h, s.lastDecodedSet_ ? &s.lastDecoded_ : nullptr,
+            s.report_->vertexWord(s.linePrefix_, k, h,
+                                  s.lastDecodedSet_ ? &s.lastDecoded_ : nullptr,
                                   s.lastDecodedNumber_);
         }
     }
@@ -93,7 +94,8 @@ struct ScanWordActions {
                 if (s.vertex2Mode_) {
                     // Vertex2 number 0 is the empty entry in front of the table.
                     const bool set = h >= 1;
-                    const int32_t value = set ? (*s.t_.vertex2Values)[static_cast<size_t>(h) - 1] : 0;
+                    const int32_t value =
+                        set ? (*s.t_.vertex2Values)[static_cast<size_t>(h) - 1] : 0;
                     if (s.report_) s.report_->vertex2Reference(s.linePrefix_, k, h, set, value);
                     s.currentVertex2_ = value;
                 } else {
@@ -107,8 +109,13 @@ struct ScanWordActions {
     }
 };
 
-PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml, bool outlines)
-    : t_(tables), report_(report), map_(map), setvrml_(setvrml), outlines_(outlines),
+PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map,
+                         bool setvrml, bool outlines)
+    : t_(tables),
+      report_(report),
+      map_(map),
+      setvrml_(setvrml),
+      outlines_(outlines),
       classifier_(tables.vertexCount, tables.vertex2Count) {}
 
 void PolygonScan::appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon) {

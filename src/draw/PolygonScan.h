@@ -13,12 +13,12 @@
 
 #include "common/LineFormat.h"
 #include "common/TextBuffer.h"
-#include "psdl/AttributeClassifier.h"
 #include "draw/DrawReport.h"
 #include "draw/MapRequests.h"
+#include "draw/VertexTextCache.h"
+#include "psdl/AttributeClassifier.h"
 #include "psdl/PlanBox.h"
 #include "psdl/PsdlReader.h"
-#include "draw/VertexTextCache.h"
 
 namespace quarlex {
 
@@ -26,16 +26,17 @@ namespace quarlex {
 struct ScanTables {
     int32_t vertexCount = 0;
     int32_t vertex2Count = 0;
-    const std::vector<RoundedPoint>* vertices = nullptr;   // vertex number i at i - 1
-    const std::vector<int32_t>* vertex2Values = nullptr;   // rounded; Vertex2 number i at i - 1
+    const std::vector<RoundedPoint>* vertices = nullptr;     // vertex number i at i - 1
+    const std::vector<int32_t>* vertex2Values = nullptr;     // rounded; Vertex2 number i at i - 1
     const std::vector<std::string>* textureNames = nullptr;  // texture number i at i - 1
 };
 
 class PolygonScan {
-public:
+  public:
     // report null: no report lines are made. setvrml: the VRML texts are built. outlines: the
     // outline strings are built.
-    PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml, bool outlines);
+    PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml,
+                bool outlines);
 
     // Scans polygon p, whose pointCount and attributeCount have just been read.
     void scan(PsdlReader& reader, int64_t p, const PolygonHead& head);
@@ -46,7 +47,7 @@ public:
     bool faceCountSet() const { return faceCountSet_; }
     int64_t faceCount() const { return faceCount_; }
 
-private:
+  private:
     friend struct ScanWordActions;
 
     void appendOutline(int32_t x, int32_t y, int64_t minusHeight, bool colon);

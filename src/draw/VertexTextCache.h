@@ -16,10 +16,9 @@
 namespace quarlex {
 
 class VertexTextCache {
-public:
+  public:
     // The room needed at p by put(): a slot is copied whole.
     static constexpr size_t kTextMax = 40;
-
 
     // The longest text a maker may write (a line's numbers may store a word past their end).
     static constexpr size_t kMadeMax = kTextMax + 3 * line::kNumberMax;
@@ -29,7 +28,8 @@ public:
     // length of a longer text.
     template <typename Make>
     char* put(char* p, int32_t number, Make&& make) {
-        if (!slots_) [[unlikely]] makeSlots();  // made at the first use only
+        if (!slots_) [[unlikely]]
+            makeSlots();  // made at the first use only
         Slot& s = slots_[static_cast<uint32_t>(number) & (kSlots - 1)];
         if (s.number != number) [[unlikely]] {
             char made[kMadeMax + line::kNumberMax];
@@ -46,7 +46,7 @@ public:
         return p + s.size;
     }
 
-private:
+  private:
     static constexpr size_t kSlots = size_t(1) << 16;
     struct Slot {
         int32_t number;  // 0: empty (vertex numbers start at 1)

@@ -20,11 +20,13 @@ void convertToMidtown(ByteSource& input, ByteSink& output, size_t bufferSize) {
     writeLe32(out, kMidtownMagic);
     writeLe32(out, head.headerWord2);
     writeLe32(out, static_cast<uint32_t>(head.vertexCount));
-    copyRecords(reader, out, PsdlReader::RecordKind::vertex, 0, 1, entryCount(head.vertexCount), nullptr);
+    copyRecords(reader, out, PsdlReader::RecordKind::vertex, 0, 1, entryCount(head.vertexCount),
+                nullptr);
 
     const int32_t vertex2Count = reader.readVertex2Count();
     writeLe32(out, static_cast<uint32_t>(vertex2Count));
-    copyRecords(reader, out, PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count), nullptr);
+    copyRecords(reader, out, PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count),
+                nullptr);
 
     const int32_t storedTextureCount = reader.readStoredTextureCount();
     writeLe32(out, static_cast<uint32_t>(storedTextureCount));

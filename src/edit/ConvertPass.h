@@ -9,8 +9,8 @@
 
 namespace quarlex {
 
-// Throws Error (no Midnight-form file, truncated input, failed write); the sink may then hold part of the output.
-// bufferSize: that of the read buffer and of the write buffer.
+// Throws Error (no Midnight-form file, truncated input, failed write); the sink may then hold part
+// of the output. bufferSize: that of the read buffer and of the write buffer.
 void convertToMidtown(ByteSource& input, ByteSink& output, size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "common/LittleEndian.h"
 #include "common/ByteIo.h"
+#include "common/LittleEndian.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
@@ -29,12 +29,13 @@ inline void writeLe32(BufferedWriter& out, uint32_t v) {
 // patch(char* records, int64_t number, int64_t n) may change n whole records in place (numbered
 // from number); nullptr copies them unchanged.
 template <typename Patch>
-void copyRecords(PsdlReader& reader, BufferedWriter& out, PsdlReader::RecordKind kind, int64_t polygon,
-                 int64_t first, int64_t last, Patch&& patch) {
+void copyRecords(PsdlReader& reader, BufferedWriter& out, PsdlReader::RecordKind kind,
+                 int64_t polygon, int64_t first, int64_t last, Patch&& patch) {
     const size_t recordSize = PsdlReader::recordSize(kind);
     constexpr bool unchanged = std::is_same_v<std::decay_t<Patch>, std::nullptr_t>;
     // Patched blocks are bounded so that they always fit the writer's buffer.
-    const int64_t blockLimit = unchanged ? INT64_MAX : static_cast<int64_t>((size_t(64) << 10) / recordSize);
+    const int64_t blockLimit =
+        unchanged ? INT64_MAX : static_cast<int64_t>((size_t(64) << 10) / recordSize);
     reader.readRecordBlocks(
         kind, polygon, first, last,
         [&](const char* bytes, int64_t number, int64_t n) {
@@ -56,8 +57,10 @@ inline void copyPolygon(PsdlReader& reader, BufferedWriter& out, int64_t p) {
     const PolygonHead head = reader.readPolygonHead(p);
     writeLe32(out, static_cast<uint32_t>(head.pointCount));
     writeLe32(out, static_cast<uint32_t>(head.attributeCount));
-    copyRecords(reader, out, PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount), nullptr);
-    copyRecords(reader, out, PsdlReader::RecordKind::attributeWord, p, 1, entryCount(head.attributeCount), nullptr);
+    copyRecords(reader, out, PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount),
+                nullptr);
+    copyRecords(reader, out, PsdlReader::RecordKind::attributeWord, p, 1,
+                entryCount(head.attributeCount), nullptr);
 }
 
 // Copies polygons 1..count. Runs of polygons that lie whole in the reader's buffer are copied as
@@ -65,7 +68,8 @@ inline void copyPolygon(PsdlReader& reader, BufferedWriter& out, int64_t p) {
 // buffer, or cut short by the end of the file, is copied field by field; polygon `special`
 // (0: none) is handed to copySpecial(p), which reads and writes it.
 template <typename CopySpecial>
-void copyPolygons(PsdlReader& reader, BufferedWriter& out, int64_t count, int64_t special, CopySpecial&& copySpecial) {
+void copyPolygons(PsdlReader& reader, BufferedWriter& out, int64_t count, int64_t special,
+                  CopySpecial&& copySpecial) {
     int64_t p = 1;
     while (p <= count) {
         const std::string_view run = reader.wholePolygons(&p, count, special);

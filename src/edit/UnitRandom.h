@@ -7,14 +7,14 @@
 namespace quarlex {
 
 class UnitRandom {
-public:
+  public:
     explicit UnitRandom(uint64_t seed);
     // The top 24 bits of a 64-bit draw, scaled: every value is exact and below 1.
     float next() { return static_cast<float>(nextBits() >> 40) * 0x1p-24f; }
     // A seed taken from the clock, different at each run.
     static uint64_t clockSeed();
 
-private:
+  private:
     static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     uint64_t nextBits() {
         const uint64_t result = s_[0] + s_[3];

@@ -19,11 +19,12 @@ bool isTextureReference(uint16_t word) {
 }
 
 class Updater {
-public:
-    Updater(PsdlReader& reader, BufferedWriter& out, const UpdateRequest& request, UnitRandom& random,
-            const std::string& inputName)
+  public:
+    Updater(PsdlReader& reader, BufferedWriter& out, const UpdateRequest& request,
+            UnitRandom& random, const std::string& inputName)
         : reader_(reader), out_(out), request_(request), random_(random), inputName_(inputName) {
-        if (request.buildingHeight) le::store32(buildingBytes_, le::floatBits(*request.buildingHeight));
+        if (request.buildingHeight)
+            le::store32(buildingBytes_, le::floatBits(*request.buildingHeight));
         if (request.textureOn()) textureWord_ = static_cast<uint16_t>(request.textureWord());
     }
 
@@ -46,7 +47,8 @@ public:
             out_.put(static_cast<char>(name.size()));
             out_.write(name);
         }
-        if (request_.textureOn()) checkTextureNumber(request_, storedEntryCount(storedTextureCount));
+        if (request_.textureOn())
+            checkTextureNumber(request_, storedEntryCount(storedTextureCount));
 
         const PolygonSectionHead section = reader_.readPolygonSectionHead();
         writeLe32(out_, static_cast<uint32_t>(section.storedPolygonCount));
@@ -63,7 +65,7 @@ public:
         out_.write(signature);
     }
 
-private:
+  private:
     // A fresh terrain height: floor(maximum × r + minimum), stored as a float.
     static uint32_t terrainBits(UnitRandom& random, double minimum, double maximum) {
         const double r = random.next();
@@ -77,7 +79,8 @@ private:
             copyVertices(count, [&](char* records, int64_t, int64_t n) {
                 // A local generator: the stores into the records cannot alias its state.
                 UnitRandom random = random_;
-                for (int64_t i = 0; i < n; ++i) le::store32(records + 12 * i + 4, terrainBits(random, minimum, maximum));
+                for (int64_t i = 0; i < n; ++i)
+                    le::store32(records + 12 * i + 4, terrainBits(random, minimum, maximum));
                 random_ = random;
             });
         } else if (request_.groundHeight) {
@@ -102,7 +105,8 @@ private:
         }
         copyRecords(reader_, out_, PsdlReader::RecordKind::vertex2Value, 0, 1, count,
                     [&](char* records, int64_t, int64_t n) {
-                        for (int64_t i = 0; i < n; ++i) std::memcpy(records + 4 * i, buildingBytes_, 4);
+                        for (int64_t i = 0; i < n; ++i)
+                            std::memcpy(records + 4 * i, buildingBytes_, 4);
                     });
     }
 
@@ -119,7 +123,8 @@ private:
         const PolygonHead head = reader_.readPolygonHead(p);
         writeLe32(out_, static_cast<uint32_t>(head.pointCount));
         writeLe32(out_, static_cast<uint32_t>(head.attributeCount));
-        copyRecords(reader_, out_, PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount), nullptr);
+        copyRecords(reader_, out_, PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount),
+                    nullptr);
         const int64_t words = entryCount(head.attributeCount);
         if (p != target_) {
             copyWords(p, 1, words);
@@ -153,8 +158,8 @@ private:
 
 }  // namespace
 
-void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
-                size_t bufferSize) {
+void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request,
+                UnitRandom& random, size_t bufferSize) {
     PsdlReader reader(input, /*midnightForm=*/false, bufferSize);
     BufferedWriter out(output, bufferSize, BufferedWriter::Placement::inStepWithFileOffsets);
     Updater(reader, out, request, random, input.name()).run();

@@ -13,7 +13,7 @@ namespace quarlex {
 // Throws Error (no Midtown-form file, texture setting that the file refuses, truncated input,
 // failed write); the sink may then hold part of the output.
 // bufferSize: that of the read buffer and of the write buffer.
-void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request, UnitRandom& random,
-                size_t bufferSize = size_t(1) << 20);
+void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& request,
+                UnitRandom& random, size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

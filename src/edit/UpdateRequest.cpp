@@ -59,20 +59,22 @@ std::optional<int64_t> UpdateRequest::targetPolygonNumber() const {
 void checkTextureNumber(const UpdateRequest& request, int64_t textureCount) {
     const int64_t number = request.textureWord();
     if (number >= 0 && number <= textureCount) return;
-    throw Error(quoted(textureLabel) + " : la texture " + request.textureNumberText + " n'existe pas, le fichier compte " +
-                counted(textureCount, "texture") + " (0 : sans texture).");
+    throw Error(quoted(textureLabel) + " : la texture " + request.textureNumberText +
+                " n'existe pas, le fichier compte " + counted(textureCount, "texture") +
+                " (0 : sans texture).");
 }
 
 void checkTargetPolygon(const UpdateRequest& request, int64_t polygonCount) {
     const std::optional<int64_t> target = request.targetPolygonNumber();
     if (target && *target <= polygonCount) return;
-    throw Error(quoted(polygonLabel) + " : le polygone " + request.targetPolygonText + " n'existe pas, le fichier compte " +
-                counted(polygonCount, "polygone") + ".");
+    throw Error(quoted(polygonLabel) + " : le polygone " + request.targetPolygonText +
+                " n'existe pas, le fichier compte " + counted(polygonCount, "polygone") + ".");
 }
 
 void refuseTargetWithoutTexture(int64_t polygon, const std::string& found) {
     throw Error(quoted(polygonLabel) + " : le polygone " + std::to_string(polygon) +
-                " ne commence pas par une référence de texture (" + found + "), sa texture ne peut pas être changée.");
+                " ne commence pas par une référence de texture (" + found +
+                "), sa texture ne peut pas être changée.");
 }
 
 UpdateRequest readUpdateRequest(const UpdateTexts& b) {
@@ -93,9 +95,10 @@ UpdateRequest readUpdateRequest(const UpdateTexts& b) {
         // all doubles are whole, so checking the two ends is enough.
         if (!fitsFloat(minimum)) outOfRange(minimumLabel, b.terrainMinimum);
         if (!fitsFloat(minimum + maximum)) {
-            throw Error("Le générateur de terrain donnerait des hauteurs hors des limites d'un nombre : " +
-                        quoted(minimumLabel) + " " + b.terrainMinimum + ", " + quoted(maximumLabel) + " " +
-                        b.terrainMaximum);
+            throw Error(
+                "Le générateur de terrain donnerait des hauteurs hors des limites d'un nombre : " +
+                quoted(minimumLabel) + " " + b.terrainMinimum + ", " + quoted(maximumLabel) + " " +
+                b.terrainMaximum);
         }
         r.terrainMinimum = minimum;
         r.terrainMaximum = maximum;

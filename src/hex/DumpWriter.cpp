@@ -12,8 +12,8 @@
 #include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/TextBuffer.h"
-#include "common/WriterSpan.h"
 #include "common/Windows1252.h"
+#include "common/WriterSpan.h"
 #include "hex/D2h.h"
 #include "hex/HexBlocks.h"
 
@@ -47,7 +47,7 @@ char* putAddress(char* d, uint64_t offset) {
 
 // The part of a line written after the streamed part, up to a fixed size; reused across lines.
 class HeldText {
-public:
+  public:
     explicit HeldText(size_t limit) : limit_(limit) {}
     void clear() { text_.clear(); }
     bool fits(size_t n) const { return n <= limit_ - text_.size(); }
@@ -56,13 +56,13 @@ public:
     void advance(char* to) { text_.advance(to); }
     std::string_view text() const { return text_.view(); }
 
-private:
+  private:
     const size_t limit_;
     TextBuffer text_;
 };
 
 class Dumper {
-public:
+  public:
     Dumper(BufferedWriter& out, const DumpOptions& o, size_t heldLimit)
         : room_(out),
           held_(std::max(heldLimit, kLeastHeld)),
@@ -81,7 +81,9 @@ public:
             while (left != 0) {
                 if (!lineOpen_) {
                     lineStart = byteCount;
-                    lineSourceStart_ = in.offset() + uint64_t(p - reinterpret_cast<const unsigned char*>(chunk.data()));
+                    lineSourceStart_ =
+                        in.offset() +
+                        uint64_t(p - reinterpret_cast<const unsigned char*>(chunk.data()));
                     beginLine(lineStart);
                 }
                 const size_t n = size_t(std::min<uint64_t>({left, perLine - lineBytes_, kPiece}));
@@ -101,7 +103,7 @@ public:
         return byteCount;
     }
 
-private:
+  private:
     enum class Ascii { none, beside, above };
 
     void beginLine(uint64_t offset) {
@@ -129,12 +131,16 @@ private:
                 putBytesAs<Ascii::none, false>(s, n);
                 break;
             case Ascii::beside:
-                if (holding_) putBytesAs<Ascii::beside, true>(s, n);
-                else putBytesAs<Ascii::beside, false>(s, n);
+                if (holding_)
+                    putBytesAs<Ascii::beside, true>(s, n);
+                else
+                    putBytesAs<Ascii::beside, false>(s, n);
                 break;
             case Ascii::above:
-                if (holding_) putBytesAs<Ascii::above, true>(s, n);
-                else putBytesAs<Ascii::above, false>(s, n);
+                if (holding_)
+                    putBytesAs<Ascii::above, true>(s, n);
+                else
+                    putBytesAs<Ascii::above, false>(s, n);
                 break;
         }
     }
@@ -168,7 +174,8 @@ private:
             for (size_t done = 0; done != n;) {
                 const size_t run = size_t(std::min<uint64_t>(n - done, g - groupBytes));
                 if constexpr (digitsOn) digits = copyRun(digits, digitScratch_ + 2 * done, 2 * run);
-                if constexpr (asciiOn) ascii = copyRun(ascii, asciiScratch_ + asciiWidth * done, asciiWidth * run);
+                if constexpr (asciiOn)
+                    ascii = copyRun(ascii, asciiScratch_ + asciiWidth * done, asciiWidth * run);
                 done += run;
                 lineBytes += run;
                 groupBytes += run;
@@ -191,7 +198,8 @@ private:
     // The held part of a line that outgrew its room, made again from the line's bytes read back
     // from the source: the ASCII column beside, or the address and digits under the line above.
     void writeHeldAgain() {
-        if (ascii_ == Ascii::above && o_.showAddresses) room_.advance(putAddress(room_.need(kAddressRoom), lineAddress_));
+        if (ascii_ == Ascii::above && o_.showAddresses)
+            room_.advance(putAddress(room_.need(kAddressRoom), lineAddress_));
         uint64_t left = lineBytes_;
         uint64_t at = lineSourceStart_;
         lineBytes_ = 0;
@@ -199,7 +207,8 @@ private:
         while (left != 0) {
             const size_t n = size_t(std::min<uint64_t>(left, kPiece));
             if (in_->source().readAt(at, reinterpret_cast<char*>(reread_), n) != n) {
-                throw Error("Impossible de relire « " + in_->name() + " » : le fichier a raccourci pendant la lecture");
+                throw Error("Impossible de relire « " + in_->name() +
+                            " » : le fichier a raccourci pendant la lecture");
             }
             if (ascii_ == Ascii::above) {
                 putBytesAs<Ascii::none, false>(reread_, n);
@@ -297,7 +306,8 @@ DumpOptions dumpOptionsFromTexts(const DumpTexts& texts) {
     return o;
 }
 
-uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options, size_t heldLimit) {
+uint64_t writeDump(BufferedReader& in, BufferedWriter& out, const DumpOptions& options,
+                   size_t heldLimit) {
     return Dumper(out, options, heldLimit).run(in);
 }
 

@@ -28,7 +28,7 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
 }();
 
 class Decoder {
-public:
+  public:
     Decoder(BufferedReader& in, BufferedWriter& out) : in_(in), out_(out) {}
 
     uint64_t run() {
@@ -52,7 +52,7 @@ public:
         return decoded_;
     }
 
-private:
+  private:
     enum class Mode {
         lineStart,
         digits,

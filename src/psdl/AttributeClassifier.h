@@ -27,7 +27,7 @@ enum class VertexClass : uint8_t {
 };
 
 class AttributeClassifier {
-public:
+  public:
     static constexpr int16_t headerMarker = 80;
 
     AttributeClassifier(int32_t vertexCount, int32_t vertex2Count)
@@ -42,9 +42,9 @@ public:
     // Applies the rules to the word w at position k (counted from 1). Actions provides:
     //   void header(int64_t k, int16_t w);          the header rule fired
     //   void texture(int64_t k, int16_t w);         the texture rule fired
-    //   bool inside(int32_t h);                     looks up vertex number h, tells if it lies in the box
-    //   void vertex(VertexClass c, int64_t k, int32_t h);   the vertex rule's outcome for vertex h
-    //   void step(AttributeStep s, bool wasSkipping, int64_t k, int16_t w, int32_t h);
+    //   bool inside(int32_t h);                     looks up vertex number h, tells if it lies in
+    //   the box void vertex(VertexClass c, int64_t k, int32_t h);   the vertex rule's outcome for
+    //   vertex h void step(AttributeStep s, bool wasSkipping, int64_t k, int16_t w, int32_t h);
     // step() is called last, with the state already updated for the word.
     template <class Actions>
     void word(int64_t k, int16_t w, Actions& act) {
@@ -89,7 +89,7 @@ public:
         act.step(s, wasSkipping, k, w, h);
     }
 
-private:
+  private:
     int32_t vertexCount_;
     int32_t vertex2Count_;
     bool skipping_ = false;

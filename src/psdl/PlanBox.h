@@ -15,7 +15,9 @@ struct PlanBox {
         if (y < minY) minY = y;
         if (y > maxY) maxY = y;
     }
-    bool holds(int32_t x, int32_t y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
+    bool holds(int32_t x, int32_t y) const {
+        return x >= minX && x <= maxX && y >= minY && y <= maxY;
+    }
 };
 
 }  // namespace quarlex

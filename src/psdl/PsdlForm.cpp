@@ -34,8 +34,8 @@ std::string shownMagic(uint32_t word) {
 }
 
 std::string notPsdlMessage(uint32_t headerWord1, const std::string& path) {
-    return "« " + fileName(path) + " » n'est pas un fichier PSDL : il commence par « " + shownMagic(headerWord1) +
-           " », « PSD0 » ou « PSD1 » attendu.";
+    return "« " + fileName(path) + " » n'est pas un fichier PSDL : il commence par « " +
+           shownMagic(headerWord1) + " », « PSD0 » ou « PSD1 » attendu.";
 }
 
 void checkPsdlForm(uint32_t headerWord1, FormReading reading, const std::string& path) {
@@ -44,18 +44,23 @@ void checkPsdlForm(uint32_t headerWord1, FormReading reading, const std::string&
     const std::string name = "« " + fileName(path) + " »";
     switch (reading) {
         case FormReading::midtownDrawing:
-            if (form == PsdlForm::midnight) throw Error(name + " est au format Midnight (PSD1) : cochez « Midnight PSDL ».");
+            if (form == PsdlForm::midnight)
+                throw Error(name + " est au format Midnight (PSD1) : cochez « Midnight PSDL ».");
             return;
         case FormReading::midnightDrawing:
-            if (form == PsdlForm::midtown) throw Error(name + " est au format Midtown (PSD0) : décochez « Midnight PSDL ».");
+            if (form == PsdlForm::midtown)
+                throw Error(name + " est au format Midtown (PSD0) : décochez « Midnight PSDL ».");
             return;
         case FormReading::update:
             if (form == PsdlForm::midnight) {
-                throw Error(name + " est au format Midnight (PSD1) : convertissez-le d'abord avec « Vers Midtown ».");
+                throw Error(name +
+                            " est au format Midnight (PSD1) : convertissez-le d'abord avec « Vers "
+                            "Midtown ».");
             }
             return;
         case FormReading::conversion:
-            if (form == PsdlForm::midtown) throw Error(name + " est déjà au format Midtown (PSD0) : rien à convertir.");
+            if (form == PsdlForm::midtown)
+                throw Error(name + " est déjà au format Midtown (PSD0) : rien à convertir.");
             return;
     }
 }

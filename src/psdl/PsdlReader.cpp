@@ -11,36 +11,60 @@ namespace {
 std::string fieldText(PsdlField field, int64_t a, int64_t b) {
     const std::string n = std::to_string(a);
     switch (field) {
-        case PsdlField::headerWord1: return "mot d'en-tête 1";
-        case PsdlField::headerWord2: return "mot d'en-tête 2";
-        case PsdlField::vertexCount: return "nombre de vertex";
-        case PsdlField::vertex: return "vertex " + n;
-        case PsdlField::vertex2Count: return "nombre de Vertex2";
-        case PsdlField::vertex2Value: return "Vertex2 " + n;
-        case PsdlField::storedTextureCount: return "nombre de textures";
-        case PsdlField::textureLength: return "octet de longueur de la texture " + n;
-        case PsdlField::textureName: return "nom de la texture " + n;
-        case PsdlField::storedPolygonCount: return "nombre de polygones";
-        case PsdlField::polygonSectionWord: return "mot de la section des polygones";
-        case PsdlField::pointCount: return "nombre de points du polygone " + n;
-        case PsdlField::attributeCount: return "nombre de mots d'attribut du polygone " + n;
-        case PsdlField::point: return "point " + std::to_string(b) + " du polygone " + n;
+        case PsdlField::headerWord1:
+            return "mot d'en-tête 1";
+        case PsdlField::headerWord2:
+            return "mot d'en-tête 2";
+        case PsdlField::vertexCount:
+            return "nombre de vertex";
+        case PsdlField::vertex:
+            return "vertex " + n;
+        case PsdlField::vertex2Count:
+            return "nombre de Vertex2";
+        case PsdlField::vertex2Value:
+            return "Vertex2 " + n;
+        case PsdlField::storedTextureCount:
+            return "nombre de textures";
+        case PsdlField::textureLength:
+            return "octet de longueur de la texture " + n;
+        case PsdlField::textureName:
+            return "nom de la texture " + n;
+        case PsdlField::storedPolygonCount:
+            return "nombre de polygones";
+        case PsdlField::polygonSectionWord:
+            return "mot de la section des polygones";
+        case PsdlField::pointCount:
+            return "nombre de points du polygone " + n;
+        case PsdlField::attributeCount:
+            return "nombre de mots d'attribut du polygone " + n;
+        case PsdlField::point:
+            return "point " + std::to_string(b) + " du polygone " + n;
         case PsdlField::attributeWord:
             return "mot d'attribut " + std::to_string(b) + " du polygone " + n;
-        case PsdlField::roomFlags: return "octet de drapeaux du polygone " + n;
-        case PsdlField::propRule: return "règle d'objets du polygone " + n;
-        case PsdlField::bounds: return "borne " + n;
-        case PsdlField::propPathCount: return "nombre de chemins d'objets";
-        case PsdlField::propPathFlags: return "drapeaux du chemin d'objets " + n;
-        case PsdlField::laneCount: return "nombre de voies " + std::to_string(b) + " du chemin d'objets " + n;
-        case PsdlField::laneValue: return "valeur de voie " + std::to_string(b) + " du chemin d'objets " + n;
-        case PsdlField::propPathWord: return "mot du chemin d'objets " + n;
+        case PsdlField::roomFlags:
+            return "octet de drapeaux du polygone " + n;
+        case PsdlField::propRule:
+            return "règle d'objets du polygone " + n;
+        case PsdlField::bounds:
+            return "borne " + n;
+        case PsdlField::propPathCount:
+            return "nombre de chemins d'objets";
+        case PsdlField::propPathFlags:
+            return "drapeaux du chemin d'objets " + n;
+        case PsdlField::laneCount:
+            return "nombre de voies " + std::to_string(b) + " du chemin d'objets " + n;
+        case PsdlField::laneValue:
+            return "valeur de voie " + std::to_string(b) + " du chemin d'objets " + n;
+        case PsdlField::propPathWord:
+            return "mot du chemin d'objets " + n;
         case PsdlField::startVertex:
             return "vertex de départ " + std::to_string(b) + " du chemin d'objets " + n;
         case PsdlField::endVertex:
             return "vertex d'arrivée " + std::to_string(b) + " du chemin d'objets " + n;
-        case PsdlField::pathRoomCount: return "nombre de polygones du chemin d'objets " + n;
-        case PsdlField::pathRoom: return "polygone " + std::to_string(b) + " du chemin d'objets " + n;
+        case PsdlField::pathRoomCount:
+            return "nombre de polygones du chemin d'objets " + n;
+        case PsdlField::pathRoom:
+            return "polygone " + std::to_string(b) + " du chemin d'objets " + n;
     }
     return "champ";
 }
@@ -52,8 +76,8 @@ PsdlReader::PsdlReader(ByteSource& source, bool midnightForm, size_t bufferSize)
 
 void PsdlReader::truncated(uint64_t at, PsdlField field, int64_t a, int64_t b) const {
     std::string what = fieldText(field, a, b);
-    const std::string message =
-        "Fichier PSDL tronqué (« " + in_.name() + " ») : octet " + std::to_string(at) + ", " + what + " attendu";
+    const std::string message = "Fichier PSDL tronqué (« " + in_.name() + " ») : octet " +
+                                std::to_string(at) + ", " + what + " attendu";
     throw PsdlTruncated(message, at, std::move(what));
 }
 
@@ -72,7 +96,8 @@ uint32_t PsdlReader::readHeaderWord(PsdlField field, uint32_t headerWord1) {
     if (!in_.readExact(b, 4)) {
         // Bytes too short for a header that do not start as a PSDL file are no PSDL file cut
         // short: the form check never sees them, so the refusal is given here.
-        if (formOfMagic(headerWord1) == PsdlForm::unknown) throw Error(notPsdlMessage(headerWord1, in_.name()));
+        if (formOfMagic(headerWord1) == PsdlForm::unknown)
+            throw Error(notPsdlMessage(headerWord1, in_.name()));
         truncated(at, field, 0, 0);
     }
     return le::load32(b);
@@ -135,8 +160,9 @@ std::string_view PsdlReader::wholePolygons(int64_t* next, int64_t last, int64_t 
     int64_t p = *next;
     while (p <= last && p != stop && bytes.size() - pos >= 8) {
         const char* head = bytes.data() + pos;
-        const uint64_t size = 8 + 4 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head)))) +
-                              2 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head + 4))));
+        const uint64_t size =
+            8 + 4 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head)))) +
+            2 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head + 4))));
         if (size > bytes.size() - pos) break;
         pos += static_cast<size_t>(size);
         ++p;
@@ -170,7 +196,8 @@ PsdlFile readPsdlFile(ByteSource& source, bool midnightForm, size_t bufferSize) 
     f.headerWord1 = h.headerWord1;
     f.headerWord2 = h.headerWord2;
     f.vertexCount = h.vertexCount;
-    for (int64_t i = 1; i <= entryCount(f.vertexCount); ++i) f.vertices.push_back(reader.readVertex(i));
+    for (int64_t i = 1; i <= entryCount(f.vertexCount); ++i)
+        f.vertices.push_back(reader.readVertex(i));
     f.vertex2Count = reader.readVertex2Count();
     for (int64_t i = 1; i <= entryCount(f.vertex2Count); ++i) {
         f.vertex2Values.push_back(reader.readVertex2Value(i));
@@ -187,7 +214,8 @@ PsdlFile readPsdlFile(ByteSource& source, bool midnightForm, size_t bufferSize) 
         const PolygonHead head = reader.readPolygonHead(p);
         poly.pointCount = head.pointCount;
         poly.attributeCount = head.attributeCount;
-        for (int64_t j = 1; j <= entryCount(poly.pointCount); ++j) poly.points.push_back(reader.readPoint(p, j));
+        for (int64_t j = 1; j <= entryCount(poly.pointCount); ++j)
+            poly.points.push_back(reader.readPoint(p, j));
         for (int64_t k = 1; k <= entryCount(poly.attributeCount); ++k) {
             poly.attributeWords.push_back(reader.readAttributeWord(p, k));
         }

@@ -34,31 +34,53 @@ struct PolygonHead {
 
 // The field being read, for the truncation message.
 enum class PsdlField {
-    headerWord1, headerWord2, vertexCount, vertex, vertex2Count, vertex2Value, storedTextureCount,
-    textureLength, textureName, storedPolygonCount, polygonSectionWord, pointCount, attributeCount,
-    point, attributeWord,
+    headerWord1,
+    headerWord2,
+    vertexCount,
+    vertex,
+    vertex2Count,
+    vertex2Value,
+    storedTextureCount,
+    textureLength,
+    textureName,
+    storedPolygonCount,
+    polygonSectionWord,
+    pointCount,
+    attributeCount,
+    point,
+    attributeWord,
     // The trailer after the last polygon.
-    roomFlags, propRule, bounds, propPathCount, propPathFlags, laneCount, laneValue, propPathWord,
-    startVertex, endVertex, pathRoomCount, pathRoom
+    roomFlags,
+    propRule,
+    bounds,
+    propPathCount,
+    propPathFlags,
+    laneCount,
+    laneValue,
+    propPathWord,
+    startVertex,
+    endVertex,
+    pathRoomCount,
+    pathRoom
 };
 
 // The error of a file that ends before a field: the message names the file, the offset and the
 // field; the check command reports the offset and the field on their own.
 class PsdlTruncated : public Error {
-public:
+  public:
     PsdlTruncated(const std::string& message, uint64_t offset, std::string field)
         : Error(message), offset_(offset), field_(std::move(field)) {}
     uint64_t offset() const { return offset_; }
     // "point 3 du polygone 5"
     const std::string& field() const { return field_; }
 
-private:
+  private:
     uint64_t offset_;
     std::string field_;
 };
 
 class PsdlReader {
-public:
+  public:
     PsdlReader(ByteSource& source, bool midnightForm, size_t bufferSize = size_t(1) << 20);
 
     // The header as it stands; the caller checks its form (checkPsdlForm in psdl/PsdlForm.h).
@@ -97,16 +119,19 @@ public:
     // buffer; a file that ends among them gives the message of the first missing point.
     template <typename Fn>
     void readPoints(int64_t polygon, int64_t count, Fn&& fn) {
-        readRecords(PsdlField::point, polygon, 1, count, 4, [&](const char* b, int64_t first, int64_t n) {
-            for (int64_t j = 0; j < n; ++j, b += 4) fn(first + j, decodePoint(b));
-        });
+        readRecords(PsdlField::point, polygon, 1, count, 4,
+                    [&](const char* b, int64_t first, int64_t n) {
+                        for (int64_t j = 0; j < n; ++j, b += 4) fn(first + j, decodePoint(b));
+                    });
     }
     // fn(position, word) for the attribute words first..last of polygon p.
     template <typename Fn>
     void readAttributeWords(int64_t polygon, int64_t first, int64_t last, Fn&& fn) {
-        readRecords(PsdlField::attributeWord, polygon, first, last, 2, [&](const char* b, int64_t at, int64_t n) {
-            for (int64_t k = 0; k < n; ++k, b += 2) fn(at + k, static_cast<int16_t>(le::load16(b)));
-        });
+        readRecords(PsdlField::attributeWord, polygon, first, last, 2,
+                    [&](const char* b, int64_t at, int64_t n) {
+                        for (int64_t k = 0; k < n; ++k, b += 2)
+                            fn(at + k, static_cast<int16_t>(le::load16(b)));
+                    });
     }
     // The records first..last of a run of fixed-size records (vertices, Vertex2 values, points,
     // attribute words), handed to onBlock(bytes, firstNumber, n) as they stand in the file, in
@@ -118,8 +143,8 @@ public:
         return kind == RecordKind::vertex ? 12 : kind == RecordKind::attributeWord ? 2 : 4;
     }
     template <typename OnBlock>
-    void readRecordBlocks(RecordKind kind, int64_t polygon, int64_t first, int64_t last, OnBlock&& onBlock,
-                          int64_t blockLimit = INT64_MAX) {
+    void readRecordBlocks(RecordKind kind, int64_t polygon, int64_t first, int64_t last,
+                          OnBlock&& onBlock, int64_t blockLimit = INT64_MAX) {
         switch (kind) {
             case RecordKind::vertex:
                 return readRecords(PsdlField::vertex, 0, first, last, 12, onBlock, blockLimit);
@@ -128,7 +153,8 @@ public:
             case RecordKind::point:
                 return readRecords(PsdlField::point, polygon, first, last, 4, onBlock, blockLimit);
             case RecordKind::attributeWord:
-                return readRecords(PsdlField::attributeWord, polygon, first, last, 2, onBlock, blockLimit);
+                return readRecords(PsdlField::attributeWord, polygon, first, last, 2, onBlock,
+                                   blockLimit);
         }
     }
     // The bytes of the polygons from *next on that lie whole in the read buffer, up to polygon
@@ -181,10 +207,11 @@ public:
         return point;
     }
 
-private:
+  private:
     void need(char* out, size_t n, PsdlField field, int64_t a = 0, int64_t b = 0) {
         const uint64_t at = in_.offset();
-        if (!in_.readExact(out, n)) [[unlikely]] truncated(at, field, a, b);
+        if (!in_.readExact(out, n)) [[unlikely]]
+            truncated(at, field, a, b);
     }
     uint32_t readWord(PsdlField field, int64_t a = 0) {
         char b[4];
@@ -199,16 +226,19 @@ private:
     // Records numbered first..last of size bytes; for vertices and Vertex2 values the record's
     // number is the field's number, for points and words the second one after the polygon.
     template <typename OnBlock>
-    void readRecords(PsdlField field, int64_t polygon, int64_t first, int64_t last, size_t size, OnBlock&& onBlock,
-                     int64_t blockLimit = INT64_MAX) {
+    void readRecords(PsdlField field, int64_t polygon, int64_t first, int64_t last, size_t size,
+                     OnBlock&& onBlock, int64_t blockLimit = INT64_MAX) {
         int64_t number = first;
         while (number <= last) {
             const std::string_view bytes = in_.available();
-            int64_t whole = std::min<int64_t>({last - number + 1, static_cast<int64_t>(bytes.size() / size), blockLimit});
+            int64_t whole = std::min<int64_t>(
+                {last - number + 1, static_cast<int64_t>(bytes.size() / size), blockLimit});
             if (whole == 0) {
                 char record[12];
-                if (polygon == 0) need(record, size, field, number);
-                else need(record, size, field, polygon, number);
+                if (polygon == 0)
+                    need(record, size, field, number);
+                else
+                    need(record, size, field, polygon, number);
                 onBlock(static_cast<const char*>(record), number, int64_t{1});
                 ++number;
                 continue;

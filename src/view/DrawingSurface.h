@@ -17,7 +17,7 @@ inline constexpr Rgb kBlue{0, 0, 255};
 inline constexpr int kTwipsPerPixel = 15;
 
 class DrawingSurface {
-public:
+  public:
     virtual ~DrawingSurface() = default;
     // From now on the area's top-left corner is (left, top) and its bottom-right corner
     // (right, bottom); each axis is stretched on its own, and an inverted range draws mirrored.
@@ -27,7 +27,8 @@ public:
     // Without a colour, the area's foreground colour is used. Each call leaves the current
     // position at its last point.
     virtual void point(float x, float y, std::optional<Rgb> colour = std::nullopt) = 0;
-    virtual void line(float x1, float y1, float x2, float y2, std::optional<Rgb> colour = std::nullopt) = 0;
+    virtual void line(float x1, float y1, float x2, float y2,
+                      std::optional<Rgb> colour = std::nullopt) = 0;
     virtual void lineTo(float x, float y, std::optional<Rgb> colour = std::nullopt) = 0;
 };
 

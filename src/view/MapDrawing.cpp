@@ -8,7 +8,8 @@ namespace {
 
 // Formed in double, drawn as a float.
 float obliqueY(int32_t y, int64_t height) {
-    return static_cast<float>(quarlex::obliqueY(static_cast<double>(y), static_cast<double>(height)));
+    return static_cast<float>(
+        quarlex::obliqueY(static_cast<double>(y), static_cast<double>(height)));
 }
 
 float f(int64_t v) { return static_cast<float>(v); }

@@ -13,8 +13,9 @@ struct MapDrawOptions {
 };
 
 class MapDrawing final : public MapRequests {
-public:
-    MapDrawing(DrawingSurface& surface, MapDrawOptions options) : surface_(surface), options_(options) {}
+  public:
+    MapDrawing(DrawingSurface& surface, MapDrawOptions options)
+        : surface_(surface), options_(options) {}
 
     void setUpView(int32_t viewMin, int32_t viewMax) override;
     void outlineStart(int32_t x, int32_t y, int32_t z) override;
@@ -22,7 +23,7 @@ public:
     void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
     void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
 
-private:
+  private:
     DrawingSurface& surface_;
     MapDrawOptions options_;
 };

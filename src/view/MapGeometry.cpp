@@ -8,7 +8,9 @@ using namespace geometry_detail;
 
 namespace {
 
-uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+uint64_t zigzag(int64_t v) {
+    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
 
 void putVarint(std::vector<uint8_t>& out, uint64_t v) {
     while (v >= 0x80) {
@@ -22,7 +24,8 @@ void putVarint(std::vector<uint8_t>& out, uint64_t v) {
 
 MapView MapGeometry::framing(int width, int height) const {
     MapView v;
-    v.left = framing_.left, v.top = framing_.top, v.right = framing_.right, v.bottom = framing_.bottom;
+    v.left = framing_.left, v.top = framing_.top, v.right = framing_.right,
+    v.bottom = framing_.bottom;
     v.width = width, v.height = height;
     return v;
 }
@@ -56,8 +59,9 @@ void MapGeometry::step(StepKind kind, StepColour colour, int64_t x, int64_t y, i
     if (!open_) beginPolygon(0, -1);
     if (projection_ == Projection::plan) h = 0;
     const int64_t dx = x - lastX_, dy = y - lastY_, dh = h - lastH_;
-    openSteps_.push_back(static_cast<uint8_t>(static_cast<uint8_t>(kind) | static_cast<uint8_t>(colour) << 2 |
-                                              (dx ? kMovedX : 0) | (dy ? kMovedY : 0) | (dh ? kMovedH : 0)));
+    openSteps_.push_back(
+        static_cast<uint8_t>(static_cast<uint8_t>(kind) | static_cast<uint8_t>(colour) << 2 |
+                             (dx ? kMovedX : 0) | (dy ? kMovedY : 0) | (dh ? kMovedH : 0)));
     if (dx) put(zigzag(dx));
     if (dy) put(zigzag(dy));
     if (dh) put(zigzag(dh));
@@ -102,7 +106,8 @@ int64_t MapGeometry::number(size_t index) const { return header(index).number; }
 int32_t MapGeometry::pointCount(size_t index) const { return header(index).pointCount; }
 
 std::optional<size_t> MapGeometry::indexOf(int64_t number) const {
-    if (number >= 1 && static_cast<uint64_t>(number) <= polygons_ && header(number - 1).number == number) {
+    if (number >= 1 && static_cast<uint64_t>(number) <= polygons_ &&
+        header(number - 1).number == number) {
         return static_cast<size_t>(number - 1);
     }
     for (size_t i = 0; i < polygons_; ++i) {

@@ -26,14 +26,16 @@ struct GeometryStep {
 };
 
 class MapGeometry {
-public:
+  public:
     // plan draws (x, y); oblique draws (x, y / 3 - h).
     enum class Projection : uint8_t { plan, oblique };
     explicit MapGeometry(Projection projection = Projection::plan) : projection_(projection) {}
 
     Projection projection() const { return projection_; }
     // The view the command set for the picture, and its origin lines when it drew them.
-    void setFraming(float left, float top, float right, float bottom) { framing_ = {left, top, right, bottom}; }
+    void setFraming(float left, float top, float right, float bottom) {
+        framing_ = {left, top, right, bottom};
+    }
     MapView framing(int width, int height) const;
     void setOriginLines(int32_t viewMin, int32_t viewMax) { originLines_ = {{viewMin, viewMax}}; }
     struct OriginLines {
@@ -73,25 +75,27 @@ public:
     // The same walk as forEachPolygon, with keepBlock(extent) asked before each run of polygons:
     // a run it declines is stepped over without being read.
     template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
-    void forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart, OnStep&& onStep) const {
+    void forEachPolygon(KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart,
+                        OnStep&& onStep) const {
         forEachPolygon(0, blockCount(), keepBlock, onPolygonStart, onStep);
     }
     // The same over the runs [firstBlock, endBlock) only, for drawing the map in parts.
     template <typename KeepBlock, typename OnPolygonStart, typename OnStep>
-    void forEachPolygon(size_t firstBlock, size_t endBlock, KeepBlock&& keepBlock, OnPolygonStart&& onPolygonStart,
-                        OnStep&& onStep) const;
+    void forEachPolygon(size_t firstBlock, size_t endBlock, KeepBlock&& keepBlock,
+                        OnPolygonStart&& onPolygonStart, OnStep&& onStep) const;
     size_t blockCount() const { return blockStart_.size(); }
     const BlockExtent& blockExtent(size_t block) const { return blockExtent_[block]; }
     // The length of a run's kept steps and headers, in bytes: the work of reading it.
     size_t blockBytes(size_t block) const {
-        return (block + 1 < blockStart_.size() ? blockStart_[block + 1] : bytes_.size()) - blockStart_[block];
+        return (block + 1 < blockStart_.size() ? blockStart_[block + 1] : bytes_.size()) -
+               blockStart_[block];
     }
     // The extent of every step's point, in drawing units.
     const UserBox& extent() const { return extent_; }
     // The memory held by the kept geometry, in bytes.
     size_t bytes() const;
 
-private:
+  private:
     struct Header {
         int64_t number;
         int32_t pointCount;
@@ -117,7 +121,7 @@ private:
     // Each polygon: its number less its place, its point count + 1 and the byte length of its
     // steps, as varints, then the steps of the open polygon gathered in open_ until the next.
     std::vector<uint8_t> bytes_;
-    std::vector<uint64_t> blockStart_;  // where polygon k * kPolygonsPerBlock starts in bytes_
+    std::vector<uint64_t> blockStart_;      // where polygon k * kPolygonsPerBlock starts in bytes_
     std::vector<BlockExtent> blockExtent_;  // the points of those polygons
     size_t polygons_ = 0;
     bool open_ = false;
@@ -140,7 +144,9 @@ inline uint64_t getVarint(const uint8_t*& p) {
         if (!(b & 0x80)) return v;
     }
 }
-inline int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+inline int64_t unzigzag(uint64_t v) {
+    return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+}
 }  // namespace geometry_detail
 
 // Formed in double, drawn as a float, as the map drawing does.
@@ -167,7 +173,8 @@ void MapGeometry::decodeSteps(const Header& h, OnStep&& onStep) const {
         if (b & kMovedH) height += unzigzag(getVarint(p));
         onStep(GeometryStep{static_cast<StepKind>(b & 3), static_cast<StepColour>((b >> 2) & 1),
                             static_cast<float>(x),
-                            plan ? static_cast<float>(y) : static_cast<float>(third - static_cast<double>(height))});
+                            plan ? static_cast<float>(y)
+                                 : static_cast<float>(third - static_cast<double>(height))});
     }
 }
 
@@ -205,8 +212,9 @@ void MapGeometry::forEachPolygon(size_t firstBlock, size_t endBlock, KeepBlock&&
 
 // Fills a geometry with the requests of the drawing command, stepping as the map drawing does.
 class MapGeometryRecorder final : public MapRequests {
-public:
-    MapGeometryRecorder(MapGeometry& geometry, bool originLines) : g_(geometry), originLines_(originLines) {}
+  public:
+    MapGeometryRecorder(MapGeometry& geometry, bool originLines)
+        : g_(geometry), originLines_(originLines) {}
 
     void setUpView(int32_t viewMin, int32_t viewMax) override;
     void polygonStart(int64_t p, int32_t pointCount) override { g_.beginPolygon(p, pointCount); }
@@ -215,7 +223,7 @@ public:
     void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
     void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
 
-private:
+  private:
     bool oblique() const { return g_.projection() == MapGeometry::Projection::oblique; }
     MapGeometry& g_;
     bool originLines_;

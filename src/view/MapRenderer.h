@@ -20,7 +20,7 @@ inline constexpr Rgb kPickedOrange{255, 140, 0};
 // The outlines drawn over the map: the rooms with findings in red, the picked polygon on top.
 struct MapMarks {
     const std::vector<int64_t>* roomsWithFindings = nullptr;  // polygon numbers, increasing
-    std::optional<size_t> picked;                              // a polygon index of the geometry
+    std::optional<size_t> picked;                             // a polygon index of the geometry
 };
 
 // The surface's view must already be view's corners, and the surface cleared.
@@ -34,7 +34,8 @@ void renderMarks(const MapGeometry& geometry, const MapMarks& marks, DrawingSurf
 namespace render_detail {
 
 enum class Place { outside, onePixel, drawn };
-Place placeInPicture(const MapView& view, double kx, double ky, float minX, float minY, float maxX, float maxY);
+Place placeInPicture(const MapView& view, double kx, double ky, float minX, float minY, float maxX,
+                     float maxY);
 
 inline std::optional<Rgb> colourOf(StepColour c) {
     if (c == StepColour::blue) return kBlue;
@@ -61,8 +62,10 @@ void drawSteps(const std::vector<GeometryStep>& steps, float penX, float penY, S
             surface.point(s.x, s.y, colourOf(s.colour));
             penIsCurrent = true;
         } else if (s.kind == StepKind::lineTo) {
-            if (penIsCurrent) surface.lineTo(s.x, s.y, colourOf(s.colour));
-            else surface.line(penX, penY, s.x, s.y, colourOf(s.colour));
+            if (penIsCurrent)
+                surface.lineTo(s.x, s.y, colourOf(s.colour));
+            else
+                surface.line(penX, penY, s.x, s.y, colourOf(s.colour));
             penIsCurrent = true;
         } else {
             penIsCurrent = false;
@@ -86,7 +89,8 @@ void renderMapOn(const MapGeometry& geometry, const MapView& view, Surface& surf
         surface.line(100, lo, 100, hi, kBlue);
         penX = 100, penY = hi;
     }
-    const double kx = view.width / (view.right - view.left), ky = view.height / (view.bottom - view.top);
+    const double kx = view.width / (view.right - view.left),
+                 ky = view.height / (view.bottom - view.top);
     std::vector<GeometryStep> steps;
     const auto drawPolygon = [&] {
         if (steps.empty()) return;
@@ -106,7 +110,8 @@ void renderMapOn(const MapGeometry& geometry, const MapView& view, Surface& surf
         penX = steps.back().x, penY = steps.back().y;
         steps.clear();
     };
-    geometry.forEachPolygon([&](size_t) { drawPolygon(); }, [&](const GeometryStep& s) { steps.push_back(s); });
+    geometry.forEachPolygon([&](size_t) { drawPolygon(); },
+                            [&](const GeometryStep& s) { steps.push_back(s); });
     drawPolygon();
 }
 

@@ -22,13 +22,15 @@ MapView pannedBy(const MapView& view, double dx, double dy) {
     return v;
 }
 
-MapView fitted(const UserBox& extent, int width, int height, int marginPixels, const MapView& like) {
+MapView fitted(const UserBox& extent, int width, int height, int marginPixels,
+               const MapView& like) {
     MapView v;
     v.width = width, v.height = height;
     UserBox e = extent;
     if (e.empty()) e.widen(0, 0);
     const double ew = std::max(e.maxX - e.minX, 1e-6), eh = std::max(e.maxY - e.minY, 1e-6);
-    const int roomX = std::max(width - 2 * marginPixels, 1), roomY = std::max(height - 2 * marginPixels, 1);
+    const int roomX = std::max(width - 2 * marginPixels, 1),
+              roomY = std::max(height - 2 * marginPixels, 1);
     const double scale = std::max(ew / roomX, eh / roomY);  // units per pixel on both axes
     const double cx = (e.minX + e.maxX) / 2, cy = (e.minY + e.maxY) / 2;
     const double halfW = scale * width / 2, halfH = scale * height / 2;

@@ -28,7 +28,8 @@ struct OutlineBox {
 };
 
 // The outline points of polygon index, in drawing units.
-void outlineOf(const MapGeometry& g, size_t index, std::vector<GeometryStep>& steps, std::vector<UserPoint>& out) {
+void outlineOf(const MapGeometry& g, size_t index, std::vector<GeometryStep>& steps,
+               std::vector<UserPoint>& out) {
     g.steps(index, steps);
     out.clear();
     for (const GeometryStep& s : steps) {
@@ -50,7 +51,8 @@ bool ringHolds(const std::vector<UserPoint>& ring, UserPoint at) {
     bool inside = false;
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
         const UserPoint a = ring[i], b = ring[j];
-        if ((a.y > at.y) != (b.y > at.y) && at.x < (b.x - a.x) * (at.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > at.y) != (b.y > at.y) && at.x < (b.x - a.x) * (at.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -91,10 +93,12 @@ PolygonGrid::PolygonGrid(const MapGeometry& geometry) {
         if (!b.empty()) sides.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
     }
     std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
-    const double w = std::max(extent_.maxX - extent_.minX, 1e-9), h = std::max(extent_.maxY - extent_.minY, 1e-9);
+    const double w = std::max(extent_.maxX - extent_.minX, 1e-9),
+                 h = std::max(extent_.maxY - extent_.minY, 1e-9);
     double cell = std::max({2.0 * sides[sides.size() / 2], w / kMaxColumns, h / kMaxColumns, 1e-9});
     // A few far-off polygons must not make a grid of empty cells: at most four per polygon.
-    const double cells = std::ceil(w / cell) * std::ceil(h / cell), roomFor = std::max(4.0 * n, 1024.0);
+    const double cells = std::ceil(w / cell) * std::ceil(h / cell),
+                 roomFor = std::max(4.0 * n, 1024.0);
     if (cells > roomFor) cell *= std::sqrt(cells / roomFor);
     columns_ = std::clamp(static_cast<int>(std::ceil(w / cell)), 1, kMaxColumns);
     rows_ = std::clamp(static_cast<int>(std::ceil(h / cell)), 1, kMaxColumns);
@@ -120,21 +124,25 @@ PolygonGrid::PolygonGrid(const MapGeometry& geometry) {
     entries_.resize(cellStart_.back());
     std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     spread([&](uint32_t polygon, int cell) {
-        if (cell < 0) large_.push_back(polygon);
-        else entries_[fill[static_cast<size_t>(cell)]++] = polygon;
+        if (cell < 0)
+            large_.push_back(polygon);
+        else
+            entries_[fill[static_cast<size_t>(cell)]++] = polygon;
     });
 }
 
 bool PolygonGrid::cellsOf(const UserBox& box, int& c0, int& r0, int& c1, int& r1) const {
-    if (columns_ == 0 || box.maxX < extent_.minX || box.minX > extent_.maxX || box.maxY < extent_.minY ||
-        box.minY > extent_.maxY) {
+    if (columns_ == 0 || box.maxX < extent_.minX || box.minX > extent_.maxX ||
+        box.maxY < extent_.minY || box.minY > extent_.maxY) {
         return false;
     }
     const auto column = [&](double x) {
-        return std::clamp(static_cast<int>(std::floor((x - extent_.minX) / cellWidth_)), 0, columns_ - 1);
+        return std::clamp(static_cast<int>(std::floor((x - extent_.minX) / cellWidth_)), 0,
+                          columns_ - 1);
     };
     const auto row = [&](double y) {
-        return std::clamp(static_cast<int>(std::floor((y - extent_.minY) / cellHeight_)), 0, rows_ - 1);
+        return std::clamp(static_cast<int>(std::floor((y - extent_.minY) / cellHeight_)), 0,
+                          rows_ - 1);
     };
     c0 = column(box.minX), c1 = column(box.maxX), r0 = row(box.minY), r1 = row(box.maxY);
     return true;
@@ -148,7 +156,8 @@ void PolygonGrid::forEachCandidate(const UserBox& box, OnCandidate&& onCandidate
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
                 const size_t k = static_cast<size_t>(r) * columns_ + c;
-                seen.insert(seen.end(), entries_.begin() + cellStart_[k], entries_.begin() + cellStart_[k + 1]);
+                seen.insert(seen.end(), entries_.begin() + cellStart_[k],
+                            entries_.begin() + cellStart_[k + 1]);
             }
         }
     }
@@ -173,9 +182,10 @@ std::optional<size_t> PolygonGrid::pickInside(const MapGeometry& geometry, UserP
     return best;
 }
 
-std::optional<size_t> PolygonGrid::pickNearest(const MapGeometry& geometry, UserPoint at, const MapView& view,
-                                               double radius) const {
-    const double rx = std::fabs(radius * view.unitsPerPixelX()), ry = std::fabs(radius * view.unitsPerPixelY());
+std::optional<size_t> PolygonGrid::pickNearest(const MapGeometry& geometry, UserPoint at,
+                                               const MapView& view, double radius) const {
+    const double rx = std::fabs(radius * view.unitsPerPixelX()),
+                 ry = std::fabs(radius * view.unitsPerPixelY());
     UserBox around;
     around.widen(at.x - rx, at.y - ry);
     around.widen(at.x + rx, at.y + ry);
@@ -193,7 +203,8 @@ std::optional<size_t> PolygonGrid::pickNearest(const MapGeometry& geometry, User
 }
 
 size_t PolygonGrid::bytes() const {
-    return sizeof(*this) + (cellStart_.capacity() + entries_.capacity() + large_.capacity()) * sizeof(uint32_t);
+    return sizeof(*this) +
+           (cellStart_.capacity() + entries_.capacity() + large_.capacity()) * sizeof(uint32_t);
 }
 
 }  // namespace quarlex

@@ -12,7 +12,7 @@
 namespace quarlex {
 
 class PolygonGrid {
-public:
+  public:
     PolygonGrid() = default;
     explicit PolygonGrid(const MapGeometry& geometry);
 
@@ -20,11 +20,11 @@ public:
     std::optional<size_t> pickInside(const MapGeometry& geometry, UserPoint at) const;
     // Oblique view: the polygon with the outline nearest to (x, y), at most radius pixels away,
     // with the view's scales.
-    std::optional<size_t> pickNearest(const MapGeometry& geometry, UserPoint at, const MapView& view,
-                                      double radius) const;
+    std::optional<size_t> pickNearest(const MapGeometry& geometry, UserPoint at,
+                                      const MapView& view, double radius) const;
     size_t bytes() const;
 
-private:
+  private:
     // The cells from (c0, r0) to (c1, r1) that the box meets.
     bool cellsOf(const UserBox& box, int& c0, int& r0, int& c1, int& r1) const;
     template <typename OnCandidate>
@@ -33,7 +33,8 @@ private:
     UserBox extent_;
     int columns_ = 0, rows_ = 0;
     double cellWidth_ = 1, cellHeight_ = 1;
-    std::vector<uint32_t> cellStart_;  // cell k's polygons are entries_[cellStart_[k] .. cellStart_[k + 1])
+    std::vector<uint32_t>
+        cellStart_;  // cell k's polygons are entries_[cellStart_[k] .. cellStart_[k + 1])
     std::vector<uint32_t> entries_;
     std::vector<uint32_t> large_;  // polygons that meet too many cells, looked at on every pick
 };

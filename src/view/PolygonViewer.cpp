@@ -55,7 +55,8 @@ struct Extents {
     int32_t max[3] = {-99999999, -99999999, -99999999};
 
     void widen(double x, double y, double d) {
-        const int32_t v[3] = {roundHalfEvenToInt32(x), roundHalfEvenToInt32(y), roundHalfEvenToInt32(d)};
+        const int32_t v[3] = {roundHalfEvenToInt32(x), roundHalfEvenToInt32(y),
+                              roundHalfEvenToInt32(d)};
         for (int k = 0; k < 3; ++k) {
             if (v[k] < min[k]) min[k] = v[k];
             if (v[k] > max[k]) max[k] = v[k];
@@ -66,7 +67,7 @@ struct Extents {
 // The selected items: either the pieces of the text between single spaces, or the numbers of a
 // range from head to tail, walked without writing them out.
 class Selection {
-public:
+  public:
     // Returns false when the range form is refused (a head or tail that is not a number).
     bool parse(std::string_view getpolyText) {
         text_.assign(getpolyText);
@@ -94,7 +95,8 @@ public:
         }
         const std::string_view text(text_);
         size_t start = 0;
-        for (size_t space = text.find(' '); space != std::string_view::npos; space = text.find(' ', start)) {
+        for (size_t space = text.find(' '); space != std::string_view::npos;
+             space = text.find(' ', start)) {
             const BoxNumber<double> n = parseBoxDouble(text.substr(start, space - start));
             if (!onItem(n.status == BoxNumberStatus::ok, n.value)) return false;
             start = space + 1;
@@ -102,7 +104,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string text_;
     bool range_ = false;
     double head_ = 0, tail_ = 0;
@@ -112,18 +114,21 @@ std::string_view outlinePart(std::string_view entry) { return entry.substr(0, en
 
 // The outline numbers are whole (the scan writes them), so the kept steps hold them exactly;
 // the oblique height is minus the third number.
-void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, DrawingSurface& surface,
-                MapGeometry* kept) {
+void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour,
+                DrawingSurface& surface, MapGeometry* kept) {
     bool first = true;
     forEachPoint(text, [&](double x, double y, double d) {
         const float sx = static_cast<float>(x);
         // d is minus the height, as the outline strings hold it.
         const float sy = static_cast<float>(view3d ? obliqueY(y, -d) : y);
-        if (first) surface.point(sx, sy, colour);
-        else surface.lineTo(sx, sy, colour);
+        if (first)
+            surface.point(sx, sy, colour);
+        else
+            surface.lineTo(sx, sy, colour);
         if (kept) {
-            kept->step(first ? StepKind::plot : StepKind::lineTo, colour ? StepColour::blue : StepColour::outline,
-                       roundHalfEvenToInt64(x), roundHalfEvenToInt64(y), -roundHalfEvenToInt64(d));
+            kept->step(first ? StepKind::plot : StepKind::lineTo,
+                       colour ? StepColour::blue : StepColour::outline, roundHalfEvenToInt64(x),
+                       roundHalfEvenToInt64(y), -roundHalfEvenToInt64(d));
         }
         first = false;
     });
@@ -131,31 +136,38 @@ void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour, D
 
 }  // namespace
 
-std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state, bool view3d,
-                                   DrawingSurface& surface, std::optional<MapGeometry>* kept) {
+std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state,
+                                   bool view3d, DrawingSurface& surface,
+                                   std::optional<MapGeometry>* kept) {
     Selection selection;
     if (!selection.parse(getpolyText)) return std::string(kRefusal);
     surface.clear();
     MapGeometry* geometry = nullptr;
-    if (kept) geometry = &kept->emplace(view3d ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
+    if (kept)
+        geometry = &kept->emplace(view3d ? MapGeometry::Projection::oblique
+                                         : MapGeometry::Projection::plan);
 
     const auto entryOf = [&](double value) { return state.outline(roundHalfEvenToInt64(value)); };
 
     Extents extents;
     const bool accepted = selection.forEachItem([&](bool isNumber, double value) {
         if (!isNumber || value < 1 || value > static_cast<double>(state.polygonCount)) return false;
-        forEachPoint(outlinePart(entryOf(value)), [&](double x, double y, double d) { extents.widen(x, y, d); });
+        forEachPoint(outlinePart(entryOf(value)),
+                     [&](double x, double y, double d) { extents.widen(x, y, d); });
         return true;
     });
     if (!accepted) return std::string(kRefusal);
 
     // The margin is added in 64 bits, so that extents at the ends of the 32-bit range stay whole.
     int64_t lo[3], hi[3];
-    for (int k = 0; k < 3; ++k) lo[k] = int64_t{extents.min[k]} - 50, hi[k] = int64_t{extents.max[k]} + 50;
+    for (int k = 0; k < 3; ++k)
+        lo[k] = int64_t{extents.min[k]} - 50, hi[k] = int64_t{extents.max[k]} + 50;
     float corners[4];
     if (view3d) {
-        corners[0] = static_cast<float>(lo[0]), corners[1] = static_cast<float>(obliqueY(double(lo[1]), -double(lo[2])));
-        corners[2] = static_cast<float>(hi[0]), corners[3] = static_cast<float>(obliqueY(double(hi[1]), -double(hi[2])));
+        corners[0] = static_cast<float>(lo[0]),
+        corners[1] = static_cast<float>(obliqueY(double(lo[1]), -double(lo[2])));
+        corners[2] = static_cast<float>(hi[0]),
+        corners[3] = static_cast<float>(obliqueY(double(hi[1]), -double(hi[2])));
     } else {
         corners[0] = static_cast<float>(lo[0]), corners[1] = static_cast<float>(lo[1]);
         corners[2] = static_cast<float>(hi[0]), corners[3] = static_cast<float>(hi[1]);

@@ -15,7 +15,8 @@ namespace quarlex {
 // Returns the message for msg when the selection is refused ("Mauvaise valeur de polygone"),
 // nothing on success. With kept, whenever the picture is cleared kept is replaced by the geometry
 // of what is drawn after it, so that the drawing can be redrawn for another view.
-std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state, bool view3d,
-                                   DrawingSurface& surface, std::optional<MapGeometry>* kept = nullptr);
+std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state,
+                                   bool view3d, DrawingSurface& surface,
+                                   std::optional<MapGeometry>* kept = nullptr);
 
 }  // namespace quarlex

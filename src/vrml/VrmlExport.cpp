@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <vector>
 
 #include "common/BackgroundSink.h"
@@ -88,9 +88,11 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
     const int64_t wordEntries = entryCount(head.attributeCount);
     AttributeLine actions{t.vertices, box, out};
     classifier.startAttributes();
-    reader.readAttributeWords(p, 1, wordEntries, [&](int64_t j, int16_t w) { classifier.word(j, w, actions); });
+    reader.readAttributeWords(p, 1, wordEntries,
+                              [&](int64_t j, int16_t w) { classifier.word(j, w, actions); });
     char* q = out.reserve(8);
-    if (wordEntries != 0) q = line::text(q, p == t.polygonCount ? std::string_view("-1 ") : std::string_view("-1, "));
+    if (wordEntries != 0)
+        q = line::text(q, p == t.polygonCount ? std::string_view("-1 ") : std::string_view("-1, "));
     out.commitReserved(line::endLine(q));
 }
 
@@ -98,12 +100,18 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
 // order: a polygon's line depends on its own records and the tables alone. A polygon split
 // across two reads of the file is read field by field on the calling thread, as a block of one.
 class PolygonLineBlocks {
-public:
-    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName, ByteSink& out,
-                      VrmlThreads threads)
-        : t_(tables), midnight_(midnightForm), inputName_(inputName), out_(out),
-          blocks_(kInFlight, threads == VrmlThreads::callerOnly, [] { return std::make_unique<NoScratch>(); },
-                  [this](Block& block, NoScratch&) { make(block); }, [this](Block& block) { writeOut(block); }) {}
+  public:
+    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName,
+                      ByteSink& out, VrmlThreads threads)
+        : t_(tables),
+          midnight_(midnightForm),
+          inputName_(inputName),
+          out_(out),
+          blocks_(
+              kInFlight, threads == VrmlThreads::callerOnly,
+              [] { return std::make_unique<NoScratch>(); },
+              [this](Block& block, NoScratch&) { make(block); },
+              [this](Block& block) { writeOut(block); }) {}
 
     // Polygons first.. whose records are the bytes given, for a worker.
     void addWhole(std::string_view bytes, int64_t first, int64_t count) {
@@ -126,7 +134,7 @@ public:
     // Writes every block out, in order.
     void finish() { blocks_.finish(); }
 
-private:
+  private:
     struct Block {
         std::string records;
         int64_t first = 0, count = 0;
@@ -166,7 +174,8 @@ private:
 
 }  // namespace
 
-int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize, VrmlThreads threads) {
+int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize,
+                   VrmlThreads threads) {
     PsdlReader reader(input, midnightForm, bufferSize);
     // The file is written out on a thread of its own while the next lines are made.
     std::optional<BackgroundSink> background;

@@ -17,7 +17,7 @@ enum class VrmlThreads { workers, callerOnly };
 // Returns the number of polygons read. Throws Error (a short file, a failed write); the sink may
 // then hold part of the file.
 // bufferSize: that of the read buffer and of the text written.
-int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize = size_t(1) << 20,
-                   VrmlThreads threads = VrmlThreads::workers);
+int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm,
+                   size_t bufferSize = size_t(1) << 20, VrmlThreads threads = VrmlThreads::workers);
 
 }  // namespace quarlex

@@ -7,8 +7,12 @@
 
 namespace quarlex {
 
-VrmlLineFile::VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines, size_t bufferSize)
-    : out_(out), points_(out, bufferSize), indexLines_(indexLines), indices_(indexLines, bufferSize) {
+VrmlLineFile::VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines,
+                           size_t bufferSize)
+    : out_(out),
+      points_(out, bufferSize),
+      indexLines_(indexLines),
+      indices_(indexLines, bufferSize) {
     std::string shapeLineEnd = " # faces:";
     if (faceCount > 0) line::appendDecimal(shapeLineEnd, faceCount);
     vrml::writeHead(points_, shapeLineEnd);

@@ -13,10 +13,11 @@
 namespace quarlex {
 
 class VrmlLineFile final : public VrmlLineSink {
-public:
+  public:
     // faceCount: from countVrmlFaces; indexLines holds the index lines until finish(); bufferSize:
     // that of each of the two texts.
-    VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines, size_t bufferSize = size_t(1) << 20);
+    VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines,
+                 size_t bufferSize = size_t(1) << 20);
 
     void polygonLines(std::string_view pointLine, std::string_view indexLine) override {
         points_.line(pointLine);
@@ -27,7 +28,7 @@ public:
     // The same, when the pass has not done it already.
     void finish() { polygonsDone(); }
 
-private:
+  private:
     ByteSink& out_;
     TextWriter points_;
     SpillBuffer& indexLines_;

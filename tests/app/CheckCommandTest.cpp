@@ -1,10 +1,10 @@
 // "Vé&rifier" run from the window: the file beside the input, the summary in msg and the rooms
 // with findings left in the window state.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-
-#include <gtest/gtest.h>
 
 #include "app/DrawingArea.h"
 #include "app/Form1.h"
@@ -34,22 +34,27 @@ TEST(CheckCommand, WritesTheFindingsBesideTheInputAndShowsTheSummary) {
     TempDir dir;
     CheckCity city;
     city.rooms[0].points[1].first = 11;  // room 1: vertex-range
-    city.rooms[1].attributeWords[0] = test::textureAttribute(255)[0];  // room 2: texture-ref, prop-texture
+    city.rooms[1].attributeWords[0] =
+        test::textureAttribute(255)[0];  // room 2: texture-ref, prop-texture
     city.rooms[1].attributeWords[1] = test::textureAttribute(255)[1];
     test::writeFile(dir.file("ville.psdl"), city.bytes());
     Form1 w;
     ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
     runCheck(w);
 
-    EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(), u("Vérification : 3 problèmes, dont 1 qui fait quitter le jeu."));
+    EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(),
+              u("Vérification : 3 problèmes, dont 1 qui fait quitter le jeu."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     const std::string text = test::readFile(dir.file("ville-verif.txt"));
     // Windows-1252 and CR LF: "Vérification" with the byte E9.
     EXPECT_EQ(text.substr(0, 18), "V\xE9rification de \xAB ");
-    EXPECT_NE(text.find("polygone 1, octet 186 : erreur (vertex-range) : point 2 : index de vertex 11, le fichier a 11 "
+    EXPECT_NE(text.find("polygone 1, octet 186 : erreur (vertex-range) : point 2 : index de vertex "
+                        "11, le fichier a 11 "
                         "vertex\r\n"),
               std::string::npos);
-    EXPECT_NE(text.find("\r\nV\xE9rification : 3 probl\xE8mes, dont 1 qui fait quitter le jeu.\r\n"), std::string::npos);
+    EXPECT_NE(
+        text.find("\r\nV\xE9rification : 3 probl\xE8mes, dont 1 qui fait quitter le jeu.\r\n"),
+        std::string::npos);
     EXPECT_EQ(text.find("\n\n"), std::string::npos);
     EXPECT_EQ(w.windowState().checkedInputPath, dir.file("ville.psdl"));
     EXPECT_EQ(w.windowState().roomsWithFindings, (std::vector<int64_t>{1, 2}));

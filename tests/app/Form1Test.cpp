@@ -1,7 +1,6 @@
-#include "app/Form1.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
-#include <filesystem>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -12,9 +11,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
 
-#include <gtest/gtest.h>
-
+#include "app/Form1.h"
 #include "commands/CommandRules.h"
 #include "support/TempDir.h"
 #include "support/WindowHelpers.h"
@@ -41,7 +40,8 @@ struct WindowInFolder {
         const QList<QListWidgetItem*> items = list->findItems(u(fileName), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << fileName;
         list->scrollToItem(items.first());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items.first()).center());
     }
     QString old;
     std::unique_ptr<Form1> window;
@@ -73,18 +73,22 @@ TEST(Form1, HasEveryControlWithItsCaptionOrDefault) {
         {"ymouse", ""}, {"getpoly", ""},
     };
     // clang-format on
-    for (auto [name, caption] : frames) EXPECT_EQ(child<QGroupBox>(w, name)->title(), u(caption)) << name;
+    for (auto [name, caption] : frames)
+        EXPECT_EQ(child<QGroupBox>(w, name)->title(), u(caption)) << name;
     for (auto [name, caption] : checks) {
         QCheckBox* c = child<QCheckBox>(w, name);
         EXPECT_EQ(c->text(), u(caption)) << name;
         EXPECT_FALSE(c->isChecked()) << name;
     }
-    for (auto [name, caption] : labels) EXPECT_EQ(child<QLabel>(w, name)->text(), u(caption)) << name;
+    for (auto [name, caption] : labels)
+        EXPECT_EQ(child<QLabel>(w, name)->text(), u(caption)) << name;
     for (auto [name, text] : boxes) EXPECT_EQ(child<QLineEdit>(w, name)->text(), u(text)) << name;
     EXPECT_EQ(child<QPushButton>(w, "voirpol")->text(), u("Voir Polygone(s)"));
     const QString credit = child<QLabel>(w, "Label6")->text();
-    EXPECT_TRUE(credit.contains(u("Quarlex")) && credit.contains(u("v3.00"))) << credit.toStdString();
-    for (const char* name : {"Drive1", "Dir1", "File1", "sortt"}) EXPECT_NE(w.findChild<QWidget*>(u(name)), nullptr) << name;
+    EXPECT_TRUE(credit.contains(u("Quarlex")) && credit.contains(u("v3.00")))
+        << credit.toStdString();
+    for (const char* name : {"Drive1", "Dir1", "File1", "sortt"})
+        EXPECT_NE(w.findChild<QWidget*>(u(name)), nullptr) << name;
     EXPECT_EQ(w.findChild<QWidget*>(u("sortt"))->cursor().shape(), Qt::CrossCursor);
     // Controls keep the places of the layout (twips at 15 per pixel).
     EXPECT_EQ(w.findChild<QWidget*>(u("sortt"))->geometry(), QRect(416, 16, 449, 417));
@@ -163,8 +167,10 @@ TEST(Form1, UpdateStopsSilentlyWithoutAnySetting) {
     // clang-format on
     for (const Case& c : cases) {
         UpdateTexts b;
-        b.groundHeight = c.ground, b.terrainMinimum = c.min, b.terrainMaximum = c.max, b.textureNumber = c.texture, b.targetPolygon = c.polygon;
-        EXPECT_EQ(updateStarts(b), c.runs) << c.ground << "|" << c.min << "|" << c.max << "|" << c.texture << "|" << c.polygon;
+        b.groundHeight = c.ground, b.terrainMinimum = c.min, b.terrainMaximum = c.max,
+        b.textureNumber = c.texture, b.targetPolygon = c.polygon;
+        EXPECT_EQ(updateStarts(b), c.runs)
+            << c.ground << "|" << c.min << "|" << c.max << "|" << c.texture << "|" << c.polygon;
     }
     TempDir dir;
     test::writeFile(dir.file("ville.psdl"), "x");
@@ -209,12 +215,19 @@ namespace {
 TEST(Form1, DrawingRefusedHalfWayKeepsThePreviousPictureAndScale) {
     TempDir dir;
     test::PsdlBuilder good;
-    good.vertex(0, 1, 0).vertex(100, 1, 0).vertex(100, 1, 100).polygon({{0, 0}, {1, 0}, {2, 0}}, {});
+    good.vertex(0, 1, 0)
+        .vertex(100, 1, 0)
+        .vertex(100, 1, 100)
+        .polygon({{0, 0}, {1, 0}, {2, 0}}, {});
     test::writeFile(dir.file("bon.psdl"), good.bytes());
     test::PsdlBuilder other;
-    other.vertex(-500, 1, -500).vertex(900, 1, 900).polygon({{0, 0}, {1, 0}}, {}).polygon({{1, 0}, {0, 0}}, {80, 1});
+    other.vertex(-500, 1, -500)
+        .vertex(900, 1, 900)
+        .polygon({{0, 0}, {1, 0}}, {})
+        .polygon({{1, 0}, {0, 0}}, {80, 1});
     const std::string bytes = other.bytes();
-    test::writeFile(dir.file("coupe.psdl"), bytes.substr(0, bytes.size() - 3));  // cut in the last polygon
+    test::writeFile(dir.file("coupe.psdl"),
+                    bytes.substr(0, bytes.size() - 3));  // cut in the last polygon
 
     Form1 w;
     auto* area = w.findChild<DrawingArea*>(u("sortt"));

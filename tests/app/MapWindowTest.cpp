@@ -1,6 +1,8 @@
 // The map in the real window, driven by real events: the area that grows with the window, zoom
 // and pan, fit, a click that names a polygon, the rooms with findings, the chosen file always the
 // one shown, the readouts and the progress bar.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,8 +14,6 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "app/DrawingArea.h"
 #include "app/FileChooser.h"
@@ -66,8 +66,8 @@ struct MapWindow {
     QString text(const char* name) const { return child<QLineEdit>(w, name)->text(); }
     QString msg() const { return child<QLabel>(w, "msg")->text(); }
     void wheel(QPointF at, int notches) {
-        QWheelEvent e(at, sortt->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+        QWheelEvent e(at, sortt->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(sortt, &e);
     }
     test::TempDir dir;
@@ -89,7 +89,8 @@ TEST(MapWindow, DrawingAreaGrowsWithTheWindowAndItsRowStaysUnderIt) {
     auto* sortt = m.sortt;
     auto* xmouse = child<QLineEdit>(m.w, "xmouse");
     auto* voirpol = child<QWidget>(m.w, "voirpol");
-    const QRect file1 = child<QWidget>(m.w, "File1")->geometry(), frame5 = child<QWidget>(m.w, "Frame5")->geometry();
+    const QRect file1 = child<QWidget>(m.w, "File1")->geometry(),
+                frame5 = child<QWidget>(m.w, "Frame5")->geometry();
     const QRect box = xmouse->geometry(), button = voirpol->geometry();
     EXPECT_EQ(sortt->geometry(), QRect(416, 16, 449, 417));
     const QImage first = sortt->surface().image();
@@ -122,8 +123,8 @@ TEST(MapWindow, WheelZoomsAtTheCursorAndTheReadoutFollows) {
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.y, before.y, 1e-9);
     EXPECT_LT(m.sortt->view().unitsPerPixelX(), unitsBefore);
-    QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), m.sortt->mapToGlobal(QPointF(0, 0)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), m.sortt->mapToGlobal(QPointF(0, 0)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m.sortt, &move);
     const UserPoint corner = m.mapPointAt(QPointF(0, 0));
     EXPECT_NEAR(m.text("xmouse").toDouble(), corner.x, 1e-6 * std::max(1.0, std::fabs(corner.x)));
@@ -154,11 +155,15 @@ TEST(MapWindow, FitShowsEveryOutlineWithOneScale) {
     for (const bool doubleClick : {false, true}) {
         MapWindow m;
         m.wheel(QPointF(30, 30), 3);  // somewhere else first
-        if (doubleClick) QTest::mouseDClick(m.sortt, Qt::LeftButton, {}, QPoint(200, 300));
-        else QTest::keyClick(m.sortt, Qt::Key_0);
+        if (doubleClick)
+            QTest::mouseDClick(m.sortt, Qt::LeftButton, {}, QPoint(200, 300));
+        else
+            QTest::keyClick(m.sortt, Qt::Key_0);
         const MapView& v = m.sortt->view();
-        EXPECT_NEAR(std::fabs(v.unitsPerPixelX()), std::fabs(v.unitsPerPixelY()), 1e-9) << doubleClick;
-        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {600.0, 0.0}, {0.0, 300.0}, {600.0, 300.0}}) {
+        EXPECT_NEAR(std::fabs(v.unitsPerPixelX()), std::fabs(v.unitsPerPixelY()), 1e-9)
+            << doubleClick;
+        for (const auto& [x, y] :
+             {std::pair{0.0, 0.0}, {600.0, 0.0}, {0.0, 300.0}, {600.0, 300.0}}) {
             const UserPoint p = v.toPixel(x, y);
             EXPECT_TRUE(p.x >= 0 && p.x < 449 && p.y >= 0 && p.y < 417) << x << " " << y;
         }
@@ -179,11 +184,13 @@ TEST(MapWindow, ClickNamesThePolygonUnderItAndHighlightsIt) {
     for (const bool view3d : {false, true}) {
         MapWindow m(view3d);
         // Plan: inside square 5; 3D (drawn at y / 3): on the left edge of the triangle.
-        const QPoint at = view3d ? QPointF((500 + 20) * 449.0 / 640, (20.0 / 3 + 20) * 417 / 640).toPoint()
-                                 : pixelOf(150, 150).toPoint();
+        const QPoint at =
+            view3d ? QPointF((500 + 20) * 449.0 / 640, (20.0 / 3 + 20) * 417 / 640).toPoint()
+                   : pixelOf(150, 150).toPoint();
         QTest::mouseClick(m.sortt, Qt::LeftButton, {}, at);
         EXPECT_EQ(m.text("getpoly"), view3d ? u("10") : u("5")) << view3d;
-        EXPECT_EQ(m.msg(), view3d ? u("Polygone 10 : 3 points") : u("Polygone 5 : 4 points")) << view3d;
+        EXPECT_EQ(m.msg(), view3d ? u("Polygone 10 : 3 points") : u("Polygone 5 : 4 points"))
+            << view3d;
         EXPECT_GT(countPixels(m.sortt->surface().image(), kOrange), 50) << view3d;
         // Zoomed, the polygon stays highlighted.
         m.wheel(QPointF(at), 2);
@@ -272,7 +279,8 @@ QRect cursorAt(QLineEdit* box, int position) {
 bool showsWhole(QLineEdit* box, const QString& text) {
     box->setText(text);
     const QRect start = cursorAt(box, 0), end = cursorAt(box, static_cast<int>(text.size()));
-    return cursorAt(box, 0) == start && end.x() - start.x() == box->fontMetrics().horizontalAdvance(text) &&
+    return cursorAt(box, 0) == start &&
+           end.x() - start.x() == box->fontMetrics().horizontalAdvance(text) &&
            end.right() < box->width();
 }
 

@@ -1,12 +1,12 @@
 // Choosing a file without the chooser: named on the command line, or dropped onto the window.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
-
-#include <gtest/gtest.h>
 
 #include "app/Form1.h"
 #include "support/TempDir.h"

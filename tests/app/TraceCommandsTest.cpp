@@ -1,9 +1,9 @@
 // The two "&Trace" commands run from the window: their closing text and the polygon count label.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-
-#include <gtest/gtest.h>
 
 #include "app/Form1.h"
 #include "support/PsdlBuilder.h"

@@ -1,4 +1,6 @@
 // The drawing area of the real window: the cursor readout and "Voir Polygone(s)".
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -7,8 +9,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
-
-#include <gtest/gtest.h>
 
 #include "app/DrawingArea.h"
 #include "app/Form1.h"
@@ -44,7 +44,8 @@ TEST(ViewerWindow, MouseMoveOverTheAreaShowsTwipsBeforeAnyScale) {
     EXPECT_EQ(child<QLineEdit>(w, "ymouse")->text(), u("600"));
     // Buttons and shift keys change nothing; fractions use the system's decimal point.
     moveMouse(sortt, QPointF(0.5, 2), Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier);
-    EXPECT_EQ(child<QLineEdit>(w, "xmouse")->text(), u("7") + QLocale::system().decimalPoint() + u("5"));
+    EXPECT_EQ(child<QLineEdit>(w, "xmouse")->text(),
+              u("7") + QLocale::system().decimalPoint() + u("5"));
     EXPECT_EQ(child<QLineEdit>(w, "ymouse")->text(), u("30"));
 }
 
@@ -87,7 +88,12 @@ TEST(ViewerWindow, EmptyRangeClearsWithoutMessageAndTheReadoutFollowsTheViewerSc
 // -20..420 on both axes.
 std::string squareCity() {
     test::PsdlBuilder b;
-    b.vertex(0, 0, 0).vertex(400, 0, 0).vertex(400, 0, 400).vertex(0, 0, 400).vertex(200, 0, 200).vertex(9, 0, 9);
+    b.vertex(0, 0, 0)
+        .vertex(400, 0, 0)
+        .vertex(400, 0, 400)
+        .vertex(0, 0, 400)
+        .vertex(200, 0, 200)
+        .vertex(9, 0, 9);
     b.texture("ROAD");
     b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 5, 4, 3});
     return b.bytes();
@@ -141,8 +147,8 @@ TEST(ViewerWindow, VoirpolZoomsToThePolygonInPlanAndIn3D) {
         EXPECT_EQ(child<QLineEdit>(d.w, "xmouse")->text(), u("450")) << view3d;
         EXPECT_EQ(child<QLineEdit>(d.w, "ymouse")->text(), view3d ? u("200") : u("450")) << view3d;
         moveMouse(d.sortt, QPointF(0, 0));
-        EXPECT_EQ(child<QLineEdit>(d.w, "ymouse")->text(), view3d ? u("-66") + QLocale::system().decimalPoint() + u("66666")
-                                                                  : u("-50"))
+        EXPECT_EQ(child<QLineEdit>(d.w, "ymouse")->text(),
+                  view3d ? u("-66") + QLocale::system().decimalPoint() + u("66666") : u("-50"))
             << view3d;
         EXPECT_GT(countPixels(d.sortt->surface().image(), qRgb(0, 0, 0)), 800) << view3d;
 

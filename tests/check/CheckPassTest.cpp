@@ -1,12 +1,11 @@
 // The check's rules, one small fixture each: the clean city with one fault, and the exact
 // finding it must give (room, offset, severity, code and message).
-#include "check/CheckPass.h"
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
+#include "check/CheckPass.h"
 #include "check/CheckText.h"
 #include "support/CheckCity.h"
 
@@ -46,11 +45,13 @@ Checked check(const std::string& bytes, bool midnight = false) {
 
 TEST(CheckPass, TheCleanCityGivesNoFinding) {
     const Checked c = check(CheckCity().bytes());
-    EXPECT_EQ(c.head, (std::vector<std::string>{"Vérification de « ville.psdl »",
-                                                "Vérifié en forme Midtown, signature « PSD0 », 2 polygones"}));
+    EXPECT_EQ(c.head, (std::vector<std::string>{
+                          "Vérification de « ville.psdl »",
+                          "Vérifié en forme Midtown, signature « PSD0 », 2 polygones"}));
     EXPECT_EQ(c.findings, std::vector<std::string>{});
-    EXPECT_EQ(c.tail, (std::vector<std::string>{"Vérification : aucun problème.",
-                                                "plantage : 0, hors ville : 0, erreur : 0, avertissement : 0"}));
+    EXPECT_EQ(c.tail, (std::vector<std::string>{
+                          "Vérification : aucun problème.",
+                          "plantage : 0, hors ville : 0, erreur : 0, avertissement : 0"}));
     EXPECT_FALSE(c.totals.failed());
 }
 
@@ -62,7 +63,9 @@ struct RuleCase {
 };
 
 // Room 1's points, words and room 2's, as the fixtures change them.
-std::vector<std::pair<int16_t, int16_t>>& points(CheckCity& c, int room) { return c.rooms[room - 1].points; }
+std::vector<std::pair<int16_t, int16_t>>& points(CheckCity& c, int room) {
+    return c.rooms[room - 1].points;
+}
 std::vector<int16_t>& words(CheckCity& c, int room) { return c.rooms[room - 1].attributeWords; }
 
 // clang-format off
@@ -162,10 +165,10 @@ TEST(CheckPass, EachRuleGivesItsExactFinding) {
 
 TEST(CheckPass, FindingsComeInFileOrderAndEachFaultCounts) {
     CheckCity city;
-    points(city, 1)[1].first = 11;  // vertex-range, room 1 point 2
-    points(city, 1)[2].first = 12;  // vertex-range, room 1 point 3
-    words(city, 1)[4] = 11;         // vertex-ref, room 1 word 5
-    city.magic = 0x31445350;        // form, the file
+    points(city, 1)[1].first = 11;       // vertex-range, room 1 point 2
+    points(city, 1)[2].first = 12;       // vertex-range, room 1 point 3
+    words(city, 1)[4] = 11;              // vertex-ref, room 1 word 5
+    city.magic = 0x31445350;             // form, the file
     city.trailer.paths[0].rooms[1] = 0;  // path-room, after every room
     const Checked c = check(city.bytes());
     std::vector<std::string> codes;
@@ -182,7 +185,8 @@ TEST(CheckPass, FindingsComeInFileOrderAndEachFaultCounts) {
 }
 
 // The whole text of a check, in either encoding, with the rooms on workers or on the caller.
-std::string checkedText(const std::string& bytes, TextEncoding encoding, bool callerOnly, CheckTotals* totals) {
+std::string checkedText(const std::string& bytes, TextEncoding encoding, bool callerOnly,
+                        CheckTotals* totals) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
     CheckTextWriter text(sink, encoding);
@@ -204,8 +208,11 @@ TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
         const auto back = int16_t(r % 11 == 0 ? 0 : (r + 2) % rooms + 1);
         std::vector<int16_t> words;
         for (int k = 0; k < r % 17; ++k) words.push_back(int16_t(k % 3 == 0 ? 0x0085 : k));
-        b.polygon(test::BuiltPolygon{{{v, back}, {int16_t(v + 1), 0}, {int16_t(v + 7), 0}, {int16_t(r % 50), 0}},
-                                     words, {}, {}});
+        b.polygon(test::BuiltPolygon{
+            {{v, back}, {int16_t(v + 1), 0}, {int16_t(v + 7), 0}, {int16_t(r % 50), 0}},
+            words,
+            {},
+            {}});
     }
     std::string bytes = b.bytes();
     bytes.resize(bytes.size() - 3);
@@ -228,8 +235,9 @@ TEST(CheckPass, MidnightTrailerIsNamedAsUnparsedBytes) {
     const Checked c = check(city.bytes(), true);
     // The flags and prop rules (3 + 3 bytes) are read; the 81 bytes after them are not.
     EXPECT_EQ(c.head[1], "Vérifié en forme Midnight, signature « PSD1 », 2 polygones");
-    EXPECT_EQ(c.findings, std::vector<std::string>{"octets non lus, octet 262 : 81 octets de la forme Midnight dont la "
-                                                   "disposition n'est pas connue"});
+    EXPECT_EQ(c.findings, std::vector<std::string>{
+                              "octets non lus, octet 262 : 81 octets de la forme Midnight dont la "
+                              "disposition n'est pas connue"});
     EXPECT_EQ(c.tail[0], "Vérification : aucun problème.");
 }
 

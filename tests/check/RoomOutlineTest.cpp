@@ -1,8 +1,8 @@
 // The plan tests of an outline: convexity (which lets the slit test be skipped), inside by the
 // even-odd rule, and the spike's thresholds.
-#include "check/RoomOutline.h"
-
 #include <gtest/gtest.h>
+
+#include "check/RoomOutline.h"
 
 namespace quarlex {
 namespace {
@@ -15,8 +15,10 @@ std::vector<OutlineCorner> outline(std::initializer_list<std::pair<double, doubl
 
 TEST(RoomOutline, OnlyAStrictlyConvexOutlineWindingOnceIsConvex) {
     EXPECT_TRUE(strictlyConvex(outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}})));
-    EXPECT_TRUE(strictlyConvex(outline({{0, 10}, {10, 10}, {10, 0}, {0, 0}})));  // the other way round
-    EXPECT_FALSE(strictlyConvex(outline({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}})));  // a straight corner
+    EXPECT_TRUE(
+        strictlyConvex(outline({{0, 10}, {10, 10}, {10, 0}, {0, 0}})));  // the other way round
+    EXPECT_FALSE(strictlyConvex(
+        outline({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}})));  // a straight corner
     EXPECT_FALSE(strictlyConvex(outline({{0, 0}, {10, 0}, {5, 2}, {10, 10}, {0, 10}})));  // a dent
     // A five-pointed star turns the same way at every corner but winds twice.
     EXPECT_FALSE(strictlyConvex(outline({{0, 10}, {6, -8}, {-9.5, 3}, {9.5, 3}, {-6, -8}})));
@@ -24,7 +26,8 @@ TEST(RoomOutline, OnlyAStrictlyConvexOutlineWindingOnceIsConvex) {
 
 TEST(RoomOutline, InsideByTheEvenOddRule) {
     // A ring: outer square, bridge in, inner square, bridge back.
-    const auto ring = outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 3}, {3, 7}, {7, 7}, {7, 3}, {3, 3}});
+    const auto ring = outline(
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 3}, {3, 7}, {7, 7}, {7, 3}, {3, 3}});
     EXPECT_TRUE(insideOutline(ring, 1, 5));
     EXPECT_FALSE(insideOutline(ring, 5, 5));
     EXPECT_FALSE(insideOutline(ring, 11, 5));

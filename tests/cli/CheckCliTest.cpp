@@ -1,16 +1,15 @@
 // quarlex-cli check: the findings on stdout as text or JSON, and the exit code.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include "support/CheckCity.h"
 #include "commands/Verifier.h"
-#include "support/CommandSupport.h"
+#include "support/CheckCity.h"
 #include "support/CliRunner.h"
+#include "support/CommandSupport.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
@@ -30,18 +29,19 @@ std::vector<std::string> lines(const std::string& text) {
 // A city with findings of every level and of the file as a whole.
 CheckCity faultyCity() {
     CheckCity c;
-    c.magic = 0x31445350;                       // form
-    c.rooms[0].points[1].first = 11;            // vertex-range
-    c.rooms[1].points[3].second = 0;            // neighbour-back
+    c.magic = 0x31445350;                                           // form
+    c.rooms[0].points[1].first = 11;                                // vertex-range
+    c.rooms[1].points[3].second = 0;                                // neighbour-back
     c.rooms[1].attributeWords[0] = test::textureAttribute(255)[0];  // texture-ref and prop-texture
     c.rooms[1].attributeWords[1] = test::textureAttribute(255)[1];
-    c.after = "Updated by Quarlex!";            // trailer-extra
+    c.after = "Updated by Quarlex!";  // trailer-extra
     return c;
 }
 
 TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
     test::TempDir dir;
-    const std::string clean = dir.file("propre.psdl"), warned = dir.file("averti.psdl"), faulty = dir.file("ville.psdl");
+    const std::string clean = dir.file("propre.psdl"), warned = dir.file("averti.psdl"),
+                      faulty = dir.file("ville.psdl");
     test::writeFile(clean, CheckCity().bytes());
     CheckCity warning;
     warning.after += "!";
@@ -66,14 +66,16 @@ TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
         EXPECT_EQ(cli(c.args).code, c.code) << c.args.back();
     }
     // The check writes its report beside each file it could read, as the window does.
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"averti-verif.txt", "averti.psdl", "propre-verif.txt",
-                                                      "propre.psdl", "ville-verif.txt", "ville.psdl"}));
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"averti-verif.txt", "averti.psdl", "propre-verif.txt",
+                                        "propre.psdl", "ville-verif.txt", "ville.psdl"}));
     // The same report as the window's command writes.
     test::TempDir other;
     test::writeFile(other.file("ville.psdl"), faultyCity().bytes());
     WindowState state;
     verifie(test::pathsFor(other.file("ville.psdl"), Command::check), false, state);
-    EXPECT_EQ(test::readFile(dir.file("ville-verif.txt")), test::readFile(other.file("ville-verif.txt")));
+    EXPECT_EQ(test::readFile(dir.file("ville-verif.txt")),
+              test::readFile(other.file("ville-verif.txt")));
 }
 
 TEST(CheckCli, TextFormEndsWithTheSummary) {
@@ -99,14 +101,16 @@ TEST(CheckCli, JsonHoldsTheSameFindingsAsTheTextForm) {
     std::vector<std::string> fromJson;
     for (const auto& f : j["findings"]) {
         const int64_t room = f["room"];
-        fromJson.push_back((room == 0 ? std::string("fichier") : "polygone " + std::to_string(room)) + ", octet " +
-                           std::to_string(f["offset"].get<uint64_t>()) + " : " + f["severity"].get<std::string>() +
-                           " (" + f["code"].get<std::string>() + ") : " + f["message"].get<std::string>());
+        fromJson.push_back(
+            (room == 0 ? std::string("fichier") : "polygone " + std::to_string(room)) + ", octet " +
+            std::to_string(f["offset"].get<uint64_t>()) + " : " + f["severity"].get<std::string>() +
+            " (" + f["code"].get<std::string>() + ") : " + f["message"].get<std::string>());
     }
     EXPECT_EQ(fromJson, std::vector<std::string>(text.begin() + 2, text.end() - 2));
     const auto& s = j["summary"];
-    EXPECT_EQ(text.back(), "plantage : " + s["plantage"].dump() + ", hors ville : " + s["hors ville"].dump() +
-                               ", erreur : " + s["erreur"].dump() + ", avertissement : " + s["avertissement"].dump());
+    EXPECT_EQ(text.back(), "plantage : " + s["plantage"].dump() + ", hors ville : " +
+                               s["hors ville"].dump() + ", erreur : " + s["erreur"].dump() +
+                               ", avertissement : " + s["avertissement"].dump());
 }
 
 TEST(CheckCli, JsonStaysValidForAFileNameThatIsNotUtf8) {
@@ -121,10 +125,12 @@ TEST(CheckCli, JsonStaysValidForAFileNameThatIsNotUtf8) {
 TEST(CheckCli, JsonOfACleanCityHasNoFinding) {
     test::TempDir dir;
     test::writeFile(dir.file("ville.psdl"), CheckCity().bytes());
-    const nlohmann::json j = nlohmann::json::parse(cli({"check", "--json", dir.file("ville.psdl")}).out);
+    const nlohmann::json j =
+        nlohmann::json::parse(cli({"check", "--json", dir.file("ville.psdl")}).out);
     EXPECT_TRUE(j["findings"].is_array());
     EXPECT_TRUE(j["findings"].empty());
-    EXPECT_EQ(j["summary"], nlohmann::json::parse(R"({"plantage":0,"hors ville":0,"erreur":0,"avertissement":0})"));
+    EXPECT_EQ(j["summary"], nlohmann::json::parse(
+                                R"({"plantage":0,"hors ville":0,"erreur":0,"avertissement":0})"));
 }
 
 TEST(CheckCli, TheProgramExitsWithTheCheckCodeAndPrintsJsonAlone) {
@@ -137,7 +143,9 @@ TEST(CheckCli, TheProgramExitsWithTheCheckCodeAndPrintsJsonAlone) {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(exitCode(q + "'" + dir.file("propre.psdl") + "' >/dev/null"), 0);
-    EXPECT_EQ(exitCode(q + "--json '" + dir.file("ville.psdl") + "' >'" + dir.file("sortie.json") + "'"), 1);
+    EXPECT_EQ(
+        exitCode(q + "--json '" + dir.file("ville.psdl") + "' >'" + dir.file("sortie.json") + "'"),
+        1);
     EXPECT_TRUE(nlohmann::json::accept(test::readFile(dir.file("sortie.json"))));
     EXPECT_EQ(exitCode(q + ">/dev/null 2>&1"), 2);
 }

@@ -1,5 +1,4 @@
-#include "cli/Cli.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -7,8 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
+#include "cli/Cli.h"
 #include "support/CliRunner.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
@@ -22,8 +20,9 @@ using test::CliRun;
 TEST(Cli, HelpListsEveryCommandAndVersionMatchesTheWindow) {
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* word : {"draw", "vrml", "update", "to-midtown", "hexdump", "unhex", "--midnight", "--keep-report",
-                             "--png", "--seed", "--per-line", "--ascii-above", "--addresses", "check", "--json"}) {
+    for (const char* word :
+         {"draw", "vrml", "update", "to-midtown", "hexdump", "unhex", "--midnight", "--keep-report",
+          "--png", "--seed", "--per-line", "--ascii-above", "--addresses", "check", "--json"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const CliRun version = cli({"--version"});
@@ -60,7 +59,9 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         EXPECT_TRUE(r.out.empty()) << joined;
         EXPECT_FALSE(r.err.empty()) << joined;
     }
-    EXPECT_NE(cli({"update", file}).err.find("--ground, --buildings, --texture, ou --min avec --max"), std::string::npos);
+    EXPECT_NE(
+        cli({"update", file}).err.find("--ground, --buildings, --texture, ou --min avec --max"),
+        std::string::npos);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
 }
 
@@ -69,7 +70,8 @@ TEST(Cli, FailedCommandExitsWithOneAndSaysWhy) {
     const CliRun r = cli({"to-midtown", dir.file("absent.psdl")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.empty());
-    EXPECT_EQ(r.err, "Impossible d'ouvrir « " + dir.file("absent.psdl") + " » : fichier ou dossier introuvable\n");
+    EXPECT_EQ(r.err, "Impossible d'ouvrir « " + dir.file("absent.psdl") +
+                         " » : fichier ou dossier introuvable\n");
     EXPECT_TRUE(dir.names().empty());
 }
 
@@ -77,7 +79,8 @@ TEST(Cli, CommandHelpListsItsOwnOptionsAndCaptionsWithoutAccessKeys) {
     const CliRun draw = cli({"draw", "--help"});
     EXPECT_EQ(draw.code, 0);
     EXPECT_TRUE(draw.err.empty());
-    for (const char* word : {"quarlex-cli draw", "« Dessiner »", "--png IMAGE", "--size LxH", "--3d", "--quiet"}) {
+    for (const char* word :
+         {"quarlex-cli draw", "« Dessiner »", "--png IMAGE", "--size LxH", "--3d", "--quiet"}) {
         EXPECT_NE(draw.out.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(draw.out.find("--seed"), std::string::npos);  // an option of update only
@@ -110,7 +113,8 @@ TEST(Cli, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
 TEST(Cli, FileOfTheOtherFormOrNoPsdlFileIsRefusedWithWhatToDo) {
     test::TempDir dir;
     test::writeFile(dir.file("passwd"), "root:x:0:0:root:/root:/bin/bash\n");
-    test::writeFile(dir.file("med.psdl"), test::PsdlBuilder().vertex(1, 2, 3).texture("route").bytes());
+    test::writeFile(dir.file("med.psdl"),
+                    test::PsdlBuilder().vertex(1, 2, 3).texture("route").bytes());
     // clang-format off
     const struct { std::vector<std::string> args; std::string err; } cases[] = {
         {{"draw", dir.file("passwd")},
@@ -146,10 +150,13 @@ TEST(Cli, AStatusTextThatCannotBeWrittenIsAnError) {
     const std::string file = dir.file("prog.exe");
     test::writeFile(file, "Hello");
     const std::string q = "'" + test::cliPath() + "'";
-    for (const std::string& args : {std::string(" --version"), std::string(" --help"), " hexdump '" + file + "'"}) {
+    for (const std::string& args :
+         {std::string(" --version"), std::string(" --help"), " hexdump '" + file + "'"}) {
         const std::string err = dir.file("err.txt");
         EXPECT_EQ(exitCodeOf(q + args + " >/dev/full 2>'" + err + "'"), 1) << args;
-        EXPECT_EQ(test::readFile(err), "Impossible d'écrire le texte d'état sur la sortie standard.\n") << args;
+        EXPECT_EQ(test::readFile(err),
+                  "Impossible d'écrire le texte d'état sur la sortie standard.\n")
+            << args;
     }
 }
 
@@ -159,12 +166,16 @@ TEST(Cli, APipeOrADeviceAsInputIsRefusedAtOnce) {
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.psdl"));
     const std::string q = "'" + test::cliPath() + "'";
     for (const std::string name : {"tube.psdl", "zero.psdl"}) {
-        for (const std::string command : {"draw --keep-report --vrml", "update --ground 1", "hexdump"}) {
+        for (const std::string command :
+             {"draw --keep-report --vrml", "update --ground 1", "hexdump"}) {
             // Without the refusal the pipe would wait for a writer and the device never end.
             const std::string err = dir.file("err.txt");
-            EXPECT_EQ(exitCodeOf("timeout 20 " + q + " " + command + " '" + dir.file(name) + "' 2>'" + err + "'"), 1)
+            EXPECT_EQ(exitCodeOf("timeout 20 " + q + " " + command + " '" + dir.file(name) +
+                                 "' 2>'" + err + "'"),
+                      1)
                 << command << " " << name;
-            EXPECT_EQ(test::readFile(err), "Impossible de lire « " + dir.file(name) + " » : ce n'est pas un fichier ordinaire\n");
+            EXPECT_EQ(test::readFile(err), "Impossible de lire « " + dir.file(name) +
+                                               " » : ce n'est pas un fichier ordinaire\n");
             std::filesystem::remove(err);
         }
     }

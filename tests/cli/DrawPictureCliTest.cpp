@@ -1,9 +1,8 @@
 // quarlex-cli draw --png: the drawing area's picture written without the window.
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <sstream>
 
 #include "cli/Cli.h"
 #include "support/CliRunner.h"
@@ -22,7 +21,12 @@ using test::CliRun;
 // -20..420 on both axes.
 std::string squareCity() {
     test::PsdlBuilder b;
-    b.vertex(0, 0, 0).vertex(400, 0, 0).vertex(400, 0, 400).vertex(0, 0, 400).vertex(200, 0, 200).vertex(9, 0, 9);
+    b.vertex(0, 0, 0)
+        .vertex(400, 0, 0)
+        .vertex(400, 0, 400)
+        .vertex(0, 0, 400)
+        .vertex(200, 0, 200)
+        .vertex(9, 0, 9);
     b.texture("ROAD");
     b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 5, 4, 3});
     return b.bytes();
@@ -43,7 +47,10 @@ TEST(DrawPicture, PngShowsTheMapAtTheAreaSizeOrTheGivenSize) {
     EXPECT_EQ(run.out, "Dessin généré.\nImage " + dir.file("carte.png") + " générée.\n");
     EXPECT_EQ(load(dir.file("carte.png")).size(), QSize(449, 417));
 
-    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("carte.png"), "--size", "440x440"}).code, 0);
+    ASSERT_EQ(
+        cli({"draw", dir.file("ville.psdl"), "--png", dir.file("carte.png"), "--size", "440x440"})
+            .code,
+        0);
     const QImage image = load(dir.file("carte.png"));
     ASSERT_EQ(image.size(), QSize(440, 440));  // one unit to a pixel, from -20
     EXPECT_EQ(image.pixel(20 + 100, 20 + 0), kBlack);
@@ -56,7 +63,8 @@ TEST(DrawPicture, PngShowsTheMapAtTheAreaSizeOrTheGivenSize) {
 TEST(DrawPicture, ThreeDimensionalViewAndOriginLines) {
     TempDir dir;
     test::writeFile(dir.file("ville.psdl"), squareCity());
-    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("c.png"), "--size", "440x440", "--3d", "--origin"})
+    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("c.png"), "--size", "440x440",
+                   "--3d", "--origin"})
                   .code,
               0);
     const QImage image = load(dir.file("c.png"));
@@ -70,7 +78,8 @@ TEST(DrawPicture, ThreeDimensionalViewAndOriginLines) {
 TEST(DrawPicture, PolygonsOptionDrawsTheViewerPictureAfterTheMap) {
     TempDir dir;
     test::writeFile(dir.file("ville.psdl"), squareCity());
-    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("p.png"), "--size", "500x500", "--polygons", "1"})
+    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("p.png"), "--size", "500x500",
+                   "--polygons", "1"})
                   .code,
               0);
     const QImage image = load(dir.file("p.png"));
@@ -86,13 +95,14 @@ TEST(DrawPicture, RefusedPolygonsWriteNothingAtAll) {
     test::writeFile(dir.file("ville$.txt"), "keep");
     test::writeFile(dir.file("ville_.txt"), "keep");
     for (const char* polygons : {"2", "5-", "0"}) {
-        const CliRun run = cli({"draw", "--keep-report", "--vrml", dir.file("ville.psdl"), "--png", dir.file("p.png"),
-                                "--polygons", polygons});
+        const CliRun run = cli({"draw", "--keep-report", "--vrml", dir.file("ville.psdl"), "--png",
+                                dir.file("p.png"), "--polygons", polygons});
         EXPECT_EQ(run.code, 1) << polygons;
-        EXPECT_EQ(run.err, "Mauvaise valeur de polygone : rien n'a été écrit, ni l'image « " + dir.file("p.png") +
-                               " » ni les autres fichiers.\n")
+        EXPECT_EQ(run.err, "Mauvaise valeur de polygone : rien n'a été écrit, ni l'image « " +
+                               dir.file("p.png") + " » ni les autres fichiers.\n")
             << polygons;
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville$.txt", "ville.psdl", "ville_.txt"})) << polygons;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville$.txt", "ville.psdl", "ville_.txt"}))
+            << polygons;
         EXPECT_EQ(test::readFile(dir.file("ville$.txt")), "keep");
         EXPECT_EQ(test::readFile(dir.file("ville_.txt")), "keep");
     }

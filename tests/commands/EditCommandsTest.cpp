@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "edit/EditFixtures.h"
 #include "commands/Modifie.h"
 #include "commands/VersMidtown.h"
+#include "edit/EditFixtures.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
@@ -18,10 +18,18 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-const std::string midtown = PsdlBuilder().vertex(1, 2, 3).vertex2(4).texture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
+const std::string midtown =
+    PsdlBuilder().vertex(1, 2, 3).vertex2(4).texture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
 // One polygon whose first attribute is a road (id 7), not a texture reference.
-const std::string roadFirst = PsdlBuilder().vertex(1, 2, 3).texture("ROAD").polygon({{0, 0}}, {7, 1}).bytes();
-const std::string midnight = PsdlBuilder().header(0x31445350, 2).vertex(1, 2, 3).vertex2(4).midnightTexture("ROAD").polygon({{0, 0}}, {80, 1}).bytes();
+const std::string roadFirst =
+    PsdlBuilder().vertex(1, 2, 3).texture("ROAD").polygon({{0, 0}}, {7, 1}).bytes();
+const std::string midnight = PsdlBuilder()
+                                 .header(0x31445350, 2)
+                                 .vertex(1, 2, 3)
+                                 .vertex2(4)
+                                 .midnightTexture("ROAD")
+                                 .polygon({{0, 0}}, {80, 1})
+                                 .bytes();
 
 struct Files {
     TempDir dir;
@@ -35,7 +43,8 @@ struct Files {
 
 TEST(EditCommands, UpdateWritesTheOutputAndSaysSo) {
     Files f(midtown, "ville2.psdl");
-    EXPECT_EQ(modifie(f.paths, {"", "", "", "", "5", ""}, std::nullopt), "PSDL Midtown Madness 2 modifié.");
+    EXPECT_EQ(modifie(f.paths, {"", "", "", "", "5", ""}, std::nullopt),
+              "PSDL Midtown Madness 2 modifié.");
     EXPECT_EQ(readFile(f.paths.outputPath), midtown + "Updated by Quarlex");
     EXPECT_EQ(f.dir.names(), (std::vector<std::string>{"ville.psdl", "ville2.psdl"}));
 }
@@ -96,11 +105,13 @@ TEST(EditCommands, FailureLeavesTheOutputAsItWas) {
             if (older) writeFile(f.paths.outputPath, "OLD");
             const std::string message = errorOf([&] { c.run(f.paths); });
             std::string expected = c.message;
-            if (const size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, f.paths.inputPath);
+            if (const size_t at = expected.find("%s"); at != std::string::npos)
+                expected.replace(at, 2, f.paths.inputPath);
             EXPECT_EQ(message, expected) << c.what;
             if (older) {
                 EXPECT_EQ(readFile(f.paths.outputPath), "OLD") << c.what;
-                EXPECT_EQ(f.dir.names(), (std::vector<std::string>{"ville.psdl", "ville2.out"})) << c.what;
+                EXPECT_EQ(f.dir.names(), (std::vector<std::string>{"ville.psdl", "ville2.out"}))
+                    << c.what;
             } else {
                 EXPECT_EQ(f.dir.names(), (std::vector<std::string>{"ville.psdl"})) << c.what;
             }

@@ -1,15 +1,14 @@
-#include "commands/GenVrml.h"
-#include "vrml/VrmlExport.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include <gtest/gtest.h>
-
+#include "commands/GenVrml.h"
 #include "common/Error.h"
 #include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
+#include "vrml/VrmlExport.h"
 
 namespace quarlex {
 namespace {
@@ -25,7 +24,8 @@ using test::writeFile;
 const std::string kHead =
     "#VRML V2.0 utf8\r\n"
     "Viewpoint { position 0, 30, 0 }\r\n"
-    "Shape { appearance Appearance { material Material { emissiveColor 1.0 1.0 0 } } geometry IndexedLineSet {\r\n"
+    "Shape { appearance Appearance { material Material { emissiveColor 1.0 1.0 0 } } geometry "
+    "IndexedLineSet {\r\n"
     "coord Coordinate {point [\r\n";
 
 struct Export {
@@ -57,21 +57,20 @@ PsdlBuilder sevenVertexExample() {
     return b;
 }
 
-const std::string kSevenVertexExampleFile =
-    kHead +
-    "0 2 0 , \r\n"
-    "10 2 0 , \r\n"
-    "10 0 10 , \r\n"
-    "0 0 10 , \r\n"
-    "2 0 2 , \r\n"
-    "8 0 8 , \r\n"
-    "40 0 40 \r\n"
-    "]}coordIndex [\r\n"
-    "0, 1, 2, 3, 0, -1, \r\n"
-    "-1, 5, -1, \r\n"
-    "2, 3, 5, 2, -1, \r\n"
-    "-1 \r\n"
-    "]}}\r\n";
+const std::string kSevenVertexExampleFile = kHead +
+                                            "0 2 0 , \r\n"
+                                            "10 2 0 , \r\n"
+                                            "10 0 10 , \r\n"
+                                            "0 0 10 , \r\n"
+                                            "2 0 2 , \r\n"
+                                            "8 0 8 , \r\n"
+                                            "40 0 40 \r\n"
+                                            "]}coordIndex [\r\n"
+                                            "0, 1, 2, 3, 0, -1, \r\n"
+                                            "-1, 5, -1, \r\n"
+                                            "2, 3, 5, 2, -1, \r\n"
+                                            "-1 \r\n"
+                                            "]}}\r\n";
 
 TEST(GenVrml, WritesTheSevenVertexExampleExactly) {
     Export e(sevenVertexExample().bytes());
@@ -87,7 +86,8 @@ TEST(GenVrml, WritesOnlyTheVrmlFileAndLeavesFilesOfOtherNames) {
     writeFile(e.dir.file("ville.vtx.txt"), "my notes");
     writeFile(e.dir.file("ville.pol.txt"), "my list");
     e.run();
-    EXPECT_EQ(e.dir.names(), (std::vector<std::string>{"ville.pol.txt", "ville.psdl", "ville.vtx.txt", "ville.wrl"}));
+    EXPECT_EQ(e.dir.names(), (std::vector<std::string>{"ville.pol.txt", "ville.psdl",
+                                                       "ville.vtx.txt", "ville.wrl"}));
     EXPECT_EQ(readFile(e.dir.file("ville.vtx.txt")), "my notes");
     EXPECT_EQ(readFile(e.dir.file("ville.pol.txt")), "my list");
 }
@@ -157,7 +157,8 @@ PsdlBuilder square() {
 }
 
 const std::string kSquarePoints =
-    "0 0 0 , \r\n10 0 0 , \r\n10 0 10 , \r\n0 0 10 , \r\n2 0 3 , \r\n7 0 8 , \r\n50 0 50 , \r\n5 0 5 \r\n"
+    "0 0 0 , \r\n10 0 0 , \r\n10 0 10 , \r\n0 0 10 , \r\n2 0 3 , \r\n7 0 8 , \r\n50 0 50 , \r\n5 0 "
+    "5 \r\n"
     "]}coordIndex [\r\n";
 
 std::vector<Case> cases() {
@@ -181,65 +182,59 @@ std::vector<Case> cases() {
         b.polygon({{0, 0}, {1, 0}, {2, 0}}, {80});
         b.polygon({{3, 0}}, {});
         c.push_back({"NoWordsGiveAnEmptyLineAndOneWordAnEndMark", b,
-                     kSquarePoints +
-                         "0, 1, 2, 3, 0, -1, \r\n"
-                         "\r\n"
-                         "0, 1, 2, 0, -1, \r\n"
-                         "-1, \r\n"
-                         "3, 3, -1, \r\n"
-                         "\r\n"
-                         "]}}\r\n"});
+                     kSquarePoints + "0, 1, 2, 3, 0, -1, \r\n"
+                                     "\r\n"
+                                     "0, 1, 2, 0, -1, \r\n"
+                                     "-1, \r\n"
+                                     "3, 3, -1, \r\n"
+                                     "\r\n"
+                                     "]}}\r\n"});
     }
     {
         PsdlBuilder b = square();
         b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 9, 4, 5, 80, 2, 9, 5});
         c.push_back({"WordEightyInMidListRestartsTheRules", b,
-                     kSquarePoints +
-                         "0, 1, 2, 3, 0, -1, \r\n"
-                         "-1, 4, 5, -1, 5, -1 \r\n"
-                         "]}}\r\n"});
+                     kSquarePoints + "0, 1, 2, 3, 0, -1, \r\n"
+                                     "-1, 4, 5, -1, 5, -1 \r\n"
+                                     "]}}\r\n"});
     }
     {
         PsdlBuilder b = square();
         b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 9, 9, 7, 4, 6, 6, 5, 7});
         c.push_back({"LastVertexNeverTakenAndOneBreakPerRunOutside", b,
-                     kSquarePoints +
-                         "0, 1, 2, 3, 0, -1, \r\n"
-                         "-1, 4, -1, 5, -1 \r\n"
-                         "]}}\r\n"});
+                     kSquarePoints + "0, 1, 2, 3, 0, -1, \r\n"
+                                     "-1, 4, -1, 5, -1 \r\n"
+                                     "]}}\r\n"});
     }
     {
         PsdlBuilder b = square();
         b.polygon({{0, 0}, {1, 0}, {8, 0}, {3, 0}}, {80, 1, 9, 4});
         b.polygon({{6, 0}, {8, 0}}, {80, 1, 9, 4});
         c.push_back({"PointsBeyondTheVerticesAreWrittenButDoNotWidenTheBox", b,
-                     kSquarePoints +
-                         "0, 1, 8, 3, 0, -1, \r\n"
-                         "-1, 4, -1, \r\n"
-                         "6, 8, 6, -1, \r\n"
-                         "-1, -1 \r\n"
-                         "]}}\r\n"});
+                     kSquarePoints + "0, 1, 8, 3, 0, -1, \r\n"
+                                     "-1, 4, -1, \r\n"
+                                     "6, 8, 6, -1, \r\n"
+                                     "-1, -1 \r\n"
+                                     "]}}\r\n"});
     }
     {
         PsdlBuilder b = square();
         b.polygon({{-1, 0}, {1, 0}, {-32768, 0}, {3, 0}}, {80, 1, 9, 0});
         c.push_back({"NegativePointIndexIsWrittenAndNamesNoVertex", b,
-                     kSquarePoints +
-                         "-1, 1, -32768, 3, -1, -1, \r\n"
-                         "-1, 0, -1 \r\n"
-                         "]}}\r\n"});
+                     kSquarePoints + "-1, 1, -32768, 3, -1, -1, \r\n"
+                                     "-1, 0, -1 \r\n"
+                                     "]}}\r\n"});
     }
     {
         PsdlBuilder b = square();
         b.polygon({}, {80, 1, 9, 4});
         b.polygon(BuiltPolygon{{}, {}, -3, -1});
         c.push_back({"PolygonWithoutPointsHasOnlyTheEndMark", b,
-                     kSquarePoints +
-                         "-1, \r\n"
-                         "-1, -1, \r\n"
-                         "-1, \r\n"
-                         "\r\n"
-                         "]}}\r\n"});
+                     kSquarePoints + "-1, \r\n"
+                                     "-1, -1, \r\n"
+                                     "-1, \r\n"
+                                     "\r\n"
+                                     "]}}\r\n"});
     }
     return c;
 }
@@ -258,13 +253,17 @@ TEST(GenVrml, PolygonsAcrossTheReadBufferAreExportedAlike) {
     b.vertex(0, 0, 0).vertex(10, 0, 0).vertex(10, 0, 10).vertex(5, 0, 5).vertex(0, 0, 0);
     for (int i = 0; i < 40000; ++i) b.polygon({{0, 0}, {1, 0}, {2, 0}}, {80, 1, 9, 3, 3});
     Export e(b.bytes());
-    std::string expected = kHead + "0 0 0 , \r\n10 0 0 , \r\n10 0 10 , \r\n5 0 5 , \r\n0 0 0 \r\n]}coordIndex [\r\n";
-    for (int i = 0; i < 40000; ++i) expected += i + 1 < 40000 ? "0, 1, 2, 0, -1, \r\n-1, 3, 3, -1, \r\n" : "0, 1, 2, 0, -1, \r\n-1, 3, 3, -1 \r\n";
+    std::string expected =
+        kHead + "0 0 0 , \r\n10 0 0 , \r\n10 0 10 , \r\n5 0 5 , \r\n0 0 0 \r\n]}coordIndex [\r\n";
+    for (int i = 0; i < 40000; ++i)
+        expected += i + 1 < 40000 ? "0, 1, 2, 0, -1, \r\n-1, 3, 3, -1, \r\n"
+                                  : "0, 1, 2, 0, -1, \r\n-1, 3, 3, -1 \r\n";
     EXPECT_EQ(e.run(), expected + "]}}\r\n");
 }
 
 // The pass itself, in memory, in either of its thread modes.
-std::string exported(const std::string& bytes, VrmlThreads threads, size_t bufferSize, int64_t* count) {
+std::string exported(const std::string& bytes, VrmlThreads threads, size_t bufferSize,
+                     int64_t* count) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink wrl;
     *count = exportVrml(source, wrl, false, bufferSize, threads);
@@ -280,14 +279,17 @@ TEST(GenVrml, TheCallingThreadAloneWritesWhatTheWorkersWrite) {
         const auto v = int16_t(i % 45);
         std::vector<int16_t> words{80, 1, 9, v};
         for (int k = 0; k < i % 5; ++k) words.push_back(int16_t(k));
-        b.polygon(BuiltPolygon{{{v, 0}, {int16_t(v + 1), 0}, {int16_t(v + 4), int16_t(i % 7)}}, words, {}, {}});
+        b.polygon(BuiltPolygon{
+            {{v, 0}, {int16_t(v + 1), 0}, {int16_t(v + 4), int16_t(i % 7)}}, words, {}, {}});
     }
     const std::string bytes = b.bytes();
     for (const size_t bufferSize : {size_t(100), size_t(1) << 20}) {
         SCOPED_TRACE(bufferSize);
         int64_t workersCount = 0, callerCount = 0;
-        const std::string workers = exported(bytes, VrmlThreads::workers, bufferSize, &workersCount);
-        const std::string caller = exported(bytes, VrmlThreads::callerOnly, bufferSize, &callerCount);
+        const std::string workers =
+            exported(bytes, VrmlThreads::workers, bufferSize, &workersCount);
+        const std::string caller =
+            exported(bytes, VrmlThreads::callerOnly, bufferSize, &callerCount);
         EXPECT_GT(workers.size(), 9000u * 20);
         EXPECT_EQ(caller, workers);
         EXPECT_EQ(callerCount, 9000);
@@ -305,8 +307,8 @@ TEST(GenVrml, NoPolygonsShowsSurZero) {
 TEST(GenVrml, TruncatedFileWritesNothingAndLeavesNoLists) {
     const std::string whole = sevenVertexExample().bytes();
     // Cut inside the vertices, the Vertex2 values, the texture name, a point and the last word.
-    for (size_t cut : {size_t(3), size_t(30), size_t(12 + 7 * 12 + 6), size_t(12 + 84 + 8 + 4 + 3), size_t(135),
-                       whole.size() - 3 - 1}) {
+    for (size_t cut : {size_t(3), size_t(30), size_t(12 + 7 * 12 + 6), size_t(12 + 84 + 8 + 4 + 3),
+                       size_t(135), whole.size() - 3 - 1}) {
         SCOPED_TRACE(cut);
         Export e(whole.substr(0, cut));
         writeFile(e.paths.vrmlPath, "older VRML");
@@ -328,8 +330,8 @@ TEST(GenVrml, TruncationMessageNamesTheOffsetAndTheField) {
         genVRML(e.paths, false, e.state);
         FAIL() << "no error";
     } catch (const Error& err) {
-        EXPECT_EQ(std::string(err.what()), "Fichier PSDL tronqué (« " + e.paths.inputPath + " ») : octet " +
-                                               std::to_string(whole.size() - 5) +
+        EXPECT_EQ(std::string(err.what()), "Fichier PSDL tronqué (« " + e.paths.inputPath +
+                                               " ») : octet " + std::to_string(whole.size() - 5) +
                                                ", mot d'attribut 1 du polygone 2 attendu");
     }
 }
@@ -337,7 +339,8 @@ TEST(GenVrml, TruncationMessageNamesTheOffsetAndTheField) {
 TEST(GenVrml, HugeCountsInATinyFileAreATruncationError) {
     Export e(PsdlBuilder().vertex(1, 1, 1).storedPolygonCount(2000000000).bytes());
     EXPECT_EQ(test::errorOf([&] { genVRML(e.paths, false, e.state); }),
-              "Fichier PSDL tronqué (« " + e.paths.inputPath + " ») : octet 40, nombre de points du polygone 1 attendu");
+              "Fichier PSDL tronqué (« " + e.paths.inputPath +
+                  " ») : octet 40, nombre de points du polygone 1 attendu");
     EXPECT_FALSE(e.state.polygonsKnown);
     EXPECT_FALSE(fileExists(e.paths.vrmlPath));
 }
@@ -353,19 +356,23 @@ TEST(GenVrml, VrmlFileInAMissingFolderIsAnErrorAndWritesNothing) {
 
 // The worked example read by a real VRML 2.0 reader (tovrmlx3d, from view3dscene).
 TEST(GenVrml, OutputReadsInAVrmlReader) {
-    if (std::system("command -v tovrmlx3d >/dev/null 2>&1") != 0) GTEST_SKIP() << "tovrmlx3d absent";
+    if (std::system("command -v tovrmlx3d >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tovrmlx3d absent";
     Export e(sevenVertexExample().bytes());
     e.run();
     const std::string out = e.dir.file("read.txt"), err = e.dir.file("err.txt");
-    const std::string command = "tovrmlx3d '" + e.paths.vrmlPath + "' --encoding classic >'" + out + "' 2>'" + err + "'";
+    const std::string command =
+        "tovrmlx3d '" + e.paths.vrmlPath + "' --encoding classic >'" + out + "' 2>'" + err + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(readFile(err), "");
     const std::string text = readFile(out);
     EXPECT_NE(text.find("IndexedLineSet"), std::string::npos) << text;
-    for (const char* point : {"0 2 0,", "10 2 0,", "10 0 10,", "0 0 10,", "2 0 2,", "8 0 8,", "40 0 40,"}) {
+    for (const char* point :
+         {"0 2 0,", "10 2 0,", "10 0 10,", "0 0 10,", "2 0 2,", "8 0 8,", "40 0 40,"}) {
         EXPECT_NE(text.find(point), std::string::npos) << point << "\n" << text;
     }
-    EXPECT_NE(text.find("0, 1, 2, 3, 0, -1, -1, 5, -1, 2, 3, 5, 2, -1, -1,"), std::string::npos) << text;
+    EXPECT_NE(text.find("0, 1, 2, 3, 0, -1, -1, 5, -1, 2, 3, 5, 2, -1, -1,"), std::string::npos)
+        << text;
 }
 
 }  // namespace

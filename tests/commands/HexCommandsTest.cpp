@@ -8,9 +8,9 @@
 
 #include "commands/Eha.h"
 #include "commands/Hae.h"
+#include "common/Error.h"
 #include "common/Progress.h"
 #include "hex/DumpWriter.h"
-#include "common/Error.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
@@ -91,8 +91,9 @@ TEST(Eha, ALineLongerThanTheHeldRoomIsDumpedWithProgressShown) {
     eha(paths, boxes, &progress);
     std::string digits;
     for (size_t i = 0; i < input.size(); ++i) digits += "71";
-    EXPECT_EQ(readFile(paths.outputPath), digits + " *" + input + "\r\n" + "* Nombre d'octets total : d\xE9"
-                                                                    "cimal=3145728 - hexa=300000\r\n");
+    EXPECT_EQ(readFile(paths.outputPath), digits + " *" + input + "\r\n" +
+                                              "* Nombre d'octets total : d\xE9"
+                                              "cimal=3145728 - hexa=300000\r\n");
     EXPECT_EQ(progress.done, input.size());
     EXPECT_EQ(progress.total, input.size());
 }

@@ -1,6 +1,6 @@
-#include "commands/OutputNaming.h"
-
 #include <gtest/gtest.h>
+
+#include "commands/OutputNaming.h"
 
 namespace quarlex {
 namespace {

@@ -1,8 +1,6 @@
 // The form check of every PSDL command: a file whose first four bytes are the other form's magic,
 // or no PSDL magic, is refused with a message that names the file and says what to do, before
 // anything is written or drawn.
-#include "psdl/PsdlForm.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include "commands/VersMidtown.h"
 #include "common/Error.h"
 #include "common/LittleEndian.h"
+#include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
@@ -32,7 +31,10 @@ using test::writeFile;
 // The same small city in either form.
 std::string city(bool midnight) {
     PsdlBuilder b;
-    b.header(midnight ? 0x31445350 : 0x30445350, 2).vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100);
+    b.header(midnight ? 0x31445350 : 0x30445350, 2)
+        .vertex(0, 0, 0)
+        .vertex(100, 2, 0)
+        .vertex(100, 0, 100);
     if (midnight) {
         b.midnightTexture("route", 'x');
     } else {
@@ -46,7 +48,7 @@ const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n";
 
 // Counts the map requests: a refused drawing makes none.
 class CountingMap final : public MapRequests {
-public:
+  public:
     int requests = 0;
     void setUpView(int32_t, int32_t) override { ++requests; }
     void outlineStart(int32_t, int32_t, int32_t) override { ++requests; }
@@ -71,29 +73,39 @@ std::string draw(const CommandPaths& p, MapRequests& map, WindowState& state, bo
     return dessine(p, options, map, state);
 }
 
-const PsdlCommand drawMidtown{"Dessiner", Command::draw,
-                              [](const CommandPaths& p, MapRequests& m, WindowState& s) { return draw(p, m, s, false); }};
-const PsdlCommand drawMidnight{"Dessiner, Midnight PSDL", Command::draw,
-                               [](const CommandPaths& p, MapRequests& m, WindowState& s) { return draw(p, m, s, true); }};
-const PsdlCommand vrmlMidtown{"Sortie en VRML", Command::vrml,
-                              [](const CommandPaths& p, MapRequests&, WindowState& s) { return genVRML(p, false, s); }};
-const PsdlCommand vrmlMidnight{"Sortie en VRML, Midnight PSDL", Command::vrml,
-                               [](const CommandPaths& p, MapRequests&, WindowState& s) { return genVRML(p, true, s); }};
-const PsdlCommand update{"Exécuter", Command::update, [](const CommandPaths& p, MapRequests&, WindowState&) {
+const PsdlCommand drawMidtown{
+    "Dessiner", Command::draw,
+    [](const CommandPaths& p, MapRequests& m, WindowState& s) { return draw(p, m, s, false); }};
+const PsdlCommand drawMidnight{
+    "Dessiner, Midnight PSDL", Command::draw,
+    [](const CommandPaths& p, MapRequests& m, WindowState& s) { return draw(p, m, s, true); }};
+const PsdlCommand vrmlMidtown{
+    "Sortie en VRML", Command::vrml,
+    [](const CommandPaths& p, MapRequests&, WindowState& s) { return genVRML(p, false, s); }};
+const PsdlCommand vrmlMidnight{
+    "Sortie en VRML, Midnight PSDL", Command::vrml,
+    [](const CommandPaths& p, MapRequests&, WindowState& s) { return genVRML(p, true, s); }};
+const PsdlCommand update{"Exécuter", Command::update,
+                         [](const CommandPaths& p, MapRequests&, WindowState&) {
                              return modifie(p, {"5", "", "", "", "1", "1"}, 1);
                          }};
-const PsdlCommand toMidtown{"Vers Midtown", Command::toMidtown,
-                            [](const CommandPaths& p, MapRequests&, WindowState&) { return vers_midtown(p); }};
+const PsdlCommand toMidtown{
+    "Vers Midtown", Command::toMidtown,
+    [](const CommandPaths& p, MapRequests&, WindowState&) { return vers_midtown(p); }};
 
 // Every file that a PSDL command keeps beside ville.psdl (the VRML lists are temporaries,
 // removed whatever happens, and never left).
-const char* const kEveryOutput[] = {"ville$.txt", "ville_.txt", "ville2.wrl", "ville.wrl", "ville2.psdl", "ville2.bin"};
+const char* const kEveryOutput[] = {"ville$.txt", "ville_.txt",  "ville2.wrl",
+                                    "ville.wrl",  "ville2.psdl", "ville2.bin"};
 
 TEST(PsdlForm, EveryCommandRefusesTheOtherFormAndNoPsdlFileAndWritesNothing) {
-    const std::string cochez = "« ville.psdl » est au format Midnight (PSD1) : cochez « Midnight PSDL ».";
-    const std::string decochez = "« ville.psdl » est au format Midtown (PSD0) : décochez « Midnight PSDL ».";
+    const std::string cochez =
+        "« ville.psdl » est au format Midnight (PSD1) : cochez « Midnight PSDL ».";
+    const std::string decochez =
+        "« ville.psdl » est au format Midtown (PSD0) : décochez « Midnight PSDL ».";
     const std::string notPsdl =
-        "« ville.psdl » n'est pas un fichier PSDL : il commence par « root », « PSD0 » ou « PSD1 » attendu.";
+        "« ville.psdl » n'est pas un fichier PSDL : il commence par « root », « PSD0 » ou « PSD1 » "
+        "attendu.";
     // clang-format off
     const struct { const PsdlCommand& command; const std::string& input; std::string message; } cases[] = {
         {drawMidtown,  midnightCity, cochez},
@@ -151,7 +163,8 @@ TEST(PsdlForm, EveryCommandRefusesTheOtherFormAndNoPsdlFileAndWritesNothing) {
             }
             std::sort(found.begin(), found.end());
             EXPECT_EQ(found, names);
-            for (const auto& [name, bytes] : before) EXPECT_EQ(readFile(dir.file("jeux/" + name)), bytes) << name;
+            for (const auto& [name, bytes] : before)
+                EXPECT_EQ(readFile(dir.file("jeux/" + name)), bytes) << name;
             EXPECT_EQ(readFile(paths.inputPath), c.input);
         }
     }
@@ -206,13 +219,14 @@ TEST(PsdlForm, FirstBytesOutsidePrintableAsciiAreShownAsHexadecimal) {
     // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(formMessage(wordOf(c.bytes), FormReading::update, "/etc/passwd"),
-                  std::string("« passwd » n'est pas un fichier PSDL : il commence par « ") + c.shown +
-                      " », « PSD0 » ou « PSD1 » attendu.");
+                  std::string("« passwd » n'est pas un fichier PSDL : il commence par « ") +
+                      c.shown + " », « PSD0 » ou « PSD1 » attendu.");
     }
     // The form read makes no difference to bytes that are no PSDL file, nor the name's folder.
     EXPECT_EQ(formMessage(wordOf("root"), FormReading::midnightDrawing, "passwd"),
               formMessage(wordOf("root"), FormReading::conversion, "/etc/passwd"));
-    EXPECT_EQ(formMessage(kMidtownMagic, FormReading::midtownDrawing, "/a/b.psdl"), "(pas d'erreur)");
+    EXPECT_EQ(formMessage(kMidtownMagic, FormReading::midtownDrawing, "/a/b.psdl"),
+              "(pas d'erreur)");
     EXPECT_EQ(formMessage(kMidnightMagic, FormReading::conversion, "/a/b.psdl"), "(pas d'erreur)");
 }
 
@@ -228,7 +242,9 @@ std::string readingMessage(const std::string& bytes) {
 }
 
 TEST(PsdlForm, HeaderCutShortIsNoPsdlFileUnlessItStartsWithAMagic) {
-    const std::string notPsdl = "« passwd » n'est pas un fichier PSDL : il commence par « root », « PSD0 » ou « PSD1 » attendu.";
+    const std::string notPsdl =
+        "« passwd » n'est pas un fichier PSDL : il commence par « root », « PSD0 » ou « PSD1 » "
+        "attendu.";
     const std::string cut = "Fichier PSDL tronqué (« /etc/passwd ») : ";
     // clang-format off
     const struct { std::string bytes; std::string message; } cases[] = {

@@ -1,7 +1,6 @@
-#include "common/BoxNumber.h"
-
 #include <gtest/gtest.h>
 
+#include "common/BoxNumber.h"
 #include "common/Error.h"
 
 namespace quarlex {
@@ -27,8 +26,9 @@ TEST(BoxNumber, ReadsTheDecimalFormsUsersType) {
 }
 
 TEST(BoxNumber, RefusesTextsThatAreNotNumbers) {
-    for (const char* text : {"", " ", "abc", "$", "$ ", "1 2", "1.2.3", "1,2,3", "e5", "1e", "1e+",
-                             "--1", "+-1", ".", "-", "0x10", "inf", "nan", "12a", "1 000"}) {
+    for (const char* text :
+         {"",    " ",   "abc", "$", "$ ", "1 2",  "1.2.3", "1,2,3", "e5",  "1e",
+          "1e+", "--1", "+-1", ".", "-",  "0x10", "inf",   "nan",   "12a", "1 000"}) {
         EXPECT_EQ(parseBoxDouble(text).status, BoxNumberStatus::notANumber) << '"' << text << '"';
     }
     EXPECT_EQ(parseBoxDouble("1e400").status, BoxNumberStatus::outOfRange);

@@ -1,20 +1,22 @@
 // The output buffer: bytes arrive whole and in order, a failed write is never repeated, and in
-// step with file offsets every write that reaches the file starts at an address in step with its offset.
-#include "common/ByteIo.h"
-
+// step with file offsets every write that reaches the file starts at an address in step with its
+// offset.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/ByteIo.h"
+
 namespace quarlex {
 namespace {
 
 class RecordingSink final : public ByteSink {
-public:
+  public:
     void write(const char* data, size_t n) override {
-        misaligned += (reinterpret_cast<uintptr_t>(data) - bytes.size()) % BufferedWriter::kAlignment != 0;
+        misaligned +=
+            (reinterpret_cast<uintptr_t>(data) - bytes.size()) % BufferedWriter::kAlignment != 0;
         bytes.append(data, n);
         ++writes;
     }
@@ -49,7 +51,7 @@ TEST(BufferedWriter, BytesArriveInOrderAndInStepWithTheirFileOffsets) {
 
 TEST(BufferedWriter, FailedWriteIsNotRepeatedByALaterFlush) {
     class FailOnce final : public ByteSink {
-    public:
+      public:
         void write(const char* data, size_t n) override {
             if (calls++ == 0) throw std::runtime_error("plein");
             bytes.append(data, n);

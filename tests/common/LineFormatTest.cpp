@@ -1,12 +1,12 @@
-#include "common/LineFormat.h"
+#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
-#include <algorithm>
 
-#include <gtest/gtest.h>
+#include "common/LineFormat.h"
 
 namespace quarlex {
 namespace {
@@ -41,7 +41,8 @@ TEST(LineFormat, RightAlignedFieldsKeepTheirLastCharacters) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(made([&](char* p) { return line::rightAligned(p, c.v, c.width); }), c.text) << c.v;
+        EXPECT_EQ(made([&](char* p) { return line::rightAligned(p, c.v, c.width); }), c.text)
+            << c.v;
     }
 }
 
@@ -78,16 +79,20 @@ TEST(LineFormat, EveryNumberNearZeroAndAroundEachPowerOfTenFollowsThePlainRules)
         power *= 10;
         for (int64_t d = -2; d <= 2; ++d) values.insert(values.end(), {power + d, -power + d});
     }
-    for (int64_t v = std::numeric_limits<int32_t>::min(); v < std::numeric_limits<int32_t>::max(); v += 9876543) {
+    for (int64_t v = std::numeric_limits<int32_t>::min(); v < std::numeric_limits<int32_t>::max();
+         v += 9876543) {
         values.push_back(v);
     }
-    values.insert(values.end(), {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()});
+    values.insert(values.end(),
+                  {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()});
     for (const int64_t v : values) {
         ASSERT_EQ(made([&](char* p) { return line::decimal(p, v); }), std::to_string(v));
         for (size_t width = 1; width <= 9; ++width) {
-            ASSERT_EQ(made([&](char* p) { return line::rightAligned(p, v, width); }), plainRightAligned(v, width))
+            ASSERT_EQ(made([&](char* p) { return line::rightAligned(p, v, width); }),
+                      plainRightAligned(v, width))
                 << v << " in " << width;
-            ASSERT_EQ(made([&](char* p) { return line::zeroPadded(p, v, width); }), plainZeroPadded(v, width))
+            ASSERT_EQ(made([&](char* p) { return line::zeroPadded(p, v, width); }),
+                      plainZeroPadded(v, width))
                 << v << " in " << width;
         }
     }

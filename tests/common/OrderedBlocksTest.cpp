@@ -1,5 +1,3 @@
-#include "common/OrderedBlocks.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +5,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/OrderedBlocks.h"
 
 namespace quarlex {
 namespace {
@@ -48,7 +48,8 @@ TEST(OrderedBlocks, HandsBlocksOnInTheirOrderAndAFailureInItsPlace) {
             failure = e.what();
         }
         EXPECT_EQ(failure, "bloc 7");
-        EXPECT_EQ(out, (std::vector<std::string>{"bloc 1", "fait ici", "bloc 3", "bloc 4", "bloc 5", "bloc 6"}));
+        EXPECT_EQ(out, (std::vector<std::string>{"bloc 1", "fait ici", "bloc 3", "bloc 4", "bloc 5",
+                                                 "bloc 6"}));
     }
 }
 

@@ -1,8 +1,8 @@
-#include "common/Rounding.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "common/Rounding.h"
 
 namespace quarlex {
 namespace {

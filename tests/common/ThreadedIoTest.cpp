@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <exception>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "common/BackgroundSink.h"
 #include "common/Error.h"
@@ -21,7 +21,8 @@ std::string someBytes(size_t n) {
 // Reads a source to its end in pieces of the given size.
 std::string readAll(ByteSource& source, size_t piece) {
     std::string bytes, buf(piece, '\0');
-    for (size_t got; (got = source.readSome(buf.data(), piece)) != 0;) bytes.append(buf.data(), got);
+    for (size_t got; (got = source.readSome(buf.data(), piece)) != 0;)
+        bytes.append(buf.data(), got);
     return bytes;
 }
 
@@ -32,7 +33,8 @@ TEST(InputTee, EveryCopyReadsTheBytesTheMainPassRead) {
     std::string copied[2];
     std::thread readers[2];
     // Pieces of other sizes than the main pass's, so that blocks are split and joined.
-    for (size_t i = 0; i < 2; ++i) readers[i] = std::thread([&, i] { copied[i] = readAll(tee.copy(i), 1000 + 333 * i); });
+    for (size_t i = 0; i < 2; ++i)
+        readers[i] = std::thread([&, i] { copied[i] = readAll(tee.copy(i), 1000 + 333 * i); });
     const std::string read = readAll(tee.main(), 4096);
     tee.stop();
     for (std::thread& r : readers) r.join();
@@ -98,7 +100,8 @@ TEST(BackgroundSink, HandedAndWrittenBlocksReachTheSinkInOrder) {
 }
 
 TEST(BackgroundSink, KeepsAWritersBuffersWholeAndGivesItOthers) {
-    for (const auto placement : {BufferedWriter::Placement::anywhere, BufferedWriter::Placement::inStepWithFileOffsets}) {
+    for (const auto placement :
+         {BufferedWriter::Placement::anywhere, BufferedWriter::Placement::inStepWithFileOffsets}) {
         StringSink target;
         std::string expected;
         {

@@ -1,14 +1,16 @@
-#include "common/Windows1252.h"
-
 #include <gtest/gtest.h>
+
+#include "common/Windows1252.h"
 
 namespace quarlex {
 namespace {
 
 TEST(Windows1252, FrenchTextsBecomeSingleBytes) {
-    EXPECT_EQ(toWindows1252("Texture n° décimal"), "Texture n\xB0 d\xE9" "cimal");
+    EXPECT_EQ(toWindows1252("Texture n° décimal"),
+              "Texture n\xB0 d\xE9"
+              "cimal");
     EXPECT_EQ(toWindows1252("« € »"), "\xAB \x80 \xBB");
-    EXPECT_EQ(toWindows1252("漢"), "?");  // not in the code page
+    EXPECT_EQ(toWindows1252("漢"), "?");    // not in the code page
     EXPECT_EQ(toWindows1252("\xC3"), "?");  // a cut UTF-8 sequence
 }
 

@@ -15,7 +15,7 @@ namespace quarlex {
 namespace {
 
 class RecordedVrmlLines final : public VrmlLineSink {
-public:
+  public:
     void polygonLines(std::string_view pointLine, std::string_view indexLine) override {
         lines.append(pointLine).append("|").append(indexLine).append("\n");
     }

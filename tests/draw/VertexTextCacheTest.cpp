@@ -1,8 +1,8 @@
-#include "draw/VertexTextCache.h"
+#include <gtest/gtest.h>
 
 #include <string>
 
-#include <gtest/gtest.h>
+#include "draw/VertexTextCache.h"
 
 namespace quarlex {
 namespace {
@@ -38,7 +38,7 @@ TEST(VertexTextCache, NumbersSharingASlotEachGetTheirOwnText) {
 TEST(VertexTextCache, ATextLongerThanASlotIsMadeEachTime) {
     VertexTextCache cache;
     int made = 0;
-    const std::string longText = "-2147483648 -2147483648 -2147483648, ";  // 37 bytes fit
+    const std::string longText = "-2147483648 -2147483648 -2147483648, ";    // 37 bytes fit
     const std::string longer = "-2147483648 -2147483648 -2147483648 -21, ";  // 41 bytes do not
     EXPECT_EQ(put(cache, 1, longText, &made), longText);
     EXPECT_EQ(put(cache, 1, longText, &made), longText);

@@ -1,12 +1,11 @@
 // The Midnight-to-Midtown pass: the magic made "PSD0", the extra byte of each texture entry
 // dropped, all else copied.
-#include "edit/ConvertPass.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "EditFixtures.h"
+#include "edit/ConvertPass.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
@@ -50,13 +49,16 @@ TEST(ConvertPass, DropsTheLastByteOfEveryTextureEntryAndAppendsTheSignature) {
     const std::string input = city(true).bytes();
     const std::string out = runConvert(input);
     EXPECT_EQ(out, city(false).bytes() + generated);
-    EXPECT_EQ(out.substr(0, 8), std::string("PSD0\x08\x07\x06\x05", 8));  // the Midtown magic, word 2 copied
+    EXPECT_EQ(out.substr(0, 8),
+              std::string("PSD0\x08\x07\x06\x05", 8));  // the Midtown magic, word 2 copied
     EXPECT_EQ(out.size(), input.size() - 4 + 20);
 }
 
 TEST(ConvertPass, EmptyNameIsWrittenAsItsLengthByteAlone) {
-    // L = 0 holds one byte in the Midnight form, which is dropped; L = 255 holds 256, of which 255 stay.
-    const std::string in = midnightFile().textureEntry(0, "Z").textureEntry(255, std::string(255, 'n') + "!").bytes();
+    // L = 0 holds one byte in the Midnight form, which is dropped; L = 255 holds 256, of which 255
+    // stay.
+    const std::string in =
+        midnightFile().textureEntry(0, "Z").textureEntry(255, std::string(255, 'n') + "!").bytes();
     const std::string out = runConvert(in);
     std::string expected = withMidtownMagic(in);
     expected.erase(21, 1);            // entry 1 at 20: the byte 0, then "Z"
@@ -74,10 +76,13 @@ TEST(ConvertPass, ResultReadAsMidtownHasTheRecordsOfTheInputReadAsMidnight) {
     const PsdlFile after = readPsdlFile(b, false);
     ASSERT_EQ(after.vertices.size(), before.vertices.size());
     for (size_t i = 0; i < before.vertices.size(); ++i) {
-        EXPECT_EQ(std::memcmp(&after.vertices[i], &before.vertices[i], 12), 0) << "vertex " << i + 1;
+        EXPECT_EQ(std::memcmp(&after.vertices[i], &before.vertices[i], 12), 0)
+            << "vertex " << i + 1;
     }
     ASSERT_EQ(after.vertex2Values.size(), before.vertex2Values.size());
-    EXPECT_EQ(std::memcmp(after.vertex2Values.data(), before.vertex2Values.data(), 4 * before.vertex2Values.size()), 0);
+    EXPECT_EQ(std::memcmp(after.vertex2Values.data(), before.vertex2Values.data(),
+                          4 * before.vertex2Values.size()),
+              0);
     ASSERT_EQ(after.textureNames.size(), before.textureNames.size());
     for (size_t i = 0; i < before.textureNames.size(); ++i) {
         const std::string& n = before.textureNames[i];
@@ -89,8 +94,10 @@ TEST(ConvertPass, ResultReadAsMidtownHasTheRecordsOfTheInputReadAsMidnight) {
         EXPECT_EQ(after.polygons[p].attributeWords, before.polygons[p].attributeWords);
         ASSERT_EQ(after.polygons[p].points.size(), before.polygons[p].points.size());
         for (size_t j = 0; j < before.polygons[p].points.size(); ++j) {
-            EXPECT_EQ(after.polygons[p].points[j].vertexIndex, before.polygons[p].points[j].vertexIndex);
-            EXPECT_EQ(after.polygons[p].points[j].linkedPolygon, before.polygons[p].points[j].linkedPolygon);
+            EXPECT_EQ(after.polygons[p].points[j].vertexIndex,
+                      before.polygons[p].points[j].vertexIndex);
+            EXPECT_EQ(after.polygons[p].points[j].linkedPolygon,
+                      before.polygons[p].points[j].linkedPolygon);
         }
     }
     EXPECT_EQ(after.trailingBytes, before.trailingBytes + generated);
@@ -98,25 +105,30 @@ TEST(ConvertPass, ResultReadAsMidtownHasTheRecordsOfTheInputReadAsMidnight) {
 
 TEST(ConvertPass, NoTextureEntriesGivesTheInputFollowedByTheSignature) {
     for (int32_t stored : {0, 1, -7, INT32_MIN}) {
-        const std::string in = midnightFile().vertex(1, 2, 3).storedTextureCount(stored).trailing("xyz").bytes();
+        const std::string in =
+            midnightFile().vertex(1, 2, 3).storedTextureCount(stored).trailing("xyz").bytes();
         EXPECT_EQ(runConvert(in), withMidtownMagic(in) + generated) << stored;
     }
 }
 
 TEST(ConvertPass, PolygonCountFarBeyondTheBytesIsATruncationError) {
-    const std::string in = PsdlBuilder().header(0x31445350, 2).storedPolygonCount(INT32_MAX).trailing("\x05").bytes();
-    EXPECT_EQ(errorOf([&] { runConvert(in); }),
-              "Fichier PSDL tronqué (« (mémoire) ») : octet 28, nombre de points du polygone 1 attendu");
+    const std::string in =
+        PsdlBuilder().header(0x31445350, 2).storedPolygonCount(INT32_MAX).trailing("\x05").bytes();
+    EXPECT_EQ(
+        errorOf([&] { runConvert(in); }),
+        "Fichier PSDL tronqué (« (mémoire) ») : octet 28, nombre de points du polygone 1 attendu");
 }
 
 TEST(ConvertPass, RecordsSplitAcrossReadBuffersAreCopiedExactly) {
     PsdlBuilder b = city(true);
-    for (int i = 0; i < 30; ++i) b.vertex(fromBits(0x7F800001u + uint32_t(i)), float(i), fromBits(0x80000000u));
+    for (int i = 0; i < 30; ++i)
+        b.vertex(fromBits(0x7F800001u + uint32_t(i)), float(i), fromBits(0x80000000u));
     for (int i = 0; i < 20; ++i) b.vertex2(fromBits(0xFFC00000u + uint32_t(i)));
     for (int i = 0; i < 20; ++i) b.midnightTexture(std::string(size_t(i), 'q'), char(i));
     const std::string input = b.bytes();
     const std::string whole = runConvert(input);
-    for (size_t buffer = 16; buffer <= 100; ++buffer) ASSERT_EQ(runConvert(input, buffer), whole) << buffer;
+    for (size_t buffer = 16; buffer <= 100; ++buffer)
+        ASSERT_EQ(runConvert(input, buffer), whole) << buffer;
 }
 
 TEST(ConvertPass, FileOfManyBuffersIsConvertedExactly) {
@@ -130,7 +142,8 @@ TEST(ConvertPass, FileOfManyBuffersIsConvertedExactly) {
         midtown.texture(std::string(size_t(t % 200), 'x'));
     }
     for (PsdlBuilder* b : {&midnight, &midtown}) {
-        for (int p = 1; p <= 100000; ++p) b->polygon({{int16_t(p), 1}, {2, 3}}, {80, int16_t(p % 9), 0});
+        for (int p = 1; p <= 100000; ++p)
+            b->polygon({{int16_t(p), 1}, {2, 3}}, {80, int16_t(p % 9), 0});
         b->trailing(std::string(5000, 'T'));
     }
     EXPECT_EQ(runConvert(midnight.bytes()), midtown.bytes() + generated);
@@ -159,7 +172,8 @@ TEST(ConvertPass, InputShorterThanItsCountsNamesTheOffsetAndField) {
     // clang-format on
     for (const auto& c : cases) {
         for (size_t buffer : {size_t(16), size_t(1) << 20}) {
-            EXPECT_EQ(errorOf([&] { runConvert(input.substr(0, c.cut), buffer); }), prefix + c.message)
+            EXPECT_EQ(errorOf([&] { runConvert(input.substr(0, c.cut), buffer); }),
+                      prefix + c.message)
                 << "cut at " << c.cut << ", buffer " << buffer;
         }
     }

@@ -1,12 +1,11 @@
 // The update pass byte by byte: which fields change, how, and that everything else is copied.
-#include "edit/UpdatePass.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "EditFixtures.h"
+#include "edit/UpdatePass.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex {
@@ -57,8 +56,8 @@ TEST(UpdatePass, OutputIsTheInputWithOnlyTheChangedFieldsAndTheSignature) {
     ASSERT_EQ(out.size(), fixture.size() + 18);
     // Every byte that differs lies in a vertex z, a Vertex2 value or the one attribute word.
     const auto allowed = [](size_t i) {
-        return (i >= 16 && i < 20) || (i >= 28 && i < 32) || (i >= 40 && i < 44) || (i >= 52 && i < 60) ||
-               i == 120 || i == 121;
+        return (i >= 16 && i < 20) || (i >= 28 && i < 32) || (i >= 40 && i < 44) ||
+               (i >= 52 && i < 60) || i == 120 || i == 121;
     };
     for (size_t i = 0; i < fixture.size(); ++i) {
         if (out[i] != fixture[i]) {
@@ -106,16 +105,17 @@ TEST(UpdatePass, TextureReferenceOfAnotherSubtypeBecomesSubtypeZeroWithItsLastBi
         PsdlBuilder in = fixtureBuilder(), expected = fixtureBuilder();
         in.polygon({{0, 0}}, {int16_t(id), 1, 9});
         expected.polygon({{0, 0}}, {int16_t((id & 0x80) | 0x50), 2, 9});
-        EXPECT_EQ(runUpdate(in.bytes(), {"", "", "", "", "2", "4"}), expected.bytes() + updated) << id;
+        EXPECT_EQ(runUpdate(in.bytes(), {"", "", "", "", "2", "4"}), expected.bytes() + updated)
+            << id;
     }
 }
 
 TEST(UpdatePass, TextureSettingThatTheFileRefusesIsAnError) {
     // The fixture: 3 polygons, 2 texture names; polygon 3 starts with the word 7 (a road).
     PsdlBuilder b = fixtureBuilder();
-    b.polygon({{0, 0}}, {});      // 4: no attribute word
-    b.polygon({{0, 0}}, {80});    // 5: a texture reference without its data word
-    b.polygon({}, {0x150, 1});    // 6: a high byte: no attribute id
+    b.polygon({{0, 0}}, {});    // 4: no attribute word
+    b.polygon({{0, 0}}, {80});  // 5: a texture reference without its data word
+    b.polygon({}, {0x150, 1});  // 6: a high byte: no attribute id
     const std::string input = b.bytes();
     const std::string polygonBox = "« Sur le polygone n° » : ";
     const std::string noTexture = ", sa texture ne peut pas être changée.";
@@ -144,14 +144,22 @@ TEST(UpdatePass, TextureSettingThatTheFileRefusesIsAnError) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(errorOf([&] { runUpdate(input, {"", "", "", "", c.texture, c.polygon}); }), c.message)
+        EXPECT_EQ(errorOf([&] {
+                      runUpdate(input, {"", "", "", "", c.texture, c.polygon});
+                  }),
+                  c.message)
             << c.texture << " on " << c.polygon;
     }
     // The counts in the singular.
-    EXPECT_EQ(errorOf([] { runUpdate(PsdlBuilder().polygon({}, {80, 0}).bytes(), {"", "", "", "", "0", "2"}); }),
+    EXPECT_EQ(errorOf([] {
+                  runUpdate(PsdlBuilder().polygon({}, {80, 0}).bytes(), {"", "", "", "", "0", "2"});
+              }),
               polygonBox + "le polygone 2 n'existe pas, le fichier compte 1 polygone.");
-    EXPECT_EQ(errorOf([] { runUpdate(PsdlBuilder().bytes(), {"", "", "", "", "1", "1"}); }),
-              "« Mettre la Texture n° » : la texture 1 n'existe pas, le fichier compte 0 texture (0 : sans texture).");
+    EXPECT_EQ(errorOf([] {
+                  runUpdate(PsdlBuilder().bytes(), {"", "", "", "", "1", "1"});
+              }),
+              "« Mettre la Texture n° » : la texture 1 n'existe pas, le fichier compte 0 texture "
+              "(0 : sans texture).");
 }
 
 std::vector<PsdlVertex> verticesOf(const std::string& bytes) {
@@ -175,7 +183,8 @@ TEST(UpdatePass, TerrainHeightsAreWholeNumbersFromTheFloorOfTheMinimumOverTheWid
     // clang-format on
     for (const auto& c : cases) {
         // The ground height is replaced by the terrain height.
-        const std::vector<PsdlVertex> vs = verticesOf(runUpdate(input, {"1000", "", c.minimum, c.maximum, "", ""}, 7));
+        const std::vector<PsdlVertex> vs =
+            verticesOf(runUpdate(input, {"1000", "", c.minimum, c.maximum, "", ""}, 7));
         ASSERT_EQ(vs.size(), 2000u);
         std::set<float> seen;
         for (size_t i = 0; i < vs.size(); ++i) {
@@ -203,7 +212,8 @@ TEST(UpdatePass, SameSeedGivesTheSameTerrainAndEachVertexItsOwnDraw) {
 
 TEST(UpdatePass, EmptyAndNegativeCountsReadNothing) {
     // Bytes that would make a polygon 1 with two attribute words (80, 1) if they were read as one.
-    const std::string polygonLike = std::string("\x00\x00\x00\x00\x02\x00\x00\x00\x50\x00\x01\x00", 12);
+    const std::string polygonLike =
+        std::string("\x00\x00\x00\x00\x02\x00\x00\x00\x50\x00\x01\x00", 12);
     // clang-format off
     const struct { const char* what; std::string input; } cases[] = {
         {"vertex counts 0",         PsdlBuilder().bytes()},
@@ -227,12 +237,14 @@ TEST(UpdatePass, RecordsSplitAcrossReadBuffersAreCopiedExactly) {
     // Small read buffers split every kind of record; NaN payloads, -0 and subnormals stay as
     // they are, and the terrain draws keep their order.
     PsdlBuilder b = fixtureBuilder();
-    for (int i = 0; i < 40; ++i) b.vertex(fromBits(0xFFC00000u + uint32_t(i)), float(i), fromBits(0x80000001u));
+    for (int i = 0; i < 40; ++i)
+        b.vertex(fromBits(0xFFC00000u + uint32_t(i)), float(i), fromBits(0x80000001u));
     b.polygon({{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}, {80, 11, 12, 13, 14, 15, 16});
     for (int i = 0; i < 30; ++i) b.texture(std::string(size_t(i), char('a' + i % 26)));
     const std::string input = b.bytes();
-    for (const UpdateTexts& boxes : {UpdateTexts{"", "", "", "", "", ""}, UpdateTexts{"3", "4", "10", "20", "5", "4"},
-                                     UpdateTexts{"3", "", "", "", "5", "2"}}) {
+    for (const UpdateTexts& boxes :
+         {UpdateTexts{"", "", "", "", "", ""}, UpdateTexts{"3", "4", "10", "20", "5", "4"},
+          UpdateTexts{"3", "", "", "", "5", "2"}}) {
         const std::string whole = runUpdate(input, boxes, 5);
         for (size_t buffer = 16; buffer <= 100; ++buffer) {
             ASSERT_EQ(runUpdate(input, boxes, 5, buffer), whole) << "buffer " << buffer;
@@ -254,7 +266,8 @@ TEST(UpdatePass, FileOfManyBuffersIsCopiedWithOnlyTheChangedFields) {
     }
     for (int p = 1; p <= 150000; ++p) {
         const int16_t v = int16_t(p % 30000);
-        in.polygon({{v, 1}, {int16_t(v + 1), -1}, {int16_t(v + 2), 0}}, {80, int16_t(p % 9), 0, v, int16_t(p)});
+        in.polygon({{v, 1}, {int16_t(v + 1), -1}, {int16_t(v + 2), 0}},
+                   {80, int16_t(p % 9), 0, v, int16_t(p)});
         expected.polygon({{v, 1}, {int16_t(v + 1), -1}, {int16_t(v + 2), 0}},
                          {80, int16_t(p == 77777 ? 12 : p % 9), 0, v, int16_t(p)});
     }
@@ -286,21 +299,33 @@ TEST(UpdatePass, InputShorterThanItsCountsNamesTheOffsetAndField) {
     // clang-format on
     for (const auto& c : cases) {
         for (size_t buffer : {size_t(16), size_t(1) << 20}) {
-            EXPECT_EQ(errorOf([&] { runUpdate(fixture.substr(0, c.cut), {"1", "2", "0", "9", "2", "2"}, 1, buffer); }),
-                      prefix + c.message)
+            EXPECT_EQ(
+                errorOf([&] {
+                    runUpdate(fixture.substr(0, c.cut), {"1", "2", "0", "9", "2", "2"}, 1, buffer);
+                }),
+                prefix + c.message)
                 << "cut at " << c.cut << ", buffer " << buffer;
         }
     }
 }
 
 TEST(UpdatePass, HugeCountInATinyFileFailsAtTheFirstMissingRecord) {
-    EXPECT_EQ(errorOf([] { runUpdate(PsdlBuilder().vertexCount(2000000000).bytes(), {"1", "", "", "", "", ""}); }),
-              "Fichier PSDL tronqué (« (mémoire) ») : octet 24, vertex 2 attendu");
-    EXPECT_EQ(errorOf([] { runUpdate(PsdlBuilder().storedPolygonCount(INT32_MAX).bytes(), {"1", "", "", "", "", ""}); }),
-              "Fichier PSDL tronqué (« (mémoire) ») : octet 28, nombre de points du polygone 1 attendu");
+    EXPECT_EQ(
+        errorOf([] {
+            runUpdate(PsdlBuilder().vertexCount(2000000000).bytes(), {"1", "", "", "", "", ""});
+        }),
+        "Fichier PSDL tronqué (« (mémoire) ») : octet 24, vertex 2 attendu");
+    EXPECT_EQ(
+        errorOf([] {
+            runUpdate(PsdlBuilder().storedPolygonCount(INT32_MAX).bytes(),
+                      {"1", "", "", "", "", ""});
+        }),
+        "Fichier PSDL tronqué (« (mémoire) ») : octet 28, nombre de points du polygone 1 attendu");
     PsdlBuilder big;
     big.polygon({{}, {}, 1000000000, 1000000000});
-    EXPECT_EQ(errorOf([&] { runUpdate(big.bytes(), {"", "", "", "", "0", "1"}); }),
+    EXPECT_EQ(errorOf([&] {
+                  runUpdate(big.bytes(), {"", "", "", "", "0", "1"});
+              }),
               "Fichier PSDL tronqué (« (mémoire) ») : octet 36, point 1 du polygone 1 attendu");
 }
 

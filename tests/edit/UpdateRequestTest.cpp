@@ -1,12 +1,11 @@
 // Which boxes start "&Exécuter", which boxes are read, and how their texts become settings.
-#include "edit/UpdateRequest.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "commands/CommandRules.h"
 #include "common/Error.h"
+#include "edit/UpdateRequest.h"
 
 namespace quarlex {
 namespace {
@@ -44,8 +43,9 @@ TEST(UpdateStart, RunsOnlyWithAHeightTheTextureBoxOrBothTerrainBoxes) {
     // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(updateStarts(c.boxes), c.runs)
-            << "[" << c.boxes.groundHeight << "|" << c.boxes.buildingHeight << "|" << c.boxes.terrainMinimum << "|"
-            << c.boxes.terrainMaximum << "|" << c.boxes.textureNumber << "|" << c.boxes.targetPolygon << "]";
+            << "[" << c.boxes.groundHeight << "|" << c.boxes.buildingHeight << "|"
+            << c.boxes.terrainMinimum << "|" << c.boxes.terrainMaximum << "|"
+            << c.boxes.textureNumber << "|" << c.boxes.targetPolygon << "]";
     }
 }
 
@@ -101,13 +101,15 @@ TEST(UpdateRequest, HeightBeyondTheRangeOfAFloatIsRefused) {
     // clang-format on
     for (const auto& c : cases) EXPECT_EQ(errorOf(c.boxes), c.message);
     // The largest float itself is a height.
-    EXPECT_EQ(*readUpdateRequest({"", "3.4028235e38", "", "", "", ""}).buildingHeight, 3.4028235e38f);
+    EXPECT_EQ(*readUpdateRequest({"", "3.4028235e38", "", "", "", ""}).buildingHeight,
+              3.4028235e38f);
 }
 
 TEST(UpdateRequest, GroundHeightIsReadStraightIntoAFloatBuildingHeightThroughADouble) {
     // Just above the midpoint between 1 and the next float: a float read rounds up, while the
     // double it gives is the midpoint itself, which then rounds to even, 1.
-    const UpdateRequest r = readUpdateRequest({"1.0000000596046448", "1.0000000596046448", "", "", "", ""});
+    const UpdateRequest r =
+        readUpdateRequest({"1.0000000596046448", "1.0000000596046448", "", "", "", ""});
     EXPECT_EQ(bitsOf(*r.groundHeight), 0x3F800001u);
     EXPECT_EQ(bitsOf(*r.buildingHeight), 0x3F800000u);
 }
@@ -134,8 +136,11 @@ TEST(UpdateRequest, TextureNumberIsRoundedHalfToEvenIntoASigned16BitWord) {
 
 TEST(UpdateRequest, TextureNumberOutsideASigned16BitWordIsRefused) {
     for (const char* text : {"32767.5", "-32769", "1e10"}) {
-        EXPECT_EQ(errorOf({"", "", "", "", text, "1"}),
-                  std::string("« Mettre la Texture n° » n'est pas un numéro de texture (de -32768 à 32767) : ") + text);
+        EXPECT_EQ(
+            errorOf({"", "", "", "", text, "1"}),
+            std::string(
+                "« Mettre la Texture n° » n'est pas un numéro de texture (de -32768 à 32767) : ") +
+                text);
     }
 }
 
@@ -147,7 +152,8 @@ TEST(UpdateRequest, TargetPolygonMatchesOnlyWholeNumbersFromOne) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(readUpdateRequest({"", "", "", "", "1", c.text}).targetPolygonNumber(), c.number) << c.text;
+        EXPECT_EQ(readUpdateRequest({"", "", "", "", "1", c.text}).targetPolygonNumber(), c.number)
+            << c.text;
     }
 }
 

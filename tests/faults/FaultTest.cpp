@@ -5,12 +5,12 @@
 // files each give a clear message, leave every earlier output byte for byte as it was and leave
 // no temporary file behind; so does an input cut right after it is opened, and one that loses its
 // name then is read to its end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -57,39 +57,81 @@ struct CommandRun {
 std::vector<CommandRun> commands() {
     const std::string city = test::exampleCity(), nightCity = test::exampleCity(true);
     std::vector<CommandRun> c;
-    c.push_back({"eha", Command::hexDump, "prog.exe", "Hello\r\n, world", {"prog.asc"}, {&CommandPaths::outputPath},
-                 false, [](const CommandPaths& p) {
+    c.push_back({"eha",
+                 Command::hexDump,
+                 "prog.exe",
+                 "Hello\r\n, world",
+                 {"prog.asc"},
+                 {&CommandPaths::outputPath},
+                 false,
+                 [](const CommandPaths& p) {
                      DumpTexts boxes;
                      boxes.showAscii = true;
                      return eha(p, boxes);
                  }});
-    c.push_back({"hae", Command::unhex, "prog.asc", "48656C6C6F *Hello\r\n0D0A\r\n", {"prog.bin"},
-                 {&CommandPaths::outputPath}, false, [](const CommandPaths& p) { return hae(p); }});
-    c.push_back({"dessine", Command::draw, "ville.psdl", city, {"ville$.txt", "ville_.txt", "ville2.wrl"},
-                 {&CommandPaths::outputPath, &CommandPaths::polygonTextPath, &CommandPaths::vrmlPath}, true,
-                 [](const CommandPaths& p) {
-                     DrawOptions options;
-                     options.writeVrml = true;
-                     options.keepReports = true;
-                     NoMap map;
-                     WindowState state;
-                     return dessine(p, options, map, state);
-                 }});
-    c.push_back({"genVRML", Command::vrml, "ville.psdl", city, {"ville.wrl"}, {&CommandPaths::vrmlPath}, true,
+    c.push_back({"hae",
+                 Command::unhex,
+                 "prog.asc",
+                 "48656C6C6F *Hello\r\n0D0A\r\n",
+                 {"prog.bin"},
+                 {&CommandPaths::outputPath},
+                 false,
+                 [](const CommandPaths& p) { return hae(p); }});
+    c.push_back(
+        {"dessine",
+         Command::draw,
+         "ville.psdl",
+         city,
+         {"ville$.txt", "ville_.txt", "ville2.wrl"},
+         {&CommandPaths::outputPath, &CommandPaths::polygonTextPath, &CommandPaths::vrmlPath},
+         true,
+         [](const CommandPaths& p) {
+             DrawOptions options;
+             options.writeVrml = true;
+             options.keepReports = true;
+             NoMap map;
+             WindowState state;
+             return dessine(p, options, map, state);
+         }});
+    c.push_back({"genVRML",
+                 Command::vrml,
+                 "ville.psdl",
+                 city,
+                 {"ville.wrl"},
+                 {&CommandPaths::vrmlPath},
+                 true,
                  [](const CommandPaths& p) {
                      WindowState state;
                      return genVRML(p, false, state);
                  }});
-    c.push_back({"modifie", Command::update, "ville.psdl", city, {"ville2.psdl"}, {&CommandPaths::outputPath}, true,
+    c.push_back({"modifie",
+                 Command::update,
+                 "ville.psdl",
+                 city,
+                 {"ville2.psdl"},
+                 {&CommandPaths::outputPath},
+                 true,
                  [](const CommandPaths& p) {
                      UpdateTexts boxes;
                      boxes.groundHeight = "5";
                      return modifie(p, boxes, 1);
                  }});
-    c.push_back({"vers_midtown", Command::toMidtown, "nuit.psdl", nightCity, {"nuit2.bin"},
-                 {&CommandPaths::outputPath}, true, [](const CommandPaths& p) { return vers_midtown(p); }});
+    c.push_back({"vers_midtown",
+                 Command::toMidtown,
+                 "nuit.psdl",
+                 nightCity,
+                 {"nuit2.bin"},
+                 {&CommandPaths::outputPath},
+                 true,
+                 [](const CommandPaths& p) { return vers_midtown(p); }});
     // A file that ends early is one of the check's findings, not a refusal.
-    c.push_back({"verifie", Command::check, "ville.psdl", city, {"ville-verif.txt"}, {&CommandPaths::outputPath}, false,
+    c.push_back({"verifie",
+                 Command::check,
+                 "ville.psdl",
+                 city,
+                 {"ville-verif.txt"},
+                 {&CommandPaths::outputPath},
+                 false,
                  [](const CommandPaths& p) {
                      WindowState state;
                      return verifie(p, false, state);
@@ -111,7 +153,8 @@ struct Scene {
     // Every earlier output byte for byte as it was, and nothing else in the folder.
     void expectUntouched() const {
         EXPECT_EQ(dir.names(), namesBefore);
-        for (const auto& [name, bytes] : earlier) EXPECT_EQ(test::readFile(dir.file(name)), bytes) << name;
+        for (const auto& [name, bytes] : earlier)
+            EXPECT_EQ(test::readFile(dir.file(name)), bytes) << name;
     }
     TempDir dir;
     CommandPaths paths;
@@ -145,7 +188,8 @@ TEST(OutputContract, TheTableNamesTheOutputsAsTheWindowDoes) {
         TempDir dir;
         const CommandPaths p = test::pathsFor(dir.file(c.inputName), c.naming);
         ASSERT_EQ(c.outputNames.size(), c.outputSlots.size());
-        for (size_t i = 0; i < c.outputNames.size(); ++i) EXPECT_EQ(p.*c.outputSlots[i], dir.file(c.outputNames[i]));
+        for (size_t i = 0; i < c.outputNames.size(); ++i)
+            EXPECT_EQ(p.*c.outputSlots[i], dir.file(c.outputNames[i]));
     }
 }
 
@@ -156,7 +200,8 @@ TEST(OutputContract, LongerOlderOutputsAreReplacedWhole) {
         Scene s(c, std::string(5000, 'x'));
         EXPECT_EQ(errorOf(c, s.paths).rfind("pas d'erreur", 0), 0u);
         EXPECT_EQ(s.dir.names(), s.namesBefore);
-        for (const auto& [name, bytes] : normal) EXPECT_EQ(test::readFile(s.dir.file(name)), bytes) << name;
+        for (const auto& [name, bytes] : normal)
+            EXPECT_EQ(test::readFile(s.dir.file(name)), bytes) << name;
     }
 }
 
@@ -167,8 +212,10 @@ TEST(OutputContract, AnOutputOverItsOwnInputIsRefusedBeforeAnythingIsWritten) {
             SCOPED_TRACE(c.name + " " + s.paths.*slot);
             CommandPaths p = s.paths;
             p.*slot = p.inputPath;
-            EXPECT_EQ(errorOf(c, p), "Le fichier de sortie « " + p.inputPath +
-                                         " » est le fichier d'entrée lui-même : commande refusée, rien n'a été écrit.");
+            EXPECT_EQ(
+                errorOf(c, p),
+                "Le fichier de sortie « " + p.inputPath +
+                    " » est le fichier d'entrée lui-même : commande refusée, rien n'a été écrit.");
             EXPECT_EQ(test::readFile(p.inputPath), c.input);
             s.expectUntouched();
         }
@@ -181,7 +228,8 @@ TEST(OutputContract, AMissingInputWritesNothing) {
         Scene s(c);
         std::filesystem::remove(s.paths.inputPath);
         std::erase(s.namesBefore, c.inputName);
-        EXPECT_EQ(errorOf(c, s.paths), "Impossible d'ouvrir « " + s.paths.inputPath + " » : fichier ou dossier introuvable");
+        EXPECT_EQ(errorOf(c, s.paths), "Impossible d'ouvrir « " + s.paths.inputPath +
+                                           " » : fichier ou dossier introuvable");
         s.expectUntouched();
     }
 }
@@ -189,7 +237,8 @@ TEST(OutputContract, AMissingInputWritesNothing) {
 TEST(OutputContract, ADiskThatFillsUpAnywhereLeavesEveryOlderOutput) {
     for (const CommandRun& c : commands()) {
         uint64_t largest = 0;
-        for (const auto& [name, bytes] : normalOutputs(c)) largest = std::max<uint64_t>(largest, bytes.size());
+        for (const auto& [name, bytes] : normalOutputs(c))
+            largest = std::max<uint64_t>(largest, bytes.size());
         // Full from the first byte, after one byte, and one byte before the largest output is done
         // (the other outputs of the command are then complete in their temporary files).
         for (uint64_t room : {uint64_t(0), uint64_t(1), largest - 1}) {
@@ -198,7 +247,8 @@ TEST(OutputContract, ADiskThatFillsUpAnywhereLeavesEveryOlderOutput) {
             const std::optional<std::string> message =
                 test::textWithFileSizeLimit(room, [&] { return errorOf(c, s.paths); });
             ASSERT_TRUE(message.has_value());
-            EXPECT_EQ(message->rfind("Impossible d'écrire « " + s.dir.path() + "/", 0), 0u) << *message;
+            EXPECT_EQ(message->rfind("Impossible d'écrire « " + s.dir.path() + "/", 0), 0u)
+                << *message;
             EXPECT_NE(message->find(" » : fichier trop grand"), std::string::npos) << *message;
             s.expectUntouched();
         }
@@ -252,7 +302,8 @@ TEST(OutputContract, AFolderThatRefusesNewFilesLeavesTheEarlierOutputs) {
             std::filesystem::permissions(s.dir.file(name), std::filesystem::perms(0666));
         }
         const std::optional<std::string> message = runInUnwritableFolder(c, s);
-        if (!message) GTEST_SKIP() << "le dossier reste inscriptible ici (pas d'utilisateur sans droits)";
+        if (!message)
+            GTEST_SKIP() << "le dossier reste inscriptible ici (pas d'utilisateur sans droits)";
         EXPECT_EQ(message->rfind("Impossible de créer « " + s.dir.path() + "/", 0), 0u) << *message;
         EXPECT_NE(message->find(" » : accès refusé"), std::string::npos) << *message;
         s.expectUntouched();
@@ -263,7 +314,7 @@ TEST(OutputContract, AFolderThatRefusesNewFilesLeavesTheEarlierOutputs) {
 std::function<void(const std::string& path)> g_afterOpen;
 
 class InputChangedAfterOpen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FileByteSource::afterOpenForTesting([](const std::string& path) {
             if (g_afterOpen) g_afterOpen(path);
@@ -284,7 +335,8 @@ TEST_F(InputChangedAfterOpen, PsdlCommandsReportACutAndKeepTheEarlierOutputs) {
         g_afterOpen = [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 79), 0); };
         const std::string message = errorOf(c, s.paths);
         g_afterOpen = nullptr;
-        EXPECT_EQ(message, "Fichier PSDL tronqué (« " + s.paths.inputPath + " ») : octet 77, nom de la texture 1 attendu");
+        EXPECT_EQ(message, "Fichier PSDL tronqué (« " + s.paths.inputPath +
+                               " ») : octet 77, nom de la texture 1 attendu");
         test::writeFile(s.paths.inputPath, c.input);
         s.expectUntouched();
     }
@@ -302,7 +354,8 @@ TEST_F(InputChangedAfterOpen, CommandsWhoseInputLosesItsNameFinishFromTheOpenFil
         std::vector<std::string> expected = s.namesBefore;
         std::erase(expected, c.inputName);
         EXPECT_EQ(s.dir.names(), expected);
-        for (const auto& [name, bytes] : normal) EXPECT_EQ(test::readFile(s.dir.file(name)), bytes) << name;
+        for (const auto& [name, bytes] : normal)
+            EXPECT_EQ(test::readFile(s.dir.file(name)), bytes) << name;
     }
 }
 
@@ -310,7 +363,8 @@ TEST(OutputContract, AnInputThatIsNotARegularFileIsRefusedBeforeAnyOutput) {
     // A pipe with no writer would hang, the devices never end; a link is followed to what it names.
     const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> inputs = {
         {"tube nommé", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
-        {"lien vers /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"lien vers /dev/zero",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
         {"lien vers /dev/urandom",
          [](const std::string& path) { std::filesystem::create_symlink("/dev/urandom", path); }},
         {"lien vers un tube",
@@ -326,8 +380,8 @@ TEST(OutputContract, AnInputThatIsNotARegularFileIsRefusedBeforeAnyOutput) {
             std::filesystem::remove(s.paths.inputPath);
             make(s.paths.inputPath);
             s.namesBefore = s.dir.names();
-            EXPECT_EQ(errorOf(c, s.paths),
-                      "Impossible de lire « " + s.paths.inputPath + " » : ce n'est pas un fichier ordinaire");
+            EXPECT_EQ(errorOf(c, s.paths), "Impossible de lire « " + s.paths.inputPath +
+                                               " » : ce n'est pas un fichier ordinaire");
             s.expectUntouched();
         }
     }
@@ -344,7 +398,7 @@ CommandRun renamed(CommandRun c, const std::string& base) {
 // Each case runs with unnamed temporary files and with named ones (where a folder refuses the
 // unnamed kind).
 class BothTemporaryKinds : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override { AtomicOutputFile::useNamedTemporariesForTesting(GetParam()); }
     void TearDown() override { AtomicOutputFile::useNamedTemporariesForTesting(false); }
 };
@@ -370,7 +424,8 @@ TEST_P(BothTemporaryKinds, OutputNamesUpToTheLongestLegalOneAreWritten) {
             EXPECT_EQ(status.rfind("pas d'erreur", 0), 0u) << status;
             EXPECT_EQ(s.dir.names(), s.namesBefore);
             for (size_t i = 0; i < c.outputNames.size(); ++i) {
-                EXPECT_EQ(test::readFile(s.dir.file(c.outputNames[i])), normal.at(c.outputNames[i])) << i;
+                EXPECT_EQ(test::readFile(s.dir.file(c.outputNames[i])), normal.at(c.outputNames[i]))
+                    << i;
             }
         }
     }
@@ -412,7 +467,8 @@ TEST_P(BothTemporaryKinds, AWriteProtectedOutputIsNotReplacedNorAnyOther) {
         // Made read-only by its owner: kept even when the system would let us write it (as root).
         const std::string kept = s.dir.file(c.outputNames.back());
         std::filesystem::permissions(kept, std::filesystem::perms(0444));
-        EXPECT_EQ(errorOf(c, s.paths), "Impossible de remplacer « " + kept + " » : fichier protégé en écriture");
+        EXPECT_EQ(errorOf(c, s.paths),
+                  "Impossible de remplacer « " + kept + " » : fichier protégé en écriture");
         EXPECT_EQ(modeOf(kept), std::filesystem::perms(0444));
         s.expectUntouched();
     }

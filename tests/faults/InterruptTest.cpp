@@ -39,7 +39,8 @@ pid_t startCli(const std::string& input) {
     if (child == 0) {
         defaultSignals();
         const std::string cli = test::cliPath();
-        ::execl(cli.c_str(), cli.c_str(), "hexdump", "--ascii", input.c_str(), static_cast<char*>(nullptr));
+        ::execl(cli.c_str(), cli.c_str(), "hexdump", "--ascii", input.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     return child;
@@ -106,7 +107,8 @@ TEST(InterruptedDump, LeavesOnlyTheFilesThatWereThere) {
         {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(::strsignal(c.signal)) + (c.namedTemporaries ? ", nommé" : ", sans nom"));
+        SCOPED_TRACE(std::string(::strsignal(c.signal)) +
+                     (c.namedTemporaries ? ", nommé" : ", sans nom"));
         TempDir dir;
         const std::string input = dir.file("gros.bin");
         const std::string output = dir.file("gros.asc");
@@ -116,10 +118,12 @@ TEST(InterruptedDump, LeavesOnlyTheFilesThatWereThere) {
         test::writeFile(output, "ancien vidage\r\n");
         const auto namesBefore = dir.names();
 
-        const pid_t child = c.namedTemporaries ? startNamedTemporaryDump(input, output) : startCli(input);
+        const pid_t child =
+            c.namedTemporaries ? startNamedTemporaryDump(input, output) : startCli(input);
         ASSERT_GT(child, 0);
         const bool underWay = dumpUnderWay(child, dir.path(), input);
-        // Stopped, the child is surely half-way when the signal comes (it acts on it when continued).
+        // Stopped, the child is surely half-way when the signal comes (it acts on it when
+        // continued).
         ::kill(child, SIGSTOP);
         if (underWay) {
             EXPECT_EQ(hasTemporaryName(dir), c.namedTemporaries);
@@ -147,7 +151,8 @@ TEST(InterruptsHeld, ASignalDuringTheHoldWaitsForItsEnd) {
     for (const bool fromAnotherThread : {false, true}) {
         SCOPED_TRACE(fromAnotherThread ? "autre fil" : "même fil");
         TempDir dir;
-        const std::string hidden = dir.file(".quarlex-essai"), reached = dir.file("fin de la retenue");
+        const std::string hidden = dir.file(".quarlex-essai"),
+                          reached = dir.file("fin de la retenue");
         const pid_t child = ::fork();
         if (child == 0) {
             defaultSignals();

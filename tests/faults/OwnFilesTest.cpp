@@ -1,13 +1,12 @@
 // The drawing and the VRML export write nothing of their own beside the input: files of the
 // names their lists once had (a user's file, a link out of the folder, a named pipe) stay as
 // they are, and several runs on one input at once each write whole, correct files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <map>
@@ -69,30 +68,40 @@ TEST(OwnFiles, FilesOfTheOldListNamesAreLeftAsTheyAre) {
         for (const char* name : {"ville.vtx.txt", "ville.pol.txt"}) {
             const std::string path = dir.file(name), target = outside.file(name);
             switch (kind) {
-                case Kind::ownFile: test::writeFile(path, "mes listes\r\n"); break;
+                case Kind::ownFile:
+                    test::writeFile(path, "mes listes\r\n");
+                    break;
                 case Kind::linkOutOfTheFolder:
                     test::writeFile(target, "hors du dossier\r\n");
                     std::filesystem::create_symlink(target, path);
                     break;
-                case Kind::namedPipe: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
+                case Kind::namedPipe:
+                    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+                    break;
             }
         }
 
-        EXPECT_EQ(exitCodeOf(startCli({"draw", "--keep-report", "--vrml", dir.file("ville.psdl")})), 0);
+        EXPECT_EQ(exitCodeOf(startCli({"draw", "--keep-report", "--vrml", dir.file("ville.psdl")})),
+                  0);
         EXPECT_EQ(exitCodeOf(startCli({"vrml", dir.file("ville.psdl")})), 0);
 
         for (const char* name : {"ville.vtx.txt", "ville.pol.txt"}) {
             const std::string path = dir.file(name);
             switch (kind) {
-                case Kind::ownFile: EXPECT_EQ(test::readFile(path), "mes listes\r\n"); break;
+                case Kind::ownFile:
+                    EXPECT_EQ(test::readFile(path), "mes listes\r\n");
+                    break;
                 case Kind::linkOutOfTheFolder:
                     EXPECT_TRUE(std::filesystem::is_symlink(path));
                     EXPECT_EQ(test::readFile(outside.file(name)), "hors du dossier\r\n");
                     break;
-                case Kind::namedPipe: EXPECT_TRUE(std::filesystem::is_fifo(path)); break;
+                case Kind::namedPipe:
+                    EXPECT_TRUE(std::filesystem::is_fifo(path));
+                    break;
             }
         }
-        for (const char* name : kOutputs) EXPECT_EQ(test::readFile(dir.file(name)), normal.at(name)) << name;
+        for (const char* name : kOutputs)
+            EXPECT_EQ(test::readFile(dir.file(name)), normal.at(name)) << name;
     }
 }
 
@@ -104,10 +113,13 @@ TEST(OwnFiles, RunsOnOneInputAtOnceEachWriteWholeFiles) {
         test::writeFile(dir.file("ville.psdl"), test::exampleCity());
         std::vector<pid_t> runs;
         runs.push_back(startCli({"vrml", dir.file("ville.psdl")}));
-        for (int i = 0; i < 8; ++i) runs.push_back(startCli({"draw", "--keep-report", "--vrml", dir.file("ville.psdl")}));
+        for (int i = 0; i < 8; ++i)
+            runs.push_back(startCli({"draw", "--keep-report", "--vrml", dir.file("ville.psdl")}));
         for (pid_t pid : runs) EXPECT_EQ(exitCodeOf(pid), 0);
-        for (const char* name : kOutputs) EXPECT_EQ(test::readFile(dir.file(name)), normal.at(name)) << name;
-        std::vector<std::string> expected{"ville$.txt", "ville.psdl", "ville.wrl", "ville2.wrl", "ville_.txt"};
+        for (const char* name : kOutputs)
+            EXPECT_EQ(test::readFile(dir.file(name)), normal.at(name)) << name;
+        std::vector<std::string> expected{"ville$.txt", "ville.psdl", "ville.wrl", "ville2.wrl",
+                                          "ville_.txt"};
         EXPECT_EQ(dir.names(), expected);
     }
 }

@@ -63,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const BoxNumber<double> d = parseBoxDouble(text);
     const BoxNumber<float> f = parseBoxFloat(text);
     if (plain.empty()) {
-        check(d.status == BoxNumberStatus::notANumber, "texte hors grammaire lu comme nombre : [" + text + "]");
-        check(f.status == BoxNumberStatus::notANumber, "texte hors grammaire lu comme float : [" + text + "]");
+        check(d.status == BoxNumberStatus::notANumber,
+              "texte hors grammaire lu comme nombre : [" + text + "]");
+        check(f.status == BoxNumberStatus::notANumber,
+              "texte hors grammaire lu comme float : [" + text + "]");
         try {
             boxDouble(text, "Essai");
             fuzz::fail("boxDouble accepte [" + text + "]");

@@ -3,12 +3,12 @@
 // each of them in its totals once, and ends its text with the summary of those totals.
 #include <string>
 
+#include "check/CheckPass.h"
+#include "check/CheckText.h"
 #include "common/ByteIo.h"
 #include "common/Error.h"
 #include "common/Windows1252.h"
 #include "fuzz/FuzzSupport.h"
-#include "check/CheckPass.h"
-#include "check/CheckText.h"
 
 using namespace quarlex;
 using quarlex::fuzz::check;
@@ -17,7 +17,7 @@ namespace {
 
 // Keeps the properties of the findings as they come, then hands them on to the text form.
 class Watch final : public CheckSink {
-public:
+  public:
     Watch(CheckSink& next, uint64_t size) : next_(next), size_(size) {}
     void start(const CheckHead& head) override {
         check(!started_, "début donné deux fois");
@@ -37,17 +37,19 @@ public:
         next_.finding(f);
     }
     void unparsed(const UnparsedBytes& bytes) override {
-        check(bytes.offset + bytes.length == size_, "octets non lus qui ne vont pas jusqu'à la fin");
+        check(bytes.offset + bytes.length == size_,
+              "octets non lus qui ne vont pas jusqu'à la fin");
         next_.unparsed(bytes);
     }
     void finish(const CheckTotals& totals) override {
         check(started_, "fin sans début");
-        for (int i = 0; i < kSeverityCount; ++i) check(totals.bySeverity[i] == counts[i], "totaux faux");
+        for (int i = 0; i < kSeverityCount; ++i)
+            check(totals.bySeverity[i] == counts[i], "totaux faux");
         next_.finish(totals);
     }
     int64_t counts[kSeverityCount] = {};
 
-private:
+  private:
     CheckSink& next_;
     uint64_t size_;
     bool started_ = false;
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string summary = toWindows1252(checkSummaryText(totals)) + "\r\n";
     check(text.bytes.find(summary) != std::string::npos, "texte sans son résumé");
-    check(text.bytes.size() >= 2 && text.bytes.compare(text.bytes.size() - 2, 2, "\r\n") == 0, "texte sans CR LF final");
+    check(text.bytes.size() >= 2 && text.bytes.compare(text.bytes.size() - 2, 2, "\r\n") == 0,
+          "texte sans CR LF final");
     return 0;
 }

@@ -14,6 +14,8 @@
 #include "common/ByteIo.h"
 #include "common/Error.h"
 #include "common/SpillBuffer.h"
+#include "draw/DrawPass.h"
+#include "draw/MapRequests.h"
 #include "edit/ConvertPass.h"
 #include "edit/UnitRandom.h"
 #include "edit/UpdatePass.h"
@@ -21,8 +23,6 @@
 #include "fuzz/FuzzSupport.h"
 #include "hex/DumpWriter.h"
 #include "hex/HexTextReader.h"
-#include "draw/DrawPass.h"
-#include "draw/MapRequests.h"
 #include "vrml/VrmlExport.h"
 #include "vrml/VrmlLineFile.h"
 
@@ -88,14 +88,15 @@ inline PassResult drawPass(const DrawCase& c, const std::string& name, MapReques
         if (c.options.writeVrml) {
             MemoryByteSource first(c.bytes, name);
             indexLines.emplace(name);  // held in memory: a fuzz input is far below its bound
-            vrml.emplace(wrl, countVrmlFaces(first, c.options.midnightForm, kBufferSize), *indexLines, kBufferSize);
+            vrml.emplace(wrl, countVrmlFaces(first, c.options.midnightForm, kBufferSize),
+                         *indexLines, kBufferSize);
             outputs.vrml = &*vrml;
         }
         MemoryByteSource source(c.bytes, name);
         // On the calling thread: threads cost more than the pass on a fuzz input (the threaded path
         // runs in fuzz_commands, through the command).
-        const DrawResult result =
-            drawPsdl(source, c.options.midnightForm, map, outputs, kBufferSize, DrawThreads::callerOnly);
+        const DrawResult result = drawPsdl(source, c.options.midnightForm, map, outputs,
+                                           kBufferSize, DrawThreads::callerOnly);
         if (vrml) vrml->finish();
         r.polygonCount = r.outlines.polygonCount = result.polygonCount;
         r.outputs = {report.bytes, outlineFile.bytes, wrl.bytes};
@@ -137,13 +138,15 @@ struct UpdateCase {
 };
 
 inline UpdateCase updateCase(InputBytes& input) {
-    static const char* const kTexts[] = {"",     "",   "",    "5",     "-3,5", "0",     "12.5", "1e3",   "abc",
-                                         " 7 ", "2",  "-1",  "40000", "1e39", "0.5",   "20",   "3.5",   "$",
-                                         "1",   "10", "-0", "2.5",   "1e308", "-1e308", ",",  "32767", "-32768.5"};
+    static const char* const kTexts[] = {"",    "",      "",       "5", "-3,5",  "0",       "12.5",
+                                         "1e3", "abc",   " 7 ",    "2", "-1",    "40000",   "1e39",
+                                         "0.5", "20",    "3.5",    "$", "1",     "10",      "-0",
+                                         "2.5", "1e308", "-1e308", ",", "32767", "-32768.5"};
     constexpr size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
     UpdateCase c;
-    std::string* fields[] = {&c.boxes.groundHeight, &c.boxes.buildingHeight, &c.boxes.terrainMinimum,
-                             &c.boxes.terrainMaximum, &c.boxes.textureNumber, &c.boxes.targetPolygon};
+    std::string* fields[] = {&c.boxes.groundHeight,   &c.boxes.buildingHeight,
+                             &c.boxes.terrainMinimum, &c.boxes.terrainMaximum,
+                             &c.boxes.textureNumber,  &c.boxes.targetPolygon};
     for (std::string* field : fields) *field = kTexts[input.byte() % kTextCount];
     c.earlier = input.byte() & 1;
     c.bytes = input.rest();
@@ -193,7 +196,8 @@ struct DumpCase {
 };
 
 inline DumpCase dumpCase(InputBytes& input) {
-    static const char* const kSkips[] = {"0", "0", "1", "3", "2.7", "0.5", "-2", "100000", "abc", ""};
+    static const char* const kSkips[] = {"0",   "0",  "1",      "3",   "2.7",
+                                         "0.5", "-2", "100000", "abc", ""};
     static const char* const kLines[] = {"32", "1", "4", "2.5", "0", "-3", "16", "7", "1e30", "x"};
     static const char* const kGroups[] = {"0", "0", "1", "2", "3.5", "-1", "5", "1e30"};
     DumpCase c;
@@ -210,8 +214,8 @@ inline DumpCase dumpCase(InputBytes& input) {
 }
 
 // heldLimit: the room for the later part of a line, beyond which its bytes are read again.
-inline PassResult dumpPass(const DumpCase& c, const std::string& name, size_t heldLimit = kDumpHeldLimit,
-                           size_t bufferSize = kBufferSize) {
+inline PassResult dumpPass(const DumpCase& c, const std::string& name,
+                           size_t heldLimit = kDumpHeldLimit, size_t bufferSize = kBufferSize) {
     return runPass([&](PassResult& r) {
         const DumpOptions options = dumpOptionsFromTexts(c.boxes);
         MemoryByteSource source(c.bytes, name);
@@ -237,8 +241,8 @@ inline HexTextCase hexTextCase(InputBytes& input) {
     return c;
 }
 
-inline PassResult hexTextPass(const HexTextCase& c, const std::string& name, size_t readBuffer = kBufferSize,
-                              size_t writeBuffer = kBufferSize) {
+inline PassResult hexTextPass(const HexTextCase& c, const std::string& name,
+                              size_t readBuffer = kBufferSize, size_t writeBuffer = kBufferSize) {
     return runPass([&](PassResult& r) {
         MemoryByteSource source(c.text, name);
         BufferedReader in(source, readBuffer);

@@ -15,9 +15,9 @@
 #include "commands/Modifie.h"
 #include "commands/VersMidtown.h"
 #include "commands/WindowState.h"
+#include "draw/MapRequests.h"
 #include "fuzz/CommandPasses.h"
 #include "fuzz/FuzzSupport.h"
-#include "draw/MapRequests.h"
 
 using namespace quarlex;
 using quarlex::fuzz::check;
@@ -48,7 +48,8 @@ bool isEarlierState(const WindowState& s) {
 
 // Runs the command on the files and checks it against the pass.
 template <typename Command>
-void runAndCompare(const Run& run, const std::string& input, const std::string& successText, Command command) {
+void runAndCompare(const Run& run, const std::string& input, const std::string& successText,
+                   Command command) {
     fuzz::writeWholeFile(run.paths.inputPath, input);
     const fuzz::OutputFiles outputs(run.outputPaths, run.earlier);
     std::string status;
@@ -56,7 +57,8 @@ void runAndCompare(const Run& run, const std::string& input, const std::string& 
         status = command();
     } catch (const Error& e) {
         check(!run.expected.ok, std::string("commande refusée où la passe réussit : ") + e.what());
-        check(e.what() == run.expected.message, std::string("message différent de celui de la passe : ") + e.what());
+        check(e.what() == run.expected.message,
+              std::string("message différent de celui de la passe : ") + e.what());
         outputs.checkUnchanged({run.paths.inputPath}, e.what());
         return;
     }
@@ -97,11 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             NoMap passMap, commandMap;
             run.expected = fuzz::drawPass(c, run.paths.inputPath, passMap);
             WindowState state = earlierState();
-            runAndCompare(run, c.bytes, "Dessin généré.", [&] { return dessine(run.paths, c.options, commandMap, state); });
+            runAndCompare(run, c.bytes, "Dessin généré.",
+                          [&] { return dessine(run.paths, c.options, commandMap, state); });
             if (!run.expected.ok) {
                 check(isEarlierState(state), "état de la fenêtre changé par un dessin refusé");
             } else {
-                check(state.polygonCount == run.expected.polygonCount, "polygonCount différent de celui de la passe");
+                check(state.polygonCount == run.expected.polygonCount,
+                      "polygonCount différent de celui de la passe");
                 check(state.polygonOutlines == run.expected.outlines.polygonOutlines,
                       "contours de la fenêtre différents de ceux de la passe");
             }
@@ -116,12 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::vrmlPass(c, run.paths.inputPath);
             WindowState state = earlierState();
-            runAndCompare(run, c.bytes, "VRML généré.", [&] { return genVRML(run.paths, c.midnight, state); });
+            runAndCompare(run, c.bytes, "VRML généré.",
+                          [&] { return genVRML(run.paths, c.midnight, state); });
             if (!run.expected.ok) {
                 check(isEarlierState(state), "état de la fenêtre changé par un VRML refusé");
             } else {
-                check(state.polygonCount == run.expected.polygonCount, "polygonCount différent de celui de la passe");
-                for (int64_t p = 0; p <= state.polygonCount; ++p) check(state.outline(p).empty(), "contour non vidé");
+                check(state.polygonCount == run.expected.polygonCount,
+                      "polygonCount différent de celui de la passe");
+                for (int64_t p = 0; p <= state.polygonCount; ++p)
+                    check(state.outline(p).empty(), "contour non vidé");
             }
             break;
         }
@@ -134,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::updatePass(c, run.paths.inputPath);
             runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 modifié.",
-                  [&] { return modifie(run.paths, c.boxes, fuzz::kUpdateSeed); });
+                          [&] { return modifie(run.paths, c.boxes, fuzz::kUpdateSeed); });
             break;
         }
         case 3: {
@@ -145,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.written = {true};
             run.earlier = c.earlier;
             run.expected = fuzz::convertPass(c, run.paths.inputPath);
-            runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 Converti.", [&] { return vers_midtown(run.paths); });
+            runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 Converti.",
+                          [&] { return vers_midtown(run.paths); });
             break;
         }
         case 4: {
@@ -156,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.written = {true};
             run.earlier = c.earlier;
             run.expected = fuzz::dumpPass(c, run.paths.inputPath);
-            runAndCompare(run, c.bytes, "Fichier " + run.paths.outputPath + " généré.", [&] { return eha(run.paths, c.boxes); });
+            runAndCompare(run, c.bytes, "Fichier " + run.paths.outputPath + " généré.",
+                          [&] { return eha(run.paths, c.boxes); });
             break;
         }
         default: {
@@ -167,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.written = {true};
             run.earlier = c.earlier;
             run.expected = fuzz::hexTextPass(c, run.paths.inputPath);
-            runAndCompare(run, c.text, "Fichier " + run.paths.outputPath + " généré.", [&] { return hae(run.paths); });
+            runAndCompare(run, c.text, "Fichier " + run.paths.outputPath + " généré.",
+                          [&] { return hae(run.paths); });
             break;
         }
     }

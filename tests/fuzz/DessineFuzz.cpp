@@ -1,9 +1,9 @@
 // The pass of "&Dessiner" on any bytes, in memory, in both forms, with and without the VRML file:
 // it succeeds exactly when the file starts with the magic of the form chosen and the PSDL reader
-// reads it to its end; otherwise it refuses the form or gives the reader's message. After a success the outline strings are number triples (some after a ":"),
-// the outline file holds them line by line, the report and the VRML file are whole text files,
-// and the viewer accepts every polygon number. (What the command adds on files, the fuzz_commands
-// target checks.)
+// reads it to its end; otherwise it refuses the form or gives the reader's message. After a success
+// the outline strings are number triples (some after a ":"), the outline file holds them line by
+// line, the report and the VRML file are whole text files, and the viewer accepts every polygon
+// number. (What the command adds on files, the fuzz_commands target checks.)
 #include <string>
 #include <vector>
 
@@ -50,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r.ok) {
         fuzz::checkMessage(r.message);
         if (verdict.formRefused) {
-            check(fuzz::isFormRefusal(r.message, name), "forme refusée sans le dire : " + r.message);
+            check(fuzz::isFormRefusal(r.message, name),
+                  "forme refusée sans le dire : " + r.message);
         } else {
             check(!verdict.file, "dessin refusé sur un fichier lisible : " + r.message);
-            check(r.message == verdict.message, "message différent de celui du lecteur : " + r.message);
+            check(r.message == verdict.message,
+                  "message différent de celui du lecteur : " + r.message);
         }
         return 0;
     }
@@ -61,9 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!verdict.formRefused, "dessin réussi sur un fichier de l'autre forme");
     check(map.viewSet(), "vue jamais mise en place");
     const PsdlFile& f = *verdict.file;
-    check(r.polygonCount == int64_t(f.polygons.size()), "polygonCount différent du nombre de polygones");
+    check(r.polygonCount == int64_t(f.polygons.size()),
+          "polygonCount différent du nombre de polygones");
     const auto& outlines = r.outlines.polygonOutlines;
-    check(outlines.size() == f.polygons.size() + 1 && outlines[0].empty(), "contours mal numérotés");
+    check(outlines.size() == f.polygons.size() + 1 && outlines[0].empty(),
+          "contours mal numérotés");
     std::string outlineFile;
     for (size_t p = 1; p < outlines.size(); ++p) {
         check(isOutlineString(outlines[p]), "contour mal formé : " + outlines[p]);
@@ -71,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(r.outputs[1] == outlineFile, "le fichier _.txt ne reprend pas les contours");
     const std::string& report = r.outputs[0];
-    check(report.size() >= 2 && report.compare(report.size() - 2, 2, "\r\n") == 0, "rapport sans CR LF final");
+    check(report.size() >= 2 && report.compare(report.size() - 2, 2, "\r\n") == 0,
+          "rapport sans CR LF final");
     if (c.options.writeVrml) {
         const std::string& wrl = r.outputs[2];
         check(wrl.rfind("#VRML V2.0 utf8\r\n", 0) == 0, "fichier VRML sans son en-tête");
@@ -81,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The viewer takes every polygon of the map.
     if (!f.polygons.empty() && f.polygons.size() <= 200) {
         test::RecordingSurface surface;
-        const auto message = voirpol("1-" + std::to_string(f.polygons.size()), r.outlines, c.options.midnightForm, surface);
+        const auto message = voirpol("1-" + std::to_string(f.polygons.size()), r.outlines,
+                                     c.options.midnightForm, surface);
         check(!message, "le visualiseur refuse les polygones du dessin");
     }
     return 0;

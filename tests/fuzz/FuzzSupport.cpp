@@ -115,7 +115,8 @@ void checkFolderHolds(std::vector<std::string> expected, const std::string& when
 
 }  // namespace
 
-OutputFiles::OutputFiles(std::vector<std::string> paths, unsigned earlierMask) : paths_(std::move(paths)) {
+OutputFiles::OutputFiles(std::vector<std::string> paths, unsigned earlierMask)
+    : paths_(std::move(paths)) {
     for (size_t i = 0; i < paths_.size(); ++i) {
         Earlier e;
         if (earlierMask & (1u << i)) {
@@ -127,7 +128,8 @@ OutputFiles::OutputFiles(std::vector<std::string> paths, unsigned earlierMask) :
     }
 }
 
-void OutputFiles::checkUnchanged(const std::vector<std::string>& others, const std::string& message) const {
+void OutputFiles::checkUnchanged(const std::vector<std::string>& others,
+                                 const std::string& message) const {
     std::vector<std::string> expected;
     for (const auto& o : others) expected.push_back(baseName(o));
     for (size_t i = 0; i < paths_.size(); ++i) {
@@ -136,7 +138,8 @@ void OutputFiles::checkUnchanged(const std::vector<std::string>& others, const s
             check(exists(paths_[i]) && readWholeFile(paths_[i]) == earlier_[i].bytes,
                   "commande refusée (" + message + ") mais " + paths_[i] + " a changé");
         } else {
-            check(!exists(paths_[i]), "commande refusée (" + message + ") mais " + paths_[i] + " a été créé");
+            check(!exists(paths_[i]),
+                  "commande refusée (" + message + ") mais " + paths_[i] + " a été créé");
         }
     }
     checkFolderHolds(expected, "après la commande refusée (" + message + ")");
@@ -152,7 +155,8 @@ void OutputFiles::checkOnly(const std::vector<std::string>& others,
 
 void checkMessage(const std::string& message) {
     check(!message.empty(), "message d'erreur vide");
-    check(message.find('\n') == std::string::npos, "message d'erreur sur plusieurs lignes : " + message);
+    check(message.find('\n') == std::string::npos,
+          "message d'erreur sur plusieurs lignes : " + message);
 }
 
 }  // namespace quarlex::fuzz

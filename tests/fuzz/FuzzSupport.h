@@ -14,12 +14,13 @@ namespace quarlex::fuzz {
 // Prints the property that does not hold and aborts.
 [[noreturn]] void fail(const std::string& what);
 inline void check(bool holds, const std::string& what) {
-    if (!holds) [[unlikely]] fail(what);
+    if (!holds) [[unlikely]]
+        fail(what);
 }
 
 // The bytes of the input, taken from the front: option bytes first, the rest as a file.
 class InputBytes {
-public:
+  public:
     InputBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
     std::string rest() {
@@ -28,7 +29,7 @@ public:
         return out;
     }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
@@ -48,18 +49,19 @@ bool exists(const std::string& path);
 // The outputs of one command run: some are given an earlier content before the run (a file
 // from an older run), the others are absent.
 class OutputFiles {
-public:
+  public:
     // Writes the earlier content of the outputs whose bit is set in `earlierMask`.
     OutputFiles(std::vector<std::string> paths, unsigned earlierMask);
     // After a refused run: every output exactly as it was, and nothing else in the folder
     // but `others` (the input).
     void checkUnchanged(const std::vector<std::string>& others, const std::string& message) const;
     // After a successful run: nothing in the folder but `others` and `outputsKept`.
-    void checkOnly(const std::vector<std::string>& others, const std::vector<std::string>& outputsKept) const;
+    void checkOnly(const std::vector<std::string>& others,
+                   const std::vector<std::string>& outputsKept) const;
     const std::vector<std::string>& paths() const { return paths_; }
     bool hadEarlier(size_t i) const { return earlier_[i].has_value; }
 
-private:
+  private:
     struct Earlier {
         bool has_value = false;
         std::string bytes;

@@ -22,18 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r.ok) {
         fuzz::checkMessage(r.message);
         if (verdict.formRefused) {
-            check(fuzz::isFormRefusal(r.message, name), "forme refusée sans le dire : " + r.message);
+            check(fuzz::isFormRefusal(r.message, name),
+                  "forme refusée sans le dire : " + r.message);
         } else {
             check(!verdict.file, "VRML refusé sur un fichier lisible : " + r.message);
-            check(r.message == verdict.message, "message différent de celui du lecteur : " + r.message);
+            check(r.message == verdict.message,
+                  "message différent de celui du lecteur : " + r.message);
         }
         return 0;
     }
     check(verdict.file.has_value(), "VRML réussi sur un fichier illisible : " + verdict.message);
     check(!verdict.formRefused, "VRML réussi sur un fichier de l'autre forme");
-    check(r.polygonCount == int64_t(verdict.file->polygons.size()), "nombre de polygones différent de celui du lecteur");
+    check(r.polygonCount == int64_t(verdict.file->polygons.size()),
+          "nombre de polygones différent de celui du lecteur");
     const std::string& wrl = r.outputs[0];
     check(wrl.rfind("#VRML V2.0 utf8\r\n", 0) == 0, "fichier VRML sans son en-tête");
-    check(wrl.size() >= 2 && wrl.compare(wrl.size() - 2, 2, "\r\n") == 0, "fichier VRML sans CR LF final");
+    check(wrl.size() >= 2 && wrl.compare(wrl.size() - 2, 2, "\r\n") == 0,
+          "fichier VRML sans CR LF final");
     return 0;
 }

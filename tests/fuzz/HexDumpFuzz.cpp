@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(reread.ok && reread.outputs[0] == dump, "le vidage diffère quand les lignes sont relues");
 
     // Lines: each ends with CR LF and holds no other CR or LF.
-    check(dump.size() >= 2 && dump.compare(dump.size() - 2, 2, "\r\n") == 0, "dernière ligne sans CR LF");
+    check(dump.size() >= 2 && dump.compare(dump.size() - 2, 2, "\r\n") == 0,
+          "dernière ligne sans CR LF");
     size_t lines = 0;
     for (size_t i = 0; i < dump.size(); ++i) {
         if (dump[i] == '\n') {
@@ -66,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double skipValue = std::max(0.0, std::floor(parseBoxDouble(boxes.headerSkip).value));
     const uint64_t skip = uint64_t(skipValue);
     const uint64_t total = std::max<uint64_t>(skip, bytes.size());
-    const std::string totalLine = toWindows1252("* Nombre d'octets total : décimal=") + decimalText(int64_t(total)) +
-                                  " - hexa=" + upperHex(total) + "\r\n";
+    const std::string totalLine = toWindows1252("* Nombre d'octets total : décimal=") +
+                                  decimalText(int64_t(total)) + " - hexa=" + upperHex(total) +
+                                  "\r\n";
     const size_t lastLine = dump.rfind('\n', dump.size() - 3);
     check(dump.substr(lastLine + 1) == totalLine, "ligne du total : " + dump.substr(lastLine + 1));
 

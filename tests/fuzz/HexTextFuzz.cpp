@@ -73,14 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<std::string> expected = plainReading(c.text);
     const std::string big = decode(c, fuzz::kBufferSize, fuzz::kBufferSize);
     if (expected) {
-        check(big == "OK " + *expected, "texte accepté mal lu, ou refusé à tort : " + big.substr(0, 300));
+        check(big == "OK " + *expected,
+              "texte accepté mal lu, ou refusé à tort : " + big.substr(0, 300));
     } else {
         check(big.compare(0, 7, "ERREUR ") == 0, "texte hors format accepté");
         fuzz::checkMessage(big.substr(7));
     }
     // Chunk edges inside address fields, digit blocks and CR LF pairs change nothing.
     for (size_t buffer : {size_t(16), size_t(33)}) {
-        check(decode(c, buffer, 64) == big, "lecture par tampon de " + std::to_string(buffer) + " différente");
+        check(decode(c, buffer, 64) == big,
+              "lecture par tampon de " + std::to_string(buffer) + " différente");
     }
     return 0;
 }

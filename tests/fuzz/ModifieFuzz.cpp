@@ -21,9 +21,7 @@ using quarlex::fuzz::check;
 
 namespace {
 
-uint32_t bitsAt(const std::string& b, size_t at) {
-    return le::load32(b.data() + at);
-}
+uint32_t bitsAt(const std::string& b, size_t at) { return le::load32(b.data() + at); }
 float floatAt(const std::string& b, size_t at) {
     const uint32_t bits = bitsAt(b, at);
     float f;
@@ -66,7 +64,8 @@ std::string expectedOutput(const std::string& in, const PsdlFile& f, const Updat
         }
     }
     if (r.buildingHeight) {
-        for (size_t j = 0; j < f.vertex2Values.size(); ++j) putFloat(out, f.offsets.vertex2Count + 4 + 4 * j, *r.buildingHeight);
+        for (size_t j = 0; j < f.vertex2Values.size(); ++j)
+            putFloat(out, f.offsets.vertex2Count + 4 + 4 * j, *r.buildingHeight);
     }
     if (r.textureOn()) {
         const std::optional<int64_t> target = r.targetPolygonNumber();
@@ -118,27 +117,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r.ok) {
         const std::string& m = r.message;
         fuzz::checkMessage(m);
-        check(!request || formRefused || !file || settingRefused, "mise à jour refusée sur un fichier lisible : " + m);
-        if (request && formRefused) check(fuzz::isFormRefusal(m, "ville.psdl"), "forme refusée sans le dire : " + m);
+        check(!request || formRefused || !file || settingRefused,
+              "mise à jour refusée sur un fichier lisible : " + m);
+        if (request && formRefused)
+            check(fuzz::isFormRefusal(m, "ville.psdl"), "forme refusée sans le dire : " + m);
         if (request && !formRefused && !file && !request->textureOn()) {
             check(m == readError, "message différent de celui du lecteur : " + m);
         }
         if (request && !formRefused && file) {
-            check(m.rfind("« Mettre la Texture n° » : ", 0) == 0 || m.rfind("« Sur le polygone n° » : ", 0) == 0,
+            check(m.rfind("« Mettre la Texture n° » : ", 0) == 0 ||
+                      m.rfind("« Sur le polygone n° » : ", 0) == 0,
                   "refus de la texture sans le nom de sa case : " + m);
         }
         return 0;
     }
-    check(request && file, "mise à jour réussie sur un fichier illisible ou des cases refusées : " + readError);
+    check(request && file,
+          "mise à jour réussie sur un fichier illisible ou des cases refusées : " + readError);
     check(!formRefused, "mise à jour réussie sur un fichier qui n'est pas de la forme Midtown");
-    check(!settingRefused, "mise à jour réussie avec une texture ou un polygone que le fichier n'a pas");
+    check(!settingRefused,
+          "mise à jour réussie avec une texture ou un polygone que le fichier n'a pas");
     const std::string& out = r.outputs[0];
     check(out.size() == bytes.size() + 18, "longueur de la sortie : " + std::to_string(out.size()));
     std::vector<size_t> terrainAt;
     std::string expected = expectedOutput(bytes, *file, *request, terrainAt);
     if (!terrainAt.empty()) {
-        const double lo = std::floor(std::min(*request->terrainMinimum, *request->terrainMinimum + *request->terrainMaximum));
-        const double hi = std::floor(std::max(*request->terrainMinimum, *request->terrainMinimum + *request->terrainMaximum));
+        const double lo = std::floor(std::min(*request->terrainMinimum,
+                                              *request->terrainMinimum + *request->terrainMaximum));
+        const double hi = std::floor(std::max(*request->terrainMinimum,
+                                              *request->terrainMinimum + *request->terrainMaximum));
         for (size_t at : terrainAt) {
             const float z = floatAt(out, at);
             check(z == std::floor(z) && z >= float(lo) && z <= float(hi),

@@ -7,8 +7,8 @@
 
 #include "common/ByteIo.h"
 #include "common/Error.h"
-#include "fuzz/FuzzSupport.h"
 #include "draw/MapRequests.h"
+#include "fuzz/FuzzSupport.h"
 #include "psdl/PsdlReader.h"
 
 namespace quarlex::fuzz {
@@ -29,7 +29,8 @@ inline bool isFormRefusal(const std::string& message, const std::string& fileNam
             message.find(" n'est pas un fichier PSDL : il commence par « ") != std::string::npos);
 }
 
-inline ReaderVerdict readerVerdict(const std::string& bytes, const std::string& name, bool midnight) {
+inline ReaderVerdict readerVerdict(const std::string& bytes, const std::string& name,
+                                   bool midnight) {
     ReaderVerdict v;
     try {
         MemoryByteSource source(bytes, name);
@@ -44,7 +45,7 @@ inline ReaderVerdict readerVerdict(const std::string& bytes, const std::string& 
 // The view is set up once, before any request of the polygons. (An outline may go on without a
 // start of its own: a polygon whose first point names no vertex continues the previous one.)
 class CheckedMap final : public MapRequests {
-public:
+  public:
     void setUpView(int32_t viewMin, int32_t viewMax) override {
         check(!viewSet_, "setUpView demandé deux fois");
         check(viewMin <= viewMax || (viewMin == 99980 && viewMax == -99980), "vue inversée");
@@ -69,7 +70,7 @@ public:
     bool viewSet() const { return viewSet_; }
     uint64_t requests = 0;
 
-private:
+  private:
     bool viewSet_ = false;
 };
 

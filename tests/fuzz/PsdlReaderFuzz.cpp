@@ -48,7 +48,8 @@ std::string writeBack(const PsdlFile& f, bool midnight) {
     for (float v : f.vertex2Values) f32(out, v);
     check(f.offsets.storedTextureCount == out.size(), "décalage du nombre de textures");
     u32(out, uint32_t(f.storedTextureCount));
-    check(int64_t(f.textureNames.size()) == storedEntryCount(f.storedTextureCount), "nombre de textures lues");
+    check(int64_t(f.textureNames.size()) == storedEntryCount(f.storedTextureCount),
+          "nombre de textures lues");
     for (const auto& name : f.textureNames) {
         const size_t length = name.size() - (midnight ? 1 : 0);
         check(length <= 255 && (!midnight || !name.empty()), "longueur d'un nom de texture");
@@ -58,10 +59,12 @@ std::string writeBack(const PsdlFile& f, bool midnight) {
     check(f.offsets.storedPolygonCount == out.size(), "décalage du nombre de polygones");
     u32(out, uint32_t(f.storedPolygonCount));
     u32(out, f.polygonSectionWord);
-    check(int64_t(f.polygons.size()) == storedEntryCount(f.storedPolygonCount), "nombre de polygones lus");
+    check(int64_t(f.polygons.size()) == storedEntryCount(f.storedPolygonCount),
+          "nombre de polygones lus");
     for (const auto& p : f.polygons) {
         check(int64_t(p.points.size()) == entryCount(p.pointCount), "nombre de points lus");
-        check(int64_t(p.attributeWords.size()) == entryCount(p.attributeCount), "nombre de mots lus");
+        check(int64_t(p.attributeWords.size()) == entryCount(p.attributeCount),
+              "nombre de mots lus");
         u32(out, uint32_t(p.pointCount));
         u32(out, uint32_t(p.attributeCount));
         for (const auto& pt : p.points) {
@@ -114,7 +117,8 @@ std::string streamBack(const std::string& bytes, bool midnight, size_t bufferSiz
                 u16(out, uint16_t(pt.vertexIndex));
                 u16(out, uint16_t(pt.linkedPolygon));
             }
-            for (int64_t k = 1; k <= entryCount(head.attributeCount); ++k) u16(out, uint16_t(r.readAttributeWord(p, k)));
+            for (int64_t k = 1; k <= entryCount(head.attributeCount); ++k)
+                u16(out, uint16_t(r.readAttributeWord(p, k)));
         }
         StringSink rest;
         r.copyTrailingBytes(rest);
@@ -138,10 +142,13 @@ void readOneForm(const std::string& bytes, bool midnight) {
         result = "ERREUR " + m;
         const std::string notPsdl = "« essai.psdl » n'est pas un fichier PSDL : il commence par « ";
         if (m.compare(0, notPsdl.size(), notPsdl) == 0) {
-            check(bytes.size() >= 4 && bytes.size() < 12, "fichier non PSDL annoncé hors d'un en-tête coupé : " + m);
-            check(bytes.compare(0, 4, "PSD0") != 0 && bytes.compare(0, 4, "PSD1") != 0, "PSDL annoncé non PSDL : " + m);
+            check(bytes.size() >= 4 && bytes.size() < 12,
+                  "fichier non PSDL annoncé hors d'un en-tête coupé : " + m);
+            check(bytes.compare(0, 4, "PSD0") != 0 && bytes.compare(0, 4, "PSD1") != 0,
+                  "PSDL annoncé non PSDL : " + m);
             for (size_t buffer : {size_t(16), size_t(61)}) {
-                check(streamBack(bytes, midnight, buffer) == result, "la lecture par petit tampon diffère");
+                check(streamBack(bytes, midnight, buffer) == result,
+                      "la lecture par petit tampon diffère");
             }
             return;
         }
@@ -149,7 +156,8 @@ void readOneForm(const std::string& bytes, bool midnight) {
         check(m.compare(0, head.size(), head) == 0, "message de troncature inattendu : " + m);
         const uint64_t at = std::stoull(m.substr(head.size()));
         check(at <= bytes.size(), "troncature annoncée au-delà de la fin : " + m);
-        check(m.size() > 8 && m.compare(m.size() - 8, 8, " attendu") == 0, "champ attendu absent : " + m);
+        check(m.size() > 8 && m.compare(m.size() - 8, 8, " attendu") == 0,
+              "champ attendu absent : " + m);
     }
     // A small buffer refills inside every field: same records, same message.
     for (size_t buffer : {size_t(16), size_t(61)}) {

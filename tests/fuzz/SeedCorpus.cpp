@@ -2,8 +2,8 @@
 // builder: quarlex_fuzz_seeds <folder> writes <folder>/<target>/<seed>.
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +17,9 @@ using quarlex::test::PsdlBuilder;
 namespace {
 
 // An empty file of the form: "PSD1" for the Midnight form, "PSD0" for the Midtown form.
-PsdlBuilder formed(bool midnight) { return PsdlBuilder().header(midnight ? 0x31445350 : 0x30445350, 2); }
+PsdlBuilder formed(bool midnight) {
+    return PsdlBuilder().header(midnight ? 0x31445350 : 0x30445350, 2);
+}
 
 // A small city: four vertices, two Vertex2 heights, two textures, two polygons whose attribute
 // words hold the header word 80, a texture, a break and vertex references.
@@ -68,21 +70,22 @@ std::vector<std::pair<std::string, std::string>> psdlFiles(bool midnight) {
 }
 
 class Writer {
-public:
+  public:
     explicit Writer(std::filesystem::path root) : root_(std::move(root)) {}
     void seed(const std::string& target, const std::string& name, const std::string& bytes) {
         write(target, name, bytes);
         // The file-system target takes the same inputs after the number of their command.
         static const std::map<std::string, int> commandNumbers = {
-            {"fuzz_dessine", 0}, {"fuzz_genvrml", 1},  {"fuzz_modifie", 2},
+            {"fuzz_dessine", 0},      {"fuzz_genvrml", 1},  {"fuzz_modifie", 2},
             {"fuzz_vers_midtown", 3}, {"fuzz_hex_dump", 4}, {"fuzz_hex_text", 5}};
         if (const auto it = commandNumbers.find(target); it != commandNumbers.end()) {
-            write("fuzz_commands", target.substr(5) + "-" + name, std::string(1, char(it->second)) + bytes);
+            write("fuzz_commands", target.substr(5) + "-" + name,
+                  std::string(1, char(it->second)) + bytes);
         }
     }
     int count() const { return count_; }
 
-private:
+  private:
     void write(const std::string& target, const std::string& name, const std::string& bytes) {
         const std::filesystem::path dir = root_ / target;
         std::filesystem::create_directories(dir);
@@ -110,11 +113,14 @@ int main(int argc, char** argv) {
     }
     Writer w(argv[1]);
 
-    for (const auto& [name, file] : psdlFiles(false)) w.seed("fuzz_psdl_reader", name + ".psdl", file);
-    for (const auto& [name, file] : psdlFiles(true)) w.seed("fuzz_psdl_reader", "nuit-" + name + ".psdl", file);
+    for (const auto& [name, file] : psdlFiles(false))
+        w.seed("fuzz_psdl_reader", name + ".psdl", file);
+    for (const auto& [name, file] : psdlFiles(true))
+        w.seed("fuzz_psdl_reader", "nuit-" + name + ".psdl", file);
 
     // Converter: one byte (an earlier output or not), then the file.
-    for (const auto& [name, file] : psdlFiles(true)) w.seed("fuzz_vers_midtown", name, bytes({1}) + file);
+    for (const auto& [name, file] : psdlFiles(true))
+        w.seed("fuzz_vers_midtown", name, bytes({1}) + file);
     w.seed("fuzz_vers_midtown", "midtown-ville", bytes({0}) + city(false).bytes());
 
     // Updater: six indices into the table of box texts (sol, immeubles, minimum, maximum,
@@ -122,36 +128,51 @@ int main(int argc, char** argv) {
     const std::string groundAndTexture = bytes({3, 0, 0, 0, 10, 18, 1});
     const std::string everything = bytes({3, 6, 19, 15, 10, 18, 0});
     const std::string refused = bytes({8, 0, 0, 0, 0, 0, 1});
-    for (const auto& [name, file] : psdlFiles(false)) w.seed("fuzz_modifie", name, groundAndTexture + file);
+    for (const auto& [name, file] : psdlFiles(false))
+        w.seed("fuzz_modifie", name, groundAndTexture + file);
     w.seed("fuzz_modifie", "tout", everything + city(false).bytes());
     w.seed("fuzz_modifie", "case-refusee", refused + city(false).bytes());
-    w.seed("fuzz_modifie", "texture-seule", bytes({0, 0, 0, 0, 21, 2, 1}) + city(false).trailing("x").bytes());
+    w.seed("fuzz_modifie", "texture-seule",
+           bytes({0, 0, 0, 0, 21, 2, 1}) + city(false).trailing("x").bytes());
     // Texture settings that the file refuses, a texture reference of subtype 1, a Midnight file.
     w.seed("fuzz_modifie", "polygone-absent", bytes({0, 0, 0, 0, 18, 15, 1}) + city(false).bytes());
     w.seed("fuzz_modifie", "texture-absente", bytes({0, 0, 0, 0, 3, 18, 1}) + city(false).bytes());
     w.seed("fuzz_modifie", "premier-attribut-route",
-           bytes({0, 0, 0, 0, 18, 18, 1}) + formed(false).texture("route").polygon({{0, 0}}, {7, 1}).bytes());
+           bytes({0, 0, 0, 0, 18, 18, 1}) +
+               formed(false).texture("route").polygon({{0, 0}}, {7, 1}).bytes());
     w.seed("fuzz_modifie", "sous-type-1",
-           bytes({0, 0, 0, 0, 10, 18, 0}) +
-               formed(false).vertex(1, 2, 3).texture("route").texture("mur").polygon({{0, 0}}, {0xD1, 1, 0}).bytes());
+           bytes({0, 0, 0, 0, 10, 18, 0}) + formed(false)
+                                                .vertex(1, 2, 3)
+                                                .texture("route")
+                                                .texture("mur")
+                                                .polygon({{0, 0}}, {0xD1, 1, 0})
+                                                .bytes());
     w.seed("fuzz_modifie", "nuit", groundAndTexture + city(true).bytes());
 
-    for (const char* text : {"12,5", " -3.5e2 ", ".5", "5.", "abc", "1e400", "+7", "1,5e-3", "-", "2.5e",
-                             "0x10", "1e-330"}) {
+    for (const char* text : {"12,5", " -3.5e2 ", ".5", "5.", "abc", "1e400", "+7", "1,5e-3", "-",
+                             "2.5e", "0x10", "1e-330"}) {
         static int n = 0;
         w.seed("fuzz_box_number", "texte-" + std::to_string(++n), text);
     }
 
     // Hex text: one byte (an earlier output or not), then the text.
     const char* const texts[] = {
-        "48656C6C6F0D0A\r\n* Nombre d'octets total : d\xE9" "cimal=7 - hexa=7\r\n",
+        "48656C6C6F0D0A\r\n* Nombre d'octets total : d\xE9"
+        "cimal=7 - hexa=7\r\n",
         "@00000000| 4865 6C6C *Hell\r\n@00000004| 6F0D 0A *o\x02\x02\r\n",
         "*H e l l \r\n48656C6C\r\n*o \x02 \r\n6F0D\r\n\r\n",
         "4 1\r\n41*42\r\n*41\r\n00\r\n0D0A\n",
-        "0a\r\n", "414\r\n", "41\r42\r\n", "@12|", "@|41\r\n", "",
+        "0a\r\n",
+        "414\r\n",
+        "41\r42\r\n",
+        "@12|",
+        "@|41\r\n",
+        "",
     };
     int textNumber = 0;
-    for (const char* t : texts) w.seed("fuzz_hex_text", "texte-" + std::to_string(++textNumber), bytes({textNumber & 1}) + t);
+    for (const char* t : texts)
+        w.seed("fuzz_hex_text", "texte-" + std::to_string(++textNumber),
+               bytes({textNumber & 1}) + t);
 
     // Dump: indices of the header, line and group boxes, the ticks (ASCII, above, addresses,
     // earlier output), then the bytes.
@@ -170,7 +191,8 @@ int main(int argc, char** argv) {
     for (bool midnight : {false, true}) {
         for (const auto& [name, file] : psdlFiles(midnight)) {
             const int form = midnight ? 1 : 0;
-            w.seed("fuzz_dessine", (midnight ? "nuit-" : "") + name, bytes({form | 2 | 4 | 0x70}) + file);
+            w.seed("fuzz_dessine", (midnight ? "nuit-" : "") + name,
+                   bytes({form | 2 | 4 | 0x70}) + file);
             w.seed("fuzz_genvrml", (midnight ? "nuit-" : "") + name, bytes({form | 2}) + file);
         }
     }
@@ -178,7 +200,9 @@ int main(int argc, char** argv) {
     for (const auto& [name, file] : std::vector<std::pair<std::string, std::string>>{
              {"autre-forme", city(true).bytes()},
              {"pas-psdl", "root:x:0:0:root:/root:/bin/bash\n"},
-             {"pas-psdl-court", "\x7F" "ELF\x02\x01"}}) {
+             {"pas-psdl-court",
+              "\x7F"
+              "ELF\x02\x01"}}) {
         w.seed("fuzz_dessine", name, bytes({2 | 4 | 0x70}) + file);
         w.seed("fuzz_genvrml", name, bytes({2}) + file);
         w.seed("fuzz_psdl_reader", name + ".psdl", file);
@@ -188,25 +212,29 @@ int main(int argc, char** argv) {
     w.seed("fuzz_dessine", "rapport-sans-vrml", bytes({4}) + city(false).bytes());
 
     // Viewer: one byte (bit 0: the 3D view), the getpoly text, then one outline string a line.
-    const std::string outlines = "\n0 0 0 100 0 -2 100 100 0 \n:5 5 -1 6 6 -1 :7 7 0 \n10 20 -30 :40 50 -60 70 80 -90 \n\n";
-    for (const char* selection : {"1", "1 2 3", "1-3", "2 - 4", "3-1", "0", "5", "-3", "1  2", " 1", "", "1-3-5",
-                                  "2,5", "1 x"}) {
+    const std::string outlines =
+        "\n0 0 0 100 0 -2 100 100 0 \n:5 5 -1 6 6 -1 :7 7 0 \n10 20 -30 :40 50 -60 70 80 -90 \n\n";
+    for (const char* selection : {"1", "1 2 3", "1-3", "2 - 4", "3-1", "0", "5", "-3", "1  2", " 1",
+                                  "", "1-3-5", "2,5", "1 x"}) {
         static int n = 0;
-        w.seed("fuzz_voirpol", "selection-" + std::to_string(++n), bytes({n & 1}) + selection + outlines);
+        w.seed("fuzz_voirpol", "selection-" + std::to_string(++n),
+               bytes({n & 1}) + selection + outlines);
     }
 
     // Check: one byte (bit 0 Midnight), then the file; the check's own city, clean and with
     // faults, cut inside its trailer, and the files of the other targets.
     for (bool midnight : {false, true}) {
         for (const auto& [name, file] : psdlFiles(midnight)) {
-            w.seed("fuzz_check", (midnight ? "nuit-" : "") + name, bytes({midnight ? 1 : 0}) + file);
+            w.seed("fuzz_check", (midnight ? "nuit-" : "") + name,
+                   bytes({midnight ? 1 : 0}) + file);
         }
     }
     {
         using quarlex::test::CheckCity;
         w.seed("fuzz_check", "ville-propre", bytes({0}) + CheckCity().bytes());
         CheckCity faults;
-        faults.rooms[0].points = {{0, 0}, {1, 2}, {2, 0}, {3, 0}, {0, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {7, 0}};
+        faults.rooms[0].points = {{0, 0}, {1, 2}, {2, 0}, {3, 0},  {0, 0},
+                                  {7, 0}, {8, 0}, {9, 0}, {10, 0}, {7, 0}};
         faults.rooms[1].points = {{1, 0}, {4, 0}, {6, 0}, {4, 0}, {5, 0}, {2, 0}};
         faults.rooms[1].attributeWords = {81, 0, 104, 1, 2};
         faults.trailer.paths[0].rooms = {3, -2, 0};
@@ -219,7 +247,10 @@ int main(int argc, char** argv) {
         night.midnight = true;
         w.seed("fuzz_check", "nuit-propre", bytes({1}) + night.bytes());
     }
-    w.seed("fuzz_check", "pas-psdl-court", bytes({0}) + "\x7F" "ELF\x02\x01");
+    w.seed("fuzz_check", "pas-psdl-court",
+           bytes({0}) +
+               "\x7F"
+               "ELF\x02\x01");
 
     std::printf("%d graines écrites dans %s\n", w.count(), argv[1]);
     return 0;

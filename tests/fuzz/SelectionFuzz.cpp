@@ -60,7 +60,8 @@ std::optional<std::vector<std::array<int64_t, 3>>> plainPoints(const std::string
     for (size_t i = 0; i < numbers.size(); i += 3) {
         std::array<int64_t, 3> p{};
         for (int k = 0; k < 3; ++k) {
-            if (!plainWhole(numbers[i + size_t(k)], -9999999, 9999999, p[size_t(k)])) return std::nullopt;
+            if (!plainWhole(numbers[i + size_t(k)], -9999999, 9999999, p[size_t(k)]))
+                return std::nullopt;
         }
         points.push_back(p);
     }
@@ -69,8 +70,8 @@ std::optional<std::vector<std::array<int64_t, 3>>> plainPoints(const std::string
 
 // The calls for a selection of whole numbers over plain outlines, or nothing when either is not
 // plain.
-std::optional<std::vector<std::string>> expectedCalls(const std::vector<int64_t>& items, const PolygonOutlines& state,
-                                                      bool view3d) {
+std::optional<std::vector<std::string>> expectedCalls(const std::vector<int64_t>& items,
+                                                      const PolygonOutlines& state, bool view3d) {
     std::vector<std::string> calls{"clear"};
     int64_t lo[3] = {99999999, 99999999, 99999999}, hi[3] = {-99999999, -99999999, -99999999};
     std::vector<std::string> draws;
@@ -83,15 +84,19 @@ std::optional<std::vector<std::string>> expectedCalls(const std::vector<int64_t>
         const auto outline = plainPoints(entry.substr(0, colon));
         if (!outline) return std::nullopt;
         for (const auto& p : *outline) {
-            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[size_t(k)]), hi[k] = std::max(hi[k], p[size_t(k)]);
+            for (int k = 0; k < 3; ++k)
+                lo[k] = std::min(lo[k], p[size_t(k)]), hi[k] = std::max(hi[k], p[size_t(k)]);
         }
-        const auto drawRun = [&](const std::vector<std::array<int64_t, 3>>& run, const char* colour) {
+        const auto drawRun = [&](const std::vector<std::array<int64_t, 3>>& run,
+                                 const char* colour) {
             for (size_t i = 0; i < run.size(); ++i) {
-                draws.push_back((i == 0 ? "point" : "lineTo") + text(float(run[i][0])) + text(screenY(run[i])) + colour);
+                draws.push_back((i == 0 ? "point" : "lineTo") + text(float(run[i][0])) +
+                                text(screenY(run[i])) + colour);
             }
         };
         drawRun(*outline, "");
-        const std::vector<std::string> segments = split(colon == std::string::npos ? entry : entry.substr(colon + 1), ':');
+        const std::vector<std::string> segments =
+            split(colon == std::string::npos ? entry : entry.substr(colon + 1), ':');
         for (const auto& s : segments) {
             const auto run = plainPoints(s);
             if (!run) return std::nullopt;
@@ -100,10 +105,12 @@ std::optional<std::vector<std::string>> expectedCalls(const std::vector<int64_t>
     }
     for (int k = 0; k < 3; ++k) lo[k] -= 50, hi[k] += 50;
     if (view3d) {
-        calls.push_back("setView" + text(float(lo[0])) + text(float(double(lo[1]) / 3 + double(lo[2]))) +
-                        text(float(hi[0])) + text(float(double(hi[1]) / 3 + double(hi[2]))));
+        calls.push_back("setView" + text(float(lo[0])) +
+                        text(float(double(lo[1]) / 3 + double(lo[2]))) + text(float(hi[0])) +
+                        text(float(double(hi[1]) / 3 + double(hi[2]))));
     } else {
-        calls.push_back("setView" + text(float(lo[0])) + text(float(lo[1])) + text(float(hi[0])) + text(float(hi[1])));
+        calls.push_back("setView" + text(float(lo[0])) + text(float(lo[1])) + text(float(hi[0])) +
+                        text(float(hi[1])));
     }
     calls.insert(calls.end(), draws.begin(), draws.end());
     return calls;
@@ -158,11 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(surface.calls.empty() || surface.calls == std::vector<std::string>{"clear"},
               "sélection refusée mais quelque chose a été dessiné");
     } else {
-        check(surface.calls.size() >= 2 && surface.calls[0] == "clear" && surface.calls[1].rfind("setView", 0) == 0,
+        check(surface.calls.size() >= 2 && surface.calls[0] == "clear" &&
+                  surface.calls[1].rfind("setView", 0) == 0,
               "sélection acceptée sans effacement puis mise à l'échelle");
         for (size_t i = 2; i < surface.calls.size(); ++i) {
             const std::string& c = surface.calls[i];
-            check(c.rfind("point ", 0) == 0 || (c.rfind("lineTo ", 0) == 0 && i > 2), "appel inattendu : " + c);
+            check(c.rfind("point ", 0) == 0 || (c.rfind("lineTo ", 0) == 0 && i > 2),
+                  "appel inattendu : " + c);
         }
     }
     const std::optional<std::vector<int64_t>> items = plainSelection(selection);
@@ -170,12 +179,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool inRange = true;
     for (int64_t v : *items) inRange = inRange && v >= 1 && v <= state.polygonCount;
     if (!inRange) {
-        check(message.has_value(), "numéro hors de 1.." + std::to_string(state.polygonCount) + " accepté : " + selection);
+        check(message.has_value(), "numéro hors de 1.." + std::to_string(state.polygonCount) +
+                                       " accepté : " + selection);
         check(surface.calls == std::vector<std::string>{"clear"}, "numéro refusé sans effacement");
         return 0;
     }
     check(!message, "sélection de numéros valides refusée : " + selection);
     const auto expected = expectedCalls(*items, state, view3d);
-    if (expected) check(surface.calls == *expected, "dessin différent de l'attendu pour : " + selection);
+    if (expected)
+        check(surface.calls == *expected, "dessin différent de l'attendu pour : " + selection);
     return 0;
 }

@@ -19,7 +19,8 @@ namespace {
 
 // The converted bytes worked out from the reader's offsets, or the reader's message; formRefused
 // when a whole header does not start with "PSD1".
-std::string expectedConversion(const std::string& in, bool& ok, bool& formRefused, int64_t& entries) {
+std::string expectedConversion(const std::string& in, bool& ok, bool& formRefused,
+                               int64_t& entries) {
     MemoryByteSource source(in, "entrée");
     PsdlReader r(source, true, 64);
     try {
@@ -46,7 +47,8 @@ std::string expectedConversion(const std::string& in, bool& ok, bool& formRefuse
         for (int64_t p = 1; p <= polygons; ++p) {
             const PolygonHead head = r.readPolygonHead(p);
             for (int64_t j = 1; j <= entryCount(head.pointCount); ++j) r.readPoint(p, j);
-            for (int64_t k = 1; k <= entryCount(head.attributeCount); ++k) r.readAttributeWord(p, k);
+            for (int64_t k = 1; k <= entryCount(head.attributeCount); ++k)
+                r.readAttributeWord(p, k);
         }
         out += in.substr(polygonSection);
         ok = true;
@@ -71,14 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r.ok) {
         fuzz::checkMessage(r.message);
         check(!convertible, "conversion refusée sur un fichier complet : " + r.message);
-        if (formRefused) check(fuzz::isFormRefusal(r.message, "nuit.psdl"), "forme refusée sans le dire : " + r.message);
+        if (formRefused)
+            check(fuzz::isFormRefusal(r.message, "nuit.psdl"),
+                  "forme refusée sans le dire : " + r.message);
         return 0;
     }
     check(convertible, "conversion réussie sur un fichier tronqué : " + expected);
     const std::string& out = r.outputs[0];
     check(int64_t(out.size()) == int64_t(bytes.size()) - entries + 20,
-          "longueur de la sortie " + std::to_string(out.size()) + " pour " + std::to_string(bytes.size()) +
-              " octets et " + std::to_string(entries) + " textures");
-    check(out == expected, "la sortie n'est pas l'entrée marquée PSD0 sans le dernier octet de chaque texture");
+          "longueur de la sortie " + std::to_string(out.size()) + " pour " +
+              std::to_string(bytes.size()) + " octets et " + std::to_string(entries) + " textures");
+    check(out == expected,
+          "la sortie n'est pas l'entrée marquée PSD0 sans le dernier octet de chaque texture");
     return 0;
 }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/Eha.h"
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "hex/DumpWriter.h"
-#include "commands/Eha.h"
 #include "support/TempDir.h"
 
 namespace quarlex {
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DumpText, ::testing::ValuesIn(kDumpCases),
 // Offsets past FFFFFFFF without a 4 GB file: the source reports its bytes without filling them,
 // except the last ones, which are "Z".
 class LongSource final : public ByteSource {
-public:
+  public:
     LongSource(uint64_t size, uint64_t filledFrom) : size_(size), filledFrom_(filledFrom) {}
     size_t readSome(char* buf, size_t n) override {
         const size_t k = size_t(std::min<uint64_t>(n, size_ - pos_));
@@ -134,7 +134,7 @@ public:
     }
     const std::string& name() const override { return name_; }
 
-private:
+  private:
     uint64_t size_;
     uint64_t filledFrom_;
     uint64_t pos_ = 0;
@@ -186,7 +186,7 @@ TEST(DumpWriter, DumpDoesNotDependOnTheReadBufferSize) {
 
 // Counts the bytes read again; without `again` it cannot read them again, as a pipe could not.
 class CountingSource final : public ByteSource {
-public:
+  public:
     CountingSource(std::string bytes, bool again) : bytes_(std::move(bytes)), again_(again) {}
     size_t readSome(char* buf, size_t n) override { return bytes_.readSome(buf, n); }
     size_t readAt(uint64_t offset, char* buf, size_t n) override {
@@ -197,7 +197,7 @@ public:
     const std::string& name() const override { return bytes_.name(); }
     uint64_t readAgain = 0;
 
-private:
+  private:
     MemoryByteSource bytes_;
     bool again_;
 };
@@ -210,8 +210,9 @@ TEST(DumpWriter, LongLinesReadTheirBytesAgainForTheirLaterPart) {
         for (const bool addresses : {false, true}) {
             for (const uint64_t group : {uint64_t(0), uint64_t(7)}) {
                 for (const uint64_t perLine : {uint64_t(50), uint64_t(5000), uint64_t(1) << 62}) {
-                    SCOPED_TRACE(std::string(above ? "dessus" : "à côté") + (addresses ? ", adresses" : "") +
-                                 ", groupe " + std::to_string(group) + ", ligne " + std::to_string(perLine));
+                    SCOPED_TRACE(std::string(above ? "dessus" : "à côté") +
+                                 (addresses ? ", adresses" : "") + ", groupe " +
+                                 std::to_string(group) + ", ligne " + std::to_string(perLine));
                     DumpOptions options;
                     options.headerSkip = 3;
                     options.bytesPerLine = perLine;

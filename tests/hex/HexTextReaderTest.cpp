@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/Hae.h"
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "hex/H2d.h"
-#include "commands/Hae.h"
 #include "hex/HexTextReader.h"
 #include "support/TempDir.h"
 

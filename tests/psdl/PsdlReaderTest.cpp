@@ -1,9 +1,8 @@
-#include "psdl/PsdlReader.h"
-
 #include <gtest/gtest.h>
 
 #include "common/Error.h"
 #include "psdl/PsdlForm.h"
+#include "psdl/PsdlReader.h"
 #include "support/PsdlBuilder.h"
 
 namespace quarlex {
@@ -103,13 +102,17 @@ TEST(PsdlReader, CountsOfZeroOrLessMeanNoEntries) {
     // clang-format on
     for (const Case& c : cases) {
         PsdlBuilder b;
-        b.vertexCount(c.vertexCount).vertex2Count(c.vertex2Count).storedTextureCount(c.storedTextureCount)
-            .storedPolygonCount(c.storedPolygonCount).trailing("tail");
+        b.vertexCount(c.vertexCount)
+            .vertex2Count(c.vertex2Count)
+            .storedTextureCount(c.storedTextureCount)
+            .storedPolygonCount(c.storedPolygonCount)
+            .trailing("tail");
         const PsdlFile f = read(b.bytes(), false);
         EXPECT_EQ(f.vertexCount, c.vertexCount);
         EXPECT_EQ(f.storedTextureCount, c.storedTextureCount);
         EXPECT_EQ(f.storedPolygonCount, c.storedPolygonCount);
-        EXPECT_TRUE(f.vertices.empty() && f.vertex2Values.empty() && f.textureNames.empty() && f.polygons.empty());
+        EXPECT_TRUE(f.vertices.empty() && f.vertex2Values.empty() && f.textureNames.empty() &&
+                    f.polygons.empty());
         EXPECT_EQ(f.offsets.vertex2Count, 12u);
         EXPECT_EQ(f.trailingBytes, "tail");
         EXPECT_EQ(f.offsets.firstTrailingByte, 28u);
@@ -186,11 +189,13 @@ TYPED_TEST(PsdlReaderForms, EveryCutBeforeTheTrailerIsATruncationError) {
     const std::string full = smallCity(midnight).bytes();
     const size_t trailerStart = full.size() - 3;
     for (size_t cut = 0; cut < trailerStart; ++cut) {
-        EXPECT_NE(truncationMessage(full.substr(0, cut), midnight).find("Fichier PSDL tronqué"), std::string::npos)
+        EXPECT_NE(truncationMessage(full.substr(0, cut), midnight).find("Fichier PSDL tronqué"),
+                  std::string::npos)
             << "cut at " << cut;
     }
     for (size_t cut = trailerStart; cut <= full.size(); ++cut) {
-        EXPECT_EQ(read(full.substr(0, cut), midnight).trailingBytes, full.substr(trailerStart, cut - trailerStart));
+        EXPECT_EQ(read(full.substr(0, cut), midnight).trailingBytes,
+                  full.substr(trailerStart, cut - trailerStart));
     }
 }
 
@@ -202,7 +207,8 @@ TEST(PsdlReader, HugeCountInATinyFileFailsAtTheFirstMissingEntry) {
     PsdlBuilder p;
     p.storedPolygonCount(2147483647);
     const std::string bytes = p.bytes();
-    EXPECT_NE(truncationMessage(bytes, false).find("nombre de points du polygone 1 attendu"), std::string::npos);
+    EXPECT_NE(truncationMessage(bytes, false).find("nombre de points du polygone 1 attendu"),
+              std::string::npos);
 }
 
 TEST(PsdlReader, MidtownFileReadAsMidnightGoesOutOfStep) {

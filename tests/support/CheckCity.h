@@ -18,19 +18,24 @@ namespace quarlex::test {
 struct CheckCity {
     uint32_t magic = 0x30445350;  // "PSD0"
     // x, height, plan y. 0-5: the two squares; 6 and 7-10 for the spike and the slit fixtures.
-    std::vector<std::array<float, 3>> vertices = {
-        {0, 1, 0}, {10, 1, 0}, {10, 1, 10}, {0, 1, 10}, {20, 1, 0}, {20, 1, 10},
-        {15, 1, 0}, {3, 1, 3}, {3, 1, 7}, {7, 1, 7}, {7, 1, 3}};
+    std::vector<std::array<float, 3>> vertices = {{0, 1, 0},  {10, 1, 0},  {10, 1, 10}, {0, 1, 10},
+                                                  {20, 1, 0}, {20, 1, 10}, {15, 1, 0},  {3, 1, 3},
+                                                  {3, 1, 7},  {7, 1, 7},   {7, 1, 3}};
     std::vector<float> heights = {0, 12};
     std::vector<std::string> textures = {"T1", "T2"};
     bool midnight = false;  // texture entries with their extra byte
     std::vector<BuiltPolygon> rooms = {
-        // Room 1: the square 0-1-2-3, room 2 across the edge 1-2; texture 0, a fan over its corners.
-        {{{0, 0}, {1, 2}, {2, 0}, {3, 0}}, joined({textureAttribute(0), countedAttribute(6, 2, {0, 1, 2, 3}, true)}),
-         {}, {}},
+        // Room 1: the square 0-1-2-3, room 2 across the edge 1-2; texture 0, a fan over its
+        // corners.
+        {{{0, 0}, {1, 2}, {2, 0}, {3, 0}},
+         joined({textureAttribute(0), countedAttribute(6, 2, {0, 1, 2, 3}, true)}),
+         {},
+         {}},
         // Room 2: the square 1-4-5-2, room 1 across the edge 2-1; texture 1, a facade.
-        {{{1, 0}, {4, 0}, {5, 0}, {2, 1}}, joined({textureAttribute(1), attribute(11, 6, {0, 1, 1, 1, 1, 4}, true)}),
-         {}, {}},
+        {{{1, 0}, {4, 0}, {5, 0}, {2, 1}},
+         joined({textureAttribute(1), attribute(11, 6, {0, 1, 1, 1, 1, 4}, true)}),
+         {},
+         {}},
     };
     MidtownTrailer trailer = [] {
         MidtownTrailer t;
@@ -51,8 +56,10 @@ struct CheckCity {
         for (const auto& v : vertices) b.vertex(v[0], v[1], v[2]);
         for (float h : heights) b.vertex2(h);
         for (const std::string& t : textures) {
-            if (midnight) b.midnightTexture(t);
-            else b.texture(t);
+            if (midnight)
+                b.midnightTexture(t);
+            else
+                b.texture(t);
         }
         for (const BuiltPolygon& r : rooms) b.polygon(r);
         b.trailing((withTrailer ? trailer.bytes() : std::string()) + after);

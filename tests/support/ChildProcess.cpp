@@ -40,7 +40,8 @@ std::optional<std::string> textFromChild(const std::function<bool()>& prepare,
     return text;
 }
 
-std::optional<std::string> textWithFileSizeLimit(unsigned long long bytes, const std::function<std::string()>& run) {
+std::optional<std::string> textWithFileSizeLimit(unsigned long long bytes,
+                                                 const std::function<std::string()>& run) {
     return textFromChild(
         [bytes] {
             // Without this the write past the limit would kill the child with SIGXFSZ.

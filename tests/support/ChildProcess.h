@@ -15,6 +15,7 @@ std::optional<std::string> textFromChild(const std::function<bool()>& prepare,
 
 // The child may write at most `bytes` bytes into any one file: a write beyond fails as on a full
 // disk (EFBIG, "fichier trop grand").
-std::optional<std::string> textWithFileSizeLimit(unsigned long long bytes, const std::function<std::string()>& run);
+std::optional<std::string> textWithFileSizeLimit(unsigned long long bytes,
+                                                 const std::function<std::string()>& run);
 
 }  // namespace quarlex::test

@@ -2,11 +2,11 @@
 // bytes out, so that each test shows the file it needs.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <optional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,32 +22,64 @@ struct BuiltPolygon {
 };
 
 class PsdlBuilder {
-public:
-    PsdlBuilder& header(uint32_t w1, uint32_t w2) { word1_ = w1, word2_ = w2; return *this; }
-    PsdlBuilder& vertex(float x, float z, float y) { vertices_.push_back({x, z, y}); return *this; }
-    PsdlBuilder& vertex2(float v) { vertex2_.push_back(v); return *this; }
+  public:
+    PsdlBuilder& header(uint32_t w1, uint32_t w2) {
+        word1_ = w1, word2_ = w2;
+        return *this;
+    }
+    PsdlBuilder& vertex(float x, float z, float y) {
+        vertices_.push_back({x, z, y});
+        return *this;
+    }
+    PsdlBuilder& vertex2(float v) {
+        vertex2_.push_back(v);
+        return *this;
+    }
     // A texture entry as stored: its length byte and the bytes that follow it (for the Midnight
     // form give one byte more than the length, or use midnightTexture).
     PsdlBuilder& textureEntry(uint8_t length, std::string bytes) {
         textures_.push_back({length, std::move(bytes)});
         return *this;
     }
-    PsdlBuilder& texture(const std::string& name) { return textureEntry(uint8_t(name.size()), name); }
+    PsdlBuilder& texture(const std::string& name) {
+        return textureEntry(uint8_t(name.size()), name);
+    }
     PsdlBuilder& midnightTexture(const std::string& name, char extra = '\0') {
         return textureEntry(uint8_t(name.size()), name + extra);
     }
-    PsdlBuilder& polygon(BuiltPolygon p) { polygons_.push_back(std::move(p)); return *this; }
+    PsdlBuilder& polygon(BuiltPolygon p) {
+        polygons_.push_back(std::move(p));
+        return *this;
+    }
     PsdlBuilder& polygon(std::initializer_list<std::pair<int16_t, int16_t>> points,
                          std::initializer_list<int16_t> words) {
         return polygon(BuiltPolygon{points, words, {}, {}});
     }
-    PsdlBuilder& sectionWord(uint32_t w) { sectionWord_ = w; return *this; }
-    PsdlBuilder& trailing(std::string bytes) { trailing_ = std::move(bytes); return *this; }
+    PsdlBuilder& sectionWord(uint32_t w) {
+        sectionWord_ = w;
+        return *this;
+    }
+    PsdlBuilder& trailing(std::string bytes) {
+        trailing_ = std::move(bytes);
+        return *this;
+    }
     // Counts written instead of the real ones.
-    PsdlBuilder& vertexCount(int32_t n) { vertexCount_ = n; return *this; }
-    PsdlBuilder& vertex2Count(int32_t n) { vertex2Count_ = n; return *this; }
-    PsdlBuilder& storedTextureCount(int32_t n) { storedTextureCount_ = n; return *this; }
-    PsdlBuilder& storedPolygonCount(int32_t n) { storedPolygonCount_ = n; return *this; }
+    PsdlBuilder& vertexCount(int32_t n) {
+        vertexCount_ = n;
+        return *this;
+    }
+    PsdlBuilder& vertex2Count(int32_t n) {
+        vertex2Count_ = n;
+        return *this;
+    }
+    PsdlBuilder& storedTextureCount(int32_t n) {
+        storedTextureCount_ = n;
+        return *this;
+    }
+    PsdlBuilder& storedPolygonCount(int32_t n) {
+        storedPolygonCount_ = n;
+        return *this;
+    }
 
     std::string bytes() const {
         std::string out;
@@ -85,7 +117,7 @@ public:
     static void u32(std::string& out, uint32_t v) { le::append32(out, v); }
     static void f32(std::string& out, float f) { le::appendFloat(out, f); }
 
-private:
+  private:
     uint32_t word1_ = 0x30445350 /* "PSD0" */, word2_ = 2, sectionWord_ = 0;
     std::vector<std::array<float, 3>> vertices_;
     std::vector<float> vertex2_;
@@ -100,13 +132,15 @@ private:
 inline int16_t attributeId(int type, int subtype, bool last = false) {
     return int16_t((last ? 0x80 : 0) | (type << 3) | subtype);
 }
-inline std::vector<int16_t> attribute(int type, int subtype, std::initializer_list<int16_t> body, bool last = false) {
+inline std::vector<int16_t> attribute(int type, int subtype, std::initializer_list<int16_t> body,
+                                      bool last = false) {
     std::vector<int16_t> words{attributeId(type, subtype, last)};
     words.insert(words.end(), body);
     return words;
 }
 // A counted type with count n: in the subtype when it is 1 to 7, else subtype 0 and a count word.
-inline std::vector<int16_t> countedAttribute(int type, int n, std::initializer_list<int16_t> body, bool last = false) {
+inline std::vector<int16_t> countedAttribute(int type, int n, std::initializer_list<int16_t> body,
+                                             bool last = false) {
     std::vector<int16_t> words{attributeId(type, n >= 1 && n <= 7 ? n : 0, last)};
     if (n < 1 || n > 7) words.push_back(int16_t(n));
     words.insert(words.end(), body);

@@ -11,7 +11,7 @@
 namespace quarlex::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,7 +21,7 @@ public:
     // The names of the files in the folder, sorted.
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::string path_;
 };
 
@@ -35,12 +35,12 @@ std::string sourcePath();
 
 // Accepts limit bytes, then fails as a full disk does.
 class FailingSink final : public ByteSink {
-public:
+  public:
     explicit FailingSink(uint64_t limit) : limit_(limit) {}
     void write(const char* data, size_t n) override;
     std::string bytes;
 
-private:
+  private:
     uint64_t limit_;
 };
 

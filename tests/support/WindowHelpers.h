@@ -2,11 +2,11 @@
 // its name, the status text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QString>
-
-#include <gtest/gtest.h>
 
 #include "app/Form1.h"
 

@@ -1,6 +1,6 @@
-#include "view/CursorReadout.h"
-
 #include <gtest/gtest.h>
+
+#include "view/CursorReadout.h"
 
 namespace quarlex {
 namespace {

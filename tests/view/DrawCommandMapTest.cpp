@@ -5,7 +5,6 @@
 
 #include <QImage>
 
-#include "view/picture/QImageSurface.h"
 #include "commands/Dessine.h"
 #include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
@@ -13,6 +12,7 @@
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
 #include "view/RecordingSurface.h"
+#include "view/picture/QImageSurface.h"
 
 namespace quarlex {
 namespace {
@@ -32,7 +32,9 @@ std::string workedExampleFile() {
     return b.bytes();
 }
 
-CommandPaths pathsIn(const TempDir& dir) { return test::pathsFor(dir.file("ville.psdl"), Command::draw); }
+CommandPaths pathsIn(const TempDir& dir) {
+    return test::pathsFor(dir.file("ville.psdl"), Command::draw);
+}
 
 void drawWorkedExample(MapDrawOptions options, WindowState& state) {
     TempDir dir;
@@ -76,8 +78,9 @@ TEST(DrawCommandMap, PictureOfTheWorkedExampleHasTheOutlineInBlackAndTheMarksInB
     WindowState state;
     dessine(pathsIn(dir), DrawOptions{}, map, state);
     const QImage& image = surface.image();
-    EXPECT_EQ(image.pixel(20 + 50, 20 + 0), qRgb(0, 0, 0));     // the edge from (0, 0) to (100, 0)
-    EXPECT_EQ(image.pixel(20 + 100, 20 + 70), qRgb(0, 0, 0));   // the edge from (100, 0) to (100, 100)
+    EXPECT_EQ(image.pixel(20 + 50, 20 + 0), qRgb(0, 0, 0));  // the edge from (0, 0) to (100, 0)
+    EXPECT_EQ(image.pixel(20 + 100, 20 + 70),
+              qRgb(0, 0, 0));  // the edge from (100, 0) to (100, 100)
     EXPECT_EQ(image.pixel(20 + 50, 20 + 50), qRgb(0, 0, 255));  // the colour mark
     EXPECT_EQ(image.pixel(20 + 55, 20 + 45), qRgb(0, 0, 255));  // on the way to (60, 40)
     EXPECT_EQ(image.pixel(20 + 50, 20 + 20), qRgb(255, 255, 255));

@@ -1,13 +1,12 @@
 // What every drawing surface promises about the current position, run on the recorder and on
 // the picture; then the picture's own pixel rules.
-#include "view/DrawingSurface.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "view/picture/QImageSurface.h"
+#include "view/DrawingSurface.h"
 #include "view/RecordingSurface.h"
+#include "view/picture/QImageSurface.h"
 
 namespace quarlex {
 namespace {
@@ -21,13 +20,16 @@ struct Position {
 
 Position positionOf(const RecordingSurface& s) { return {s.currentX(), s.currentY()}; }
 Position positionOf(const QImageSurface& s) {
-    return {static_cast<float>(s.currentPosition().x()), static_cast<float>(s.currentPosition().y())};
+    return {static_cast<float>(s.currentPosition().x()),
+            static_cast<float>(s.currentPosition().y())};
 }
 
 template <typename S>
 S makeSurface() {
-    if constexpr (std::is_same_v<S, QImageSurface>) return QImageSurface(QSize(40, 30));
-    else return S{};
+    if constexpr (std::is_same_v<S, QImageSurface>)
+        return QImageSurface(QSize(40, 30));
+    else
+        return S{};
 }
 
 template <typename S>
@@ -131,10 +133,10 @@ TEST(QImageSurface, LinesAreOnePixelWideAndIncludeBothEnds) {
 TEST(QImageSurface, LinesAreClippedToTheArea) {
     QImageSurface s(QSize(20, 10));
     s.setView(0, 0, 20, 10);
-    s.line(-1e9f, 4, 1e9f, 4);                // crosses the whole area
-    s.line(-100, -100, -50, 300);             // wholly to the left
-    s.line(1e30f, 1e30f, -1e30f, 1e30f);      // far below
-    s.line(-5, 15, 15, -5, kBlue);            // a diagonal entering and leaving through the edges
+    s.line(-1e9f, 4, 1e9f, 4);            // crosses the whole area
+    s.line(-100, -100, -50, 300);         // wholly to the left
+    s.line(1e30f, 1e30f, -1e30f, 1e30f);  // far below
+    s.line(-5, 15, 15, -5, kBlue);        // a diagonal entering and leaving through the edges
     const Pixels found = pixelsNotWhite(s.image());
     for (int x = 0; x < 20; ++x) {
         if (x == 6) continue;  // the diagonal crosses the row here

@@ -1,11 +1,10 @@
-#include "view/MapDrawing.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "view/picture/QImageSurface.h"
+#include "view/MapDrawing.h"
 #include "view/RecordingSurface.h"
+#include "view/picture/QImageSurface.h"
 
 namespace quarlex {
 namespace {
@@ -126,12 +125,11 @@ TEST(MapDrawing, OriginLinesOutsideTheViewAreNotVisible) {
     QImageSurface surface(QSize(50, 50));
     MapDrawing map(surface, {.view3d = false, .originLines = true});
     map.setUpView(1000, 2000);
-    EXPECT_EQ(surface.image().convertToFormat(QImage::Format_RGB32),
-              [] {
-                  QImage white(50, 50, QImage::Format_RGB32);
-                  white.fill(Qt::white);
-                  return white;
-              }());
+    EXPECT_EQ(surface.image().convertToFormat(QImage::Format_RGB32), [] {
+        QImage white(50, 50, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        return white;
+    }());
 }
 
 TEST(MapDrawing, OriginLinesInsideTheViewAreBlackThroughZeroAndBlueThroughHundred) {

@@ -1,7 +1,5 @@
 // The kept geometry of a map: drawn again at the command's own view it gives the command's
 // picture to the pixel, in plan and in 3D, for "&Dessiner" and for "Voir Polygone(s)".
-#include "view/MapGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +8,7 @@
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 #include "view/MapDrawing.h"
+#include "view/MapGeometry.h"
 #include "view/MapRenderer.h"
 #include "view/PolygonViewer.h"
 #include "view/picture/MovedViewRenderer.h"
@@ -25,8 +24,8 @@ using test::TempDir;
 std::string mixedCity() {
     test::PsdlBuilder b;
     b.vertex(0, 0, 0).vertex(4000, 5, 0).vertex(4000, 30, 3000).vertex(0, 2, 3000);  // 1-4
-    b.vertex(1000, 1, 1000).vertex(1003, 1, 1000).vertex(1003, 1, 1002);            // 5-7: tiny
-    b.vertex(2003, 7, 1003).vertex(2010, 7, 1003).vertex(2010, 7, 1010);            // 8-10: tiny, on an edge
+    b.vertex(1000, 1, 1000).vertex(1003, 1, 1000).vertex(1003, 1, 1002);             // 5-7: tiny
+    b.vertex(2003, 7, 1003).vertex(2010, 7, 1003).vertex(2010, 7, 1010);  // 8-10: tiny, on an edge
     b.vertex(-500, 40, 3500).vertex2(12.0f).vertex2(80.4f).texture("ROAD");
     b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 8, 4, 0, 1, 2, 0, 2});
     b.polygon({{4, 0}, {5, 0}, {6, 0}}, {80, 1, 4, 5});
@@ -50,7 +49,8 @@ Drawn drawBoth(bool view3d, bool originLines, QSize size) {
     paths.polygonTextPath = dir.file("ville_.txt");
     QImageSurface surface(size);
     MapDrawing drawing(surface, {view3d, originLines});
-    Drawn d{QImage(), MapGeometry(view3d ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan)};
+    Drawn d{QImage(),
+            MapGeometry(view3d ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan)};
     MapGeometryRecorder recorder(d.geometry, originLines);
     MapRequestsPair both(drawing, recorder);
     WindowState state;
@@ -62,8 +62,8 @@ Drawn drawBoth(bool view3d, bool originLines, QSize size) {
 
 QImage replay(const MapGeometry& g, const MapView& view) {
     QImageSurface surface(QSize(view.width, view.height));
-    surface.setView(static_cast<float>(view.left), static_cast<float>(view.top), static_cast<float>(view.right),
-                    static_cast<float>(view.bottom));
+    surface.setView(static_cast<float>(view.left), static_cast<float>(view.top),
+                    static_cast<float>(view.right), static_cast<float>(view.bottom));
     renderMap(g, view, surface);
     return surface.image();
 }
@@ -73,7 +73,8 @@ TEST(MapGeometry, ReplayAtTheCommandViewIsTheCommandPicture) {
         for (const bool origin : {false, true}) {
             for (const QSize size : {QSize(449, 417), QSize(60, 40), QSize(3000, 2000)}) {
                 const Drawn d = drawBoth(view3d, origin, size);
-                EXPECT_EQ(replay(d.geometry, d.geometry.framing(size.width(), size.height())), d.live)
+                EXPECT_EQ(replay(d.geometry, d.geometry.framing(size.width(), size.height())),
+                          d.live)
                     << view3d << origin << size.width();
             }
         }
@@ -86,8 +87,9 @@ TEST(MapGeometry, MovedViewDrawsAsTheStepsThroughTheSurface) {
     for (const bool view3d : {false, true}) {
         const Drawn d = drawBoth(view3d, true, QSize(300, 200));
         const MapView framing = d.geometry.framing(300, 200);
-        for (const MapView& view : {zoomedAt(framing, 100, 50, 3.7), pannedBy(zoomedAt(framing, 0, 0, 0.6), 40, -25),
-                                    zoomedAt(framing, 150, 100, 900)}) {
+        for (const MapView& view :
+             {zoomedAt(framing, 100, 50, 3.7), pannedBy(zoomedAt(framing, 0, 0, 0.6), 40, -25),
+              zoomedAt(framing, 150, 100, 900)}) {
             QImageSurface fast(QSize(300, 200)), slow(QSize(300, 200));
             fast.setMovedView(view.left, view.top, view.right, view.bottom);
             slow.setMovedView(view.left, view.top, view.right, view.bottom);
@@ -113,8 +115,10 @@ TEST(MapGeometry, MovedViewSkipsRunsOutsideThePictureWithoutChangingIt) {
     }
     g.finish();
     MapView whole;
-    whole.left = -10, whole.top = -10, whole.right = 1040, whole.bottom = 730, whole.width = 300, whole.height = 200;
-    for (const MapView& view : {zoomedAt(whole, 40, 30, 6), zoomedAt(whole, 260, 170, 11), pannedBy(whole, 250, 0)}) {
+    whole.left = -10, whole.top = -10, whole.right = 1040, whole.bottom = 730, whole.width = 300,
+    whole.height = 200;
+    for (const MapView& view :
+         {zoomedAt(whole, 40, 30, 6), zoomedAt(whole, 260, 170, 11), pannedBy(whole, 250, 0)}) {
         QImageSurface fast(QSize(300, 200)), slow(QSize(300, 200));
         fast.setMovedView(view.left, view.top, view.right, view.bottom);
         slow.setMovedView(view.left, view.top, view.right, view.bottom);
@@ -136,18 +140,21 @@ TEST(MapGeometry, MovedViewOnThreadsIsTheViewDrawnInOrder) {
     for (int n = 0; n < 3000; ++n) {
         g.beginPolygon(n + 1, 4);
         if (n % 97 < 9) continue;  // a run of polygons with no step at all
-        const int64_t x = next(2000) - 200, y = next(1400) - 150, size = n % 11 == 0 ? 900 : next(40);
+        const int64_t x = next(2000) - 200, y = next(1400) - 150,
+                      size = n % 11 == 0 ? 900 : next(40);
         g.step(n % 7 ? StepKind::plot : StepKind::lineTo, StepColour::outline, x, y, next(50));
         for (int k = 0, steps = 1 + static_cast<int>(next(6)); k < steps; ++k) {
             const StepKind kind = next(9) == 0 ? StepKind::move : StepKind::lineTo;
-            g.step(kind, next(3) ? StepColour::outline : StepColour::blue, x + next(size + 1), y + next(size + 1),
-                   next(50));
+            g.step(kind, next(3) ? StepColour::outline : StepColour::blue, x + next(size + 1),
+                   y + next(size + 1), next(50));
         }
     }
     g.finish();
     MapView whole;
-    whole.left = -250, whole.top = -200, whole.right = 1900, whole.bottom = 1350, whole.width = 300, whole.height = 200;
-    for (const MapView& view : {whole, zoomedAt(whole, 40, 30, 6), pannedBy(zoomedAt(whole, 150, 100, 1.7), 90, -60)}) {
+    whole.left = -250, whole.top = -200, whole.right = 1900, whole.bottom = 1350, whole.width = 300,
+    whole.height = 200;
+    for (const MapView& view :
+         {whole, zoomedAt(whole, 40, 30, 6), pannedBy(zoomedAt(whole, 150, 100, 1.7), 90, -60)}) {
         QImageSurface inOrder(QSize(300, 200));
         inOrder.setMovedView(view.left, view.top, view.right, view.bottom);
         renderMovedView(g, view, inOrder, 1);
@@ -155,7 +162,8 @@ TEST(MapGeometry, MovedViewOnThreadsIsTheViewDrawnInOrder) {
             QImageSurface inParts(QSize(300, 200));
             inParts.setMovedView(view.left, view.top, view.right, view.bottom);
             renderMovedView(g, view, inParts, threads);
-            EXPECT_EQ(inParts.image(), inOrder.image()) << threads << " threads, view at " << view.left;
+            EXPECT_EQ(inParts.image(), inOrder.image())
+                << threads << " threads, view at " << view.left;
         }
     }
 }
@@ -221,7 +229,8 @@ TEST(MapGeometry, KeptStepsAreSmallerThanTheFile) {
     for (int j = 0; j < 29; ++j) {
         for (int i = 0; i < 29; ++i) {
             const int16_t a = int16_t(j * 30 + i);
-            b.polygon({{a, 0}, {int16_t(a + 1), 0}, {int16_t(a + 31), 0}, {int16_t(a + 30), 0}}, {80, 1, 0, a});
+            b.polygon({{a, 0}, {int16_t(a + 1), 0}, {int16_t(a + 31), 0}, {int16_t(a + 30), 0}},
+                      {80, 1, 0, a});
         }
     }
     const std::string bytes = b.bytes();

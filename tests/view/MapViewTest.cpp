@@ -1,8 +1,8 @@
 // The moves of the map view as pure functions: zoom about a pixel, pan by a drag, fit with one
 // scale, a larger picture showing more of the map.
-#include "view/MapView.h"
-
 #include <gtest/gtest.h>
+
+#include "view/MapView.h"
 
 namespace quarlex {
 namespace {

@@ -1,8 +1,8 @@
 // Finding the polygon under the cursor through the grid: inside an outline in plan, the nearest
 // outline within a few pixels in the oblique view; the ring and distance rules on their own.
-#include "view/PolygonGrid.h"
-
 #include <gtest/gtest.h>
+
+#include "view/PolygonGrid.h"
 
 namespace quarlex {
 namespace {
@@ -14,7 +14,8 @@ void square(MapGeometry& g, int64_t number, int64_t x0, int64_t y0, int64_t side
     g.step(StepKind::lineTo, StepColour::outline, x0 + side, y0 + side, 0);
     g.step(StepKind::lineTo, StepColour::outline, x0, y0 + side, 0);
     g.step(StepKind::lineTo, StepColour::outline, x0, y0, 0);
-    g.step(StepKind::plot, StepColour::blue, x0 + 3 * side, y0 + 3 * side, 0);  // a mark is no outline
+    g.step(StepKind::plot, StepColour::blue, x0 + 3 * side, y0 + 3 * side,
+           0);  // a mark is no outline
 }
 
 // A 100 x 100 grid of 10-unit squares, numbered 1.. row by row, and one large square over them
@@ -36,8 +37,8 @@ TEST(PolygonGrid, ClickInsideFindsTheSmallestOutlineHoldingIt) {
         UserPoint at;
         int64_t number;  // 0: none
     } cases[] = {
-        {{5, 5}, 1},       {{15, 5}, 2},       {{995, 995}, 10000}, {{523.5, 417.25}, 4153},
-        {{-2, 500}, 10001}, {{2000, 5}, 0},     {{-6, -6}, 0},
+        {{5, 5}, 1},        {{15, 5}, 2},   {{995, 995}, 10000}, {{523.5, 417.25}, 4153},
+        {{-2, 500}, 10001}, {{2000, 5}, 0}, {{-6, -6}, 0},
     };
     for (const auto& c : cases) {
         const std::optional<size_t> found = grid.pickInside(g, c.at);
@@ -54,11 +55,12 @@ TEST(PolygonGrid, ObliqueClickFindsTheNearestOutlineWithinTheRadius) {
     const MapGeometry g = city(MapGeometry::Projection::oblique);
     const PolygonGrid grid(g);
     MapView view;  // one unit to a pixel
-    view.left = -10, view.top = -10, view.right = 1090, view.bottom = 1090, view.width = 1100, view.height = 1100;
+    view.left = -10, view.top = -10, view.right = 1090, view.bottom = 1090, view.width = 1100,
+    view.height = 1100;
     // Drawn at y / 3: the square at row j spans 10 j / 3 to 10 (j + 1) / 3.
     const auto near = [&](UserPoint at) { return grid.pickNearest(g, at, view, 4); };
     ASSERT_TRUE(near({12, 0.5}));
-    EXPECT_EQ(g.number(*near({12, 0.5})), 2);   // on the top edge of square 2
+    EXPECT_EQ(g.number(*near({12, 0.5})), 2);      // on the top edge of square 2
     EXPECT_EQ(g.number(*near({-4, 100})), 10001);  // one unit from the large square's left edge
     EXPECT_FALSE(near({2000, 2000}));
 }

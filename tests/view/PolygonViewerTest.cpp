@@ -1,11 +1,10 @@
-#include "view/PolygonViewer.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "view/picture/QImageSurface.h"
+#include "view/PolygonViewer.h"
 #include "view/RecordingSurface.h"
+#include "view/picture/QImageSurface.h"
 
 namespace quarlex {
 namespace {
@@ -121,19 +120,22 @@ TEST(PolygonViewer, AfterTheVrmlExportAcceptedNumbersDrawNothing) {
     for (const bool view3d : {false, true}) {
         RecordingSurface surface;
         EXPECT_EQ(voirpol("1-3", state, view3d, surface), std::nullopt);
-        EXPECT_EQ(surface.calls, (Calls{"clear", view3d ? "setView 99999952 133333264 -99999952 -133333264"
-                                                        : "setView 99999952 99999952 -99999952 -99999952"}));
+        EXPECT_EQ(surface.calls,
+                  (Calls{"clear", view3d ? "setView 99999952 133333264 -99999952 -133333264"
+                                         : "setView 99999952 99999952 -99999952 -99999952"}));
     }
 }
 
 TEST(PolygonViewer, BeforeAnyMapEveryNumberIsRefused) {
     RecordingSurface surface;
-    EXPECT_EQ(voirpol("1", PolygonOutlines{}, false, surface), std::string("Mauvaise valeur de polygone"));
+    EXPECT_EQ(voirpol("1", PolygonOutlines{}, false, surface),
+              std::string("Mauvaise valeur de polygone"));
     EXPECT_EQ(surface.calls, (Calls{"clear"}));
 }
 
 const char* kWorkedExampleOutline =
-    "0 0 -2 100 0 -2 100 100 -3 0 100 -3 0 0 -2 :50 50 -1 :50 50 -1 60 40 -12 60 40 -4 60 40 -12 50 50 -9 "
+    "0 0 -2 100 0 -2 100 100 -3 0 100 -3 0 0 -2 :50 50 -1 :50 50 -1 60 40 -12 60 40 -4 60 40 -12 "
+    "50 50 -9 "
     "50 50 -1 50 50 -9 ";
 
 TEST(PolygonViewer, OutlinePartInForegroundAndEachSegmentInBlueInPlan) {
@@ -182,7 +184,8 @@ TEST(PolygonViewer, ThreeDimensionalViewAddsMinusTheHeightToAThirdOfY) {
 
 TEST(PolygonViewer, EntryWithoutColonIsDrawnTwiceEndingBlue) {
     RecordingSurface surface;
-    EXPECT_EQ(voirpol("1", onePolygon("0 0 -2 10 0 -2 10 10 -1 0 10 -1 0 0 -2 "), false, surface), std::nullopt);
+    EXPECT_EQ(voirpol("1", onePolygon("0 0 -2 10 0 -2 10 10 -1 0 10 -1 0 0 -2 "), false, surface),
+              std::nullopt);
     EXPECT_EQ(surface.calls, (Calls{
                                  "clear",
                                  "setView -50 -50 60 60",
@@ -201,7 +204,8 @@ TEST(PolygonViewer, EntryWithoutColonIsDrawnTwiceEndingBlue) {
 
 TEST(PolygonViewer, SegmentsDoNotWidenTheExtents) {
     RecordingSurface surface;
-    EXPECT_EQ(voirpol("1", onePolygon("0 0 0 10 10 0 :900 -900 -500 "), false, surface), std::nullopt);
+    EXPECT_EQ(voirpol("1", onePolygon("0 0 0 10 10 0 :900 -900 -500 "), false, surface),
+              std::nullopt);
     EXPECT_EQ(surface.calls, (Calls{
                                  "clear",
                                  "setView -50 -50 60 60",
@@ -250,8 +254,9 @@ TEST(PolygonViewer, RefusedRangeKeepsThePicture) {
 TEST(PolygonViewer, SinglePolygonFillsThePictureWithItsMargin) {
     QImageSurface surface(QSize(100, 100));
     // 0..100 plus a margin of 50 on each side: 2 units to a pixel, the outline from pixel 25 to 75.
-    EXPECT_EQ(voirpol("1", onePolygon("0 0 0 100 0 0 100 100 0 0 100 0 0 0 0 :50 50 0 "), false, surface),
-              std::nullopt);
+    EXPECT_EQ(
+        voirpol("1", onePolygon("0 0 0 100 0 0 100 100 0 0 100 0 0 0 0 :50 50 0 "), false, surface),
+        std::nullopt);
     EXPECT_EQ(surface.image().pixel(25, 25), qRgb(0, 0, 0));
     EXPECT_EQ(surface.image().pixel(75, 50), qRgb(0, 0, 0));
     EXPECT_EQ(surface.image().pixel(50, 50), qRgb(0, 0, 255));

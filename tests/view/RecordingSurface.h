@@ -11,7 +11,7 @@
 namespace quarlex::test {
 
 class RecordingSurface final : public DrawingSurface {
-public:
+  public:
     std::vector<std::string> calls;
 
     void setView(float left, float top, float right, float bottom) override {
@@ -25,7 +25,8 @@ public:
         calls.push_back("point" + text(x) + text(y) + colourText(colour));
         x_ = x, y_ = y;
     }
-    void line(float x1, float y1, float x2, float y2, std::optional<Rgb> colour = std::nullopt) override {
+    void line(float x1, float y1, float x2, float y2,
+              std::optional<Rgb> colour = std::nullopt) override {
         calls.push_back("line" + text(x1) + text(y1) + text(x2) + text(y2) + colourText(colour));
         x_ = x2, y_ = y2;
     }
@@ -37,7 +38,7 @@ public:
     float currentX() const { return x_; }
     float currentY() const { return y_; }
 
-private:
+  private:
     static std::string text(float v) {
         char buf[32];
         const auto result = std::to_chars(buf, buf + sizeof buf, v);
@@ -46,7 +47,8 @@ private:
     static std::string colourText(std::optional<Rgb> c) {
         if (!c) return "";
         if (*c == kBlue) return " blue";
-        return " rgb(" + std::to_string(c->r) + "," + std::to_string(c->g) + "," + std::to_string(c->b) + ")";
+        return " rgb(" + std::to_string(c->r) + "," + std::to_string(c->g) + "," +
+               std::to_string(c->b) + ")";
     }
     float x_ = 0, y_ = 0;
 };

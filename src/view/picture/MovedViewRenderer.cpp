@@ -25,8 +25,8 @@ struct Pen {
 };
 
 // The runs [firstBlock, endBlock) drawn from the pen where the runs before them left it.
-void drawBlocks(const MapGeometry& geometry, const PixelMapping& m, size_t firstBlock, size_t endBlock, Pen pen,
-                QImageSurface& surface) {
+void drawBlocks(const MapGeometry& geometry, const PixelMapping& m, size_t firstBlock,
+                size_t endBlock, Pen pen, QImageSurface& surface) {
     // A run of polygons wholly outside the picture, the line from the pen to it included, is
     // stepped over: a zoomed view reads only the part of the map it shows.
     const auto keepBlock = [&](const MapGeometry::BlockExtent& e) {
@@ -34,7 +34,8 @@ void drawBlocks(const MapGeometry& geometry, const PixelMapping& m, size_t first
         double x0 = m.x(e.minX), x1 = m.x(e.maxX), y0 = m.y(e.minY), y1 = m.y(e.maxY);
         if (x0 > x1) std::swap(x0, x1);
         if (y0 > y1) std::swap(y0, y1);
-        x0 = std::min(x0, pen.x), x1 = std::max(x1, pen.x), y0 = std::min(y0, pen.y), y1 = std::max(y1, pen.y);
+        x0 = std::min(x0, pen.x), x1 = std::max(x1, pen.x), y0 = std::min(y0, pen.y),
+        y1 = std::max(y1, pen.y);
         if (x1 < 0 || x0 >= m.width || y1 < 0 || y0 >= m.height) {
             pen = {m.x(e.endX), m.y(e.endY)};
             return false;
@@ -44,14 +45,17 @@ void drawBlocks(const MapGeometry& geometry, const PixelMapping& m, size_t first
     // Each step is drawn as it comes. A polygon inside one pixel paints that pixel with each step,
     // so that it shows as a point in the colour of its last step, as renderMap draws it; one
     // outside the picture paints nothing.
-    geometry.forEachPolygon(firstBlock, endBlock, keepBlock, [](size_t) {},
-                            [&](const GeometryStep& s) {
-                                const double x = m.x(s.x), y = m.y(s.y);
-                                const QRgb colour = s.colour == StepColour::blue ? m.blue : m.outline;
-                                if (s.kind == StepKind::plot) surface.plotPixel(x, y, colour);
-                                else if (s.kind == StepKind::lineTo) surface.linePixels(pen.x, pen.y, x, y, colour);
-                                pen = {x, y};
-                            });
+    geometry.forEachPolygon(
+        firstBlock, endBlock, keepBlock, [](size_t) {},
+        [&](const GeometryStep& s) {
+            const double x = m.x(s.x), y = m.y(s.y);
+            const QRgb colour = s.colour == StepColour::blue ? m.blue : m.outline;
+            if (s.kind == StepKind::plot)
+                surface.plotPixel(x, y, colour);
+            else if (s.kind == StepKind::lineTo)
+                surface.linePixels(pen.x, pen.y, x, y, colour);
+            pen = {x, y};
+        });
 }
 
 // Where the pen is once the runs before block are drawn: at the last step of the last run with
@@ -69,14 +73,15 @@ Pen penBefore(const MapGeometry& geometry, const PixelMapping& m, size_t block, 
 // kBytesPerThread of work a thread costs more than it saves.
 constexpr size_t kBytesPerThread = size_t(1) << 18;
 
-std::vector<size_t> cutIntoParts(const MapGeometry& geometry, const PixelMapping& m, unsigned threads) {
+std::vector<size_t> cutIntoParts(const MapGeometry& geometry, const PixelMapping& m,
+                                 unsigned threads) {
     std::vector<size_t> work(geometry.blockCount());
     size_t total = 0;
     for (size_t b = 0; b < work.size(); ++b) {
         const MapGeometry::BlockExtent& e = geometry.blockExtent(b);
         const double x0 = m.x(e.minX), x1 = m.x(e.maxX), y0 = m.y(e.minY), y1 = m.y(e.maxY);
-        const bool shown = e.any && std::max(x0, x1) >= 0 && std::min(x0, x1) < m.width && std::max(y0, y1) >= 0 &&
-                           std::min(y0, y1) < m.height;
+        const bool shown = e.any && std::max(x0, x1) >= 0 && std::min(x0, x1) < m.width &&
+                           std::max(y0, y1) >= 0 && std::min(y0, y1) < m.height;
         work[b] = shown ? geometry.blockBytes(b) : 1;
         total += work[b];
     }
@@ -97,10 +102,12 @@ std::vector<size_t> cutIntoParts(const MapGeometry& geometry, const PixelMapping
 
 }  // namespace
 
-void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSurface& surface, unsigned threads) {
+void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSurface& surface,
+                     unsigned threads) {
     const double w = surface.size().width(), h = surface.size().height();
-    const PixelMapping m{view.left, view.top, w / (view.right - view.left), h / (view.bottom - view.top), w, h,
-                         surface.foreground(), qRgb(kBlue.r, kBlue.g, kBlue.b)};
+    const PixelMapping m{
+        view.left, view.top, w / (view.right - view.left), h / (view.bottom - view.top),
+        w,         h,        surface.foreground(),         qRgb(kBlue.r, kBlue.g, kBlue.b)};
     // Where the command's surface had its current position when the first polygon came.
     Pen start{m.x(0), m.y(0)};
     if (const auto& o = geometry.originLines()) {

@@ -13,6 +13,7 @@ namespace quarlex {
 // The surface must be set with setMovedView to the view's corners, and cleared. A large map is
 // drawn in parts on threads (threads 0: as many as pay, at most four), each part on a layer of
 // its own laid over the parts before it: the pixels are those of drawing it in order.
-void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSurface& surface, unsigned threads = 0);
+void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSurface& surface,
+                     unsigned threads = 0);
 
 }  // namespace quarlex

@@ -1,13 +1,12 @@
 #include "view/picture/QImageSurface.h"
 
+#include <QPainter>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 #include <utility>
-
-#include <QPainter>
-#include <QPolygonF>
 
 namespace quarlex {
 
@@ -58,9 +57,11 @@ QImageSurface::QImageSurface(QSize size, Undrawn)
     // Zeroed memory is kUndrawn already, and a large block comes as fresh pages without a pass
     // over it (QImage::fill would make the value opaque besides).
     const qsizetype stride = qsizetype{std::max(width_, 1)} * static_cast<qsizetype>(sizeof(QRgb));
-    void* const bytes = std::calloc(static_cast<size_t>(stride) * static_cast<size_t>(std::max(height_, 1)), 1);
+    void* const bytes =
+        std::calloc(static_cast<size_t>(stride) * static_cast<size_t>(std::max(height_, 1)), 1);
     if (!bytes) throw std::bad_alloc();
-    image_ = QImage(static_cast<uchar*>(bytes), width_, height_, stride, QImage::Format_RGB32, std::free, bytes);
+    image_ = QImage(static_cast<uchar*>(bytes), width_, height_, stride, QImage::Format_RGB32,
+                    std::free, bytes);
 }
 
 QImageSurface QImageSurface::layer() const {
@@ -83,7 +84,8 @@ void QImageSurface::drawLayer(const QImageSurface& layer, int firstRow, int endR
 }
 
 QPointF QImageSurface::toUser(QPointF pixel) const {
-    return {left_ + pixel.x() * (right_ - left_) / width_, top_ + pixel.y() * (bottom_ - top_) / height_};
+    return {left_ + pixel.x() * (right_ - left_) / width_,
+            top_ + pixel.y() * (bottom_ - top_) / height_};
 }
 
 // Clips the segment (Liang-Barsky) to one pixel beyond each edge, so that the pixels on the

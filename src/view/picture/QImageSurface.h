@@ -3,9 +3,9 @@
 #pragma once
 
 #include <QImage>
-#include <algorithm>
 #include <QPointF>
 #include <QSize>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -15,13 +15,14 @@
 namespace quarlex {
 
 class QImageSurface final : public DrawingSurface {
-public:
+  public:
     explicit QImageSurface(QSize size);
 
     void setView(float left, float top, float right, float bottom) override;
     void clear() override;
     void point(float x, float y, std::optional<Rgb> colour = std::nullopt) override;
-    void line(float x1, float y1, float x2, float y2, std::optional<Rgb> colour = std::nullopt) override;
+    void line(float x1, float y1, float x2, float y2,
+              std::optional<Rgb> colour = std::nullopt) override;
     void lineTo(float x, float y, std::optional<Rgb> colour = std::nullopt) override;
 
     // A view the user moved (zoomed, panned): corners in double, and points mapped with the scales
@@ -64,7 +65,7 @@ public:
     // Where the next lineTo starts, in user units.
     QPointF currentPosition() const { return {currentX_, currentY_}; }
 
-private:
+  private:
     struct Undrawn {};
     QImageSurface(QSize size, Undrawn);
     void drawPixelLine(QPointF from, QPointF to, QRgb colour);
@@ -110,15 +111,19 @@ inline QPointF QImageSurface::toPixel(double x, double y) const {
 inline void QImageSurface::drawPixelLine(QPointF from, QPointF to, QRgb colour) {
     const double x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
     // Most lines of a map lie inside the picture and need no clipping.
-    if (x0 >= 0 && x0 < width_ && y0 >= 0 && y0 < height_ && x1 >= 0 && x1 < width_ && y1 >= 0 && y1 < height_) {
-        drawWithin(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1), colour);
+    if (x0 >= 0 && x0 < width_ && y0 >= 0 && y0 < height_ && x1 >= 0 && x1 < width_ && y1 >= 0 &&
+        y1 < height_) {
+        drawWithin(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                   static_cast<int>(y1), colour);
         return;
     }
     // Both ends beyond the same edge: no pixel of it is in the picture.
-    if ((x0 < 0 && x1 < 0) || (x0 >= width_ && x1 >= width_) || (y0 < 0 && y1 < 0) || (y0 >= height_ && y1 >= height_)) {
+    if ((x0 < 0 && x1 < 0) || (x0 >= width_ && x1 >= width_) || (y0 < 0 && y1 < 0) ||
+        (y0 >= height_ && y1 >= height_)) {
         return;
     }
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
     drawClippedLine(x0, y0, x1, y1, colour);
 }
 
@@ -126,7 +131,8 @@ inline void QImageSurface::point(float x, float y, std::optional<Rgb> colour) {
     const QPointF p = toPixel(x, y);
     // Every comparison with NaN is false: a NaN point is never drawn.
     if (p.x() >= 0 && p.x() < width_ && p.y() >= 0 && p.y() < height_) {
-        pixels()[static_cast<int>(p.y()) * stride_ + static_cast<int>(p.x())] = toQRgb(colour.value_or(foreColour_));
+        pixels()[static_cast<int>(p.y()) * stride_ + static_cast<int>(p.x())] =
+            toQRgb(colour.value_or(foreColour_));
     }
     currentX_ = x, currentY_ = y;
     currentPixel_ = p, currentPixelKnown_ = true;
@@ -160,7 +166,8 @@ inline void QImageSurface::drawWithin(int ax, int ay, int bx, int by, QRgb colou
         return;
     }
     if (ax == bx) {
-        for (int y = std::min(ay, by), end = std::max(ay, by); y <= end; ++y) image[y * stride_ + ax] = colour;
+        for (int y = std::min(ay, by), end = std::max(ay, by); y <= end; ++y)
+            image[y * stride_ + ax] = colour;
         return;
     }
     const int ddx = std::abs(bx - ax), sx = ax < bx ? 1 : -1;
