@@ -32,7 +32,9 @@ class JsonStream {
   public:
     using Ch = char;
     JsonStream(ByteSource& source, size_t bufferSize)
-        : source_(source), buffer_(new char[bufferSize]), capacity_(bufferSize) {}
+        : source_(source), buffer_(new char[bufferSize]), capacity_(bufferSize) {
+        pos_ = end_ = buffer_.get();
+    }
     Ch Peek() {
         if (pos_ == end_ && !refill()) return '\0';
         return *pos_;
@@ -681,7 +683,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 a.type = attributeTypeOfJsonName(t);
                 if (a.type < 0) {
                     refuse("type inconnu « " + std::string(t) +
-                           "» (road, sidewalk, walkway, sliver, crosswalk, roadFan, triangleFan, "
+                           " » (road, sidewalk, walkway, sliver, crosswalk, roadFan, triangleFan, "
                            "facadeBound, dividedRoad, tunnel, texture, facade, roof)");
                 }
                 return;
