@@ -3,6 +3,7 @@
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -26,63 +27,30 @@ namespace quarlex {
 
 namespace {
 
-// The source's bytes for RapidJSON, in large reads; the lines are counted only when an error
-// needs its line and column.
-class JsonStream {
-  public:
-    using Ch = char;
-    JsonStream(ByteSource& source, size_t bufferSize)
-        : source_(source), buffer_(new char[bufferSize]), capacity_(bufferSize) {
-        pos_ = end_ = buffer_.get();
+// The whole text, read in large parts, with a closing NUL for RapidJSON's reader of text in
+// memory (its fastest but one; the text is held once, the city's bytes beside it).
+std::string wholeText(ByteSource& source, size_t bufferSize) {
+    std::string text;
+    for (;;) {
+        const size_t at = text.size();
+        text.resize(at + bufferSize);
+        const size_t got = source.readSome(text.data() + at, bufferSize);
+        text.resize(at + got);
+        if (got == 0) break;
     }
-    Ch Peek() {
-        if (pos_ == end_ && !refill()) return '\0';
-        return *pos_;
-    }
-    Ch Take() {
-        if (pos_ == end_ && !refill()) return '\0';
-        return *pos_++;
-    }
-    size_t Tell() const { return static_cast<size_t>(before_ + (pos_ - buffer_.get())); }
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    size_t PutEnd(Ch*) { return 0; }
+    text.push_back('\0');
+    return text;
+}
 
-    // The line and column (from 1) of offset, which lies in the bytes read.
-    std::pair<uint64_t, uint64_t> place(uint64_t offset) {
-        countLines(buffer_.get(),
-                   buffer_.get() + std::min<uint64_t>(offset - before_, end_ - buffer_.get()));
-        return {lines_ + 1, offset - lineStart_ + 1};
+// The line and column (from 1) of offset in text.
+std::pair<int64_t, int64_t> placeOf(std::string_view text, size_t offset) {
+    int64_t line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') ++line, lineStart = i + 1;
     }
-
-  private:
-    bool refill() {
-        countLines(buffer_.get(), end_);
-        before_ += static_cast<uint64_t>(end_ - buffer_.get());
-        counted_ = 0;
-        const size_t n = source_.readSome(buffer_.get(), capacity_);
-        pos_ = buffer_.get();
-        end_ = pos_ + n;
-        return n != 0;
-    }
-    // Counts the newlines of [counted_, to) of the buffer.
-    void countLines(const char* from, const char* to) {
-        for (const char* p = from + counted_; p < to; ++p) {
-            if (*p == '\n') ++lines_, lineStart_ = before_ + static_cast<uint64_t>(p - from) + 1;
-        }
-        if (to - from > static_cast<ptrdiff_t>(counted_)) counted_ = static_cast<size_t>(to - from);
-    }
-
-    ByteSource& source_;
-    std::unique_ptr<char[]> buffer_;
-    size_t capacity_;
-    const char* pos_ = nullptr;
-    const char* end_ = nullptr;
-    uint64_t before_ = 0;  // the bytes before the buffer
-    size_t counted_ = 0;   // the buffer's bytes whose newlines are counted
-    uint64_t lines_ = 0, lineStart_ = 0;
-};
+    return {line, static_cast<int64_t>(offset - lineStart) + 1};
+}
 
 const char* syntaxText(rapidjson::ParseErrorCode code) {
     using namespace rapidjson;
@@ -232,11 +200,43 @@ constexpr const char* kKeyNames[] = {"format",
 constexpr size_t kKeyCount = sizeof kKeyNames / sizeof kKeyNames[0];
 static_assert(kKeyCount == static_cast<size_t>(Key::none));
 
-Key keyOf(std::string_view name) {
-    for (size_t i = 0; i < kKeyCount; ++i) {
-        if (name == kKeyNames[i]) return static_cast<Key>(i);
+// The fields by a hash of their length and end letters, so that a field name is compared with
+// one name only (all of the names where two share a slot).
+class KeyTable {
+  public:
+    KeyTable() {
+        std::fill(std::begin(slots_), std::end(slots_), kEmpty);
+        for (size_t i = 0; i < kKeyCount; ++i) {
+            names_[i] = kKeyNames[i];
+            int& slot = slots_[hash(names_[i])];
+            slot = slot == kEmpty ? static_cast<int>(i) : kClash;
+        }
     }
-    return Key::none;
+    Key find(std::string_view name) const {
+        const int i = slots_[hash(name)];
+        if (i == kEmpty) return Key::none;
+        if (i != kClash) return name == names_[i] ? static_cast<Key>(i) : Key::none;
+        for (size_t k = 0; k < kKeyCount; ++k) {
+            if (name == names_[k]) return static_cast<Key>(k);
+        }
+        return Key::none;
+    }
+
+  private:
+    static constexpr int kEmpty = -1, kClash = -2;
+    static size_t hash(std::string_view s) {
+        if (s.empty()) return 0;
+        return (s.size() * 31 + static_cast<unsigned char>(s[0]) * 7 +
+                static_cast<unsigned char>(s.back())) &
+               1023;
+    }
+    std::string_view names_[kKeyCount];
+    int slots_[1024];
+};
+
+Key keyOf(std::string_view name) {
+    static const KeyTable table;
+    return table.find(name);
 }
 uint64_t bit(Key k) { return uint64_t{1} << static_cast<unsigned>(k); }
 
@@ -481,6 +481,8 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         return -1;
     }
+    // The reader leaves UTF-8 unchecked (most strings are field names and hex): a name is
+    // checked here, where every character must also be one of Windows-1252's.
     std::string windows1252(std::string_view utf8) {
         std::string out;
         out.reserve(utf8.size());
@@ -494,8 +496,17 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 cp = b & 0x0F, len = 3;
             } else if (b >= 0xC0) {
                 cp = b & 0x1F, len = 2;
+            } else if (b >= 0x80) {
+                len = 0;
             }
-            for (size_t k = 1; k < len; ++k) cp = cp << 6 | (utf8[i + k] & 0x3F);
+            bool valid = len != 0 && b < 0xF8 && i + len <= utf8.size();
+            for (size_t k = 1; valid && k < len; ++k) {
+                const auto c = static_cast<unsigned char>(utf8[i + k]);
+                valid = (c & 0xC0) == 0x80;
+                cp = cp << 6 | (c & 0x3F);
+            }
+            static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (!valid || cp < kSmallest[len]) refuse("texte qui n'est pas de l'UTF-8");
             const int byte = windows1252Byte(cp);
             if (byte < 0) {
                 char code[16];
@@ -1443,20 +1454,25 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
 }  // namespace
 
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, size_t bufferSize) {
-    JsonStream stream(json, bufferSize);
+    std::string text = wholeText(json, bufferSize);
+    const size_t length = text.size() - 1;
+    rapidjson::StringStream stream(text.data());
     Handler handler(json.name());
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag |
-                                rapidjson::kParseValidateEncodingFlag |
-                                rapidjson::kParseIterativeFlag;
+    constexpr unsigned kFlags =
+        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
     const rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, handler);
+    const auto syntaxError = [&](size_t offset, const char* what) {
+        const auto [line, column] = placeOf(text, offset);
+        return Error("JSON invalide (« " + json.name() + " ») : ligne " + decimalText(line) +
+                     ", colonne " + decimalText(column) + " : " + what);
+    };
     if (!ok) {
         if (!handler.message.empty()) throw Error(handler.message);
-        const auto [line, column] = stream.place(ok.Offset());
-        throw Error("JSON invalide (« " + json.name() + " ») : ligne " +
-                    decimalText(static_cast<int64_t>(line)) + ", colonne " +
-                    decimalText(static_cast<int64_t>(column)) + " : " + syntaxText(ok.Code()));
+        throw syntaxError(ok.Offset(), syntaxText(ok.Code()));
     }
+    if (stream.Tell() != length) throw syntaxError(stream.Tell(), "caractère NUL dans le texte");
+    std::string().swap(text);
     return writeCity(handler.city, json.name(), sink, bufferSize);
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/Error.h"
+#include "common/OrderedBlocks.h"
+#include "common/TextBuffer.h"
 #include "json/JsonText.h"
 #include "json/RoomAttributes.h"
 #include "psdl/PsdlAttributes.h"
@@ -132,15 +134,194 @@ class HexSink final : public ByteSink {
     BufferedWriter& out_;
 };
 
+// The JSON lines of rooms, made from their records' bytes: on worker threads for a large city.
+class RoomLines {
+  public:
+    // Appends to out the line of the room whose record (stored counts, points, words) starts at
+    // b, with its flag byte and prop rule when flagAndRule is given; returns the record's end.
+    const char* room(TextBuffer& out, const char* b, const uint8_t* flagAndRule) {
+        out_ = &out;
+        const int32_t pointCount = static_cast<int32_t>(le::load32(b));
+        const int32_t wordCount = static_cast<int32_t>(le::load32(b + 4));
+        b += 8;
+        points_.resize(static_cast<size_t>(entryCount(pointCount)));
+        for (auto& pt : points_) pt = {le::load16(b), le::load16(b + 2)}, b += 4;
+        words_.resize(static_cast<size_t>(entryCount(wordCount)));
+        for (auto& w : words_) w = le::load16(b), b += 2;
+        line(pointCount, wordCount, flagAndRule);
+        return b;
+    }
+
+  private:
+    void write(std::string_view s) { out_->advance(line::text(out_->need(s.size()), s)); }
+
+    void line(int32_t pointCount, int32_t wordCount, const uint8_t* flagAndRule) {
+        char* p = out_->need(32 + 14 * points_.size());
+        p = line::text(p, "{\"perimeter\": [");
+        for (size_t i = 0; i < points_.size(); ++i) {
+            if (i) p = line::text(p, ", ");
+            *p++ = '[';
+            p = line::unsignedDecimal(p, points_[i].first);
+            p = line::text(p, ", ");
+            p = line::unsignedDecimal(p, points_[i].second);
+            *p++ = ']';
+        }
+        p = line::text(p, "], \"attributes\": [");
+        out_->advance(p);
+        splitRoomAttributes(words_.data(), words_.size(), split_);
+        for (size_t i = 0; i < split_.attributes.size(); ++i) {
+            if (i) write(", ");
+            attribute(split_.attributes[i], i + 1 == split_.attributes.size());
+        }
+        out_->put(']');
+        if (pointCount != static_cast<int64_t>(points_.size())) field("pointCount", pointCount);
+        if (wordCount != static_cast<int64_t>(words_.size())) field("attributeCount", wordCount);
+        if (split_.undecodedFrom < words_.size()) {
+            write(", \"undecodedWords\": ");
+            out_->put('"');
+            for (size_t i = split_.undecodedFrom; i < words_.size(); ++i) {
+                char* q = out_->need(4);
+                out_->advance(line::hex(q, words_[i], 4));
+            }
+            out_->put('"');
+        }
+        if (flagAndRule) {
+            field("flags", flagAndRule[0]);
+            field("propRule", flagAndRule[1]);
+        }
+        out_->put('}');
+    }
+    void field(const char* key, int64_t v) {
+        char* p = out_->need(48);
+        p = line::text(p, ", \"");
+        p = line::text(p, key);
+        p = line::text(p, "\": ");
+        out_->advance(line::decimal(p, v));
+    }
+    void refs(const char* key, size_t from, int64_t n) {
+        char* p = out_->need(16 + 7 * static_cast<size_t>(n));
+        p = line::text(p, ", \"");
+        p = line::text(p, key);
+        p = line::text(p, "\": [");
+        for (int64_t i = 0; i < n; ++i) {
+            if (i) p = line::text(p, ", ");
+            p = line::unsignedDecimal(p, words_[from + static_cast<size_t>(i)]);
+        }
+        *p++ = ']';
+        out_->advance(p);
+    }
+    // n groups of size references.
+    void groups(size_t from, int64_t n, int size) {
+        char* p = out_->need(16 + (7 * static_cast<size_t>(size) + 4) * static_cast<size_t>(n));
+        p = line::text(p, ", \"sections\": [");
+        for (int64_t g = 0; g < n; ++g) {
+            if (g) p = line::text(p, ", ");
+            *p++ = '[';
+            for (int k = 0; k < size; ++k) {
+                if (k) p = line::text(p, ", ");
+                p = line::unsignedDecimal(p, words_[from++]);
+            }
+            *p++ = ']';
+        }
+        *p++ = ']';
+        out_->advance(p);
+    }
+
+    void attribute(const RoomAttribute& a, bool final) {
+        const uint16_t id = words_[a.first];
+        const AttributeId d = decodeAttributeId(id);
+        write("{\"type\": \"");
+        write(attributeJsonName(d.type));
+        out_->put('"');
+        if (id >> 8) field("idHigh", id >> 8);
+        if (d.last != final) write(d.last ? ", \"last\": true" : ", \"last\": false");
+        const int64_t n = a.countWord ? words_[a.first + 1] : d.subtype;
+        if (a.countWord && n >= 1 && n <= 7) write(", \"countWord\": true");
+        const size_t b = a.body;
+        switch (d.type) {
+            case 0:
+                groups(b, n, 4);
+                break;
+            case 1:
+            case 2:
+                groups(b, n, 2);
+                break;
+            case 3:
+                keptSubtype(d);
+                field("top", words_[b]);
+                field("textureScale", words_[b + 1]);
+                refs("vertices", b + 2, 2);
+                break;
+            case 4:
+            case 5:
+            case 6:
+                refs("vertices", b, a.length);
+                break;
+            case 7:
+                keptSubtype(d);
+                field("angle", words_[b]);
+                field("top", words_[b + 1]);
+                refs("vertices", b + 2, 2);
+                break;
+            case 8:
+                field("dividerFlags", words_[b]);
+                field("dividerValue", words_[b + 1]);
+                groups(b + 2, n, 6);
+                break;
+            case 9:
+                refs("bits", b, a.length);
+                break;
+            case 10:
+                if (d.subtype) field("subtype", d.subtype);
+                field("texture", int64_t{words_[b]} + 256 * int64_t{d.subtype});
+                break;
+            case 11:
+                keptSubtype(d);
+                field("bottom", words_[b]);
+                field("top", words_[b + 1]);
+                field("uRepeat", words_[b + 2]);
+                field("vRepeat", words_[b + 3]);
+                refs("vertices", b + 4, 2);
+                break;
+            case 12:
+                field("height", words_[b]);
+                refs("vertices", b + 1, a.length - 1);
+                break;
+        }
+        out_->put('}');
+    }
+    void keptSubtype(AttributeId d) {
+        if (d.subtype != fixedAttributeSubtype(d.type)) field("subtype", d.subtype);
+    }
+
+    TextBuffer* out_ = nullptr;
+    std::vector<std::pair<uint16_t, uint16_t>> points_;
+    std::vector<uint16_t> words_;
+    RoomAttributes split_;
+};
+
+// Rooms handed to the workers: their records' bytes, their flags and prop rules (two bytes a
+// room, when the trailer is whole), and the text made of them.
+struct RoomBlock {
+    std::string records, flags;
+    int64_t rooms = 0;
+    bool first = false;  // holds the list's first room
+    TextBuffer text;
+};
+
+// Rooms of a block: enough to keep the workers busy, few enough to keep the memory flat.
+constexpr int64_t kRoomsPerBlock = 2048;
+
 class JsonPass {
   public:
     JsonPass(ByteSource& source, ByteSink& sink, size_t bufferSize, bool midnight,
-             const FileLayout& layout)
+             const FileLayout& layout, bool callerOnly)
         : source_(source),
           reader_(source, midnight, bufferSize),
           out_(sink, bufferSize),
           midnight_(midnight),
-          layout_(layout) {}
+          layout_(layout),
+          callerOnly_(callerOnly) {}
 
     void run() {
         text("{\n\"format\": \"quarlex-psdl\",\n\"version\": 1,\n\"form\": ");
@@ -285,90 +466,67 @@ class JsonPass {
 
     bool rooms(int32_t storedCount) {
         openList("rooms");
-        if (layout_.trailer != TrailerLayout::none) {
+        const bool flags = layout_.trailer != TrailerLayout::none;
+        if (flags) {
             flags_.emplace(source_, layout_.roomsEnd);
             rules_.emplace(source_, layout_.roomsEnd + static_cast<uint64_t>(layout_.rooms) + 1);
         }
+        OrderedBlocks<RoomBlock, RoomLines> blocks(
+            6, callerOnly_, [] { return std::make_unique<RoomLines>(); },
+            [flags](RoomBlock& block, RoomLines& lines) {
+                block.text.clear();
+                const char* b = block.records.data();
+                const auto* flagBytes = reinterpret_cast<const uint8_t*>(block.flags.data());
+                for (int64_t i = 0; i < block.rooms; ++i) {
+                    const char* separator = i == 0 && block.first ? "\n" : ",\n";
+                    block.text.advance(line::text(block.text.need(2), separator));
+                    b = lines.room(block.text, b, flags ? flagBytes + 2 * i : nullptr);
+                }
+            },
+            [this](RoomBlock& block) { out_.write(block.text.view()); });
         int64_t p = 1;
         const int64_t last = storedEntryCount(storedCount);
+        std::unique_ptr<RoomBlock> block;
+        const auto handOn = [&] {
+            if (block && block->rooms) blocks.addToMake(std::move(block));
+            block.reset();
+        };
         while (p <= last && p != layout_.cutRoom) {
-            int64_t next = p;
-            const std::string_view whole = reader_.wholePolygons(&next, last, layout_.cutRoom);
-            if (!whole.empty()) {
-                const char* b = whole.data();
-                for (; p < next; ++p) b = roomFromBytes(b, p);
-            } else {
-                roomFromReader(p++);
+            if (!block) {
+                block = blocks.newBlock();
+                block->records.clear();
+                block->flags.clear();
+                block->rooms = 0;
+                block->first = p == 1;
             }
-            resumeAt_ = reader_.offset();
+            int64_t next = p;
+            const int64_t upTo = std::min(last, p + kRoomsPerBlock - 1 - block->rooms);
+            const std::string_view whole = reader_.wholePolygons(&next, upTo, layout_.cutRoom);
+            if (!whole.empty()) {
+                block->records.append(whole);
+            } else {
+                recordFromReader(p, block->records);
+                next = p + 1;
+            }
+            for (; p < next; ++p) {
+                if (flags) {
+                    block->flags.push_back(static_cast<char>(flags_->at(p)));
+                    block->flags.push_back(static_cast<char>(rules_->at(p)));
+                }
+                ++block->rooms;
+            }
+            if (block->rooms >= kRoomsPerBlock) handOn();
         }
+        handOn();
+        blocks.finish();
+        resumeAt_ = reader_.offset();
+        listed_ = p - 1;
         closeList();
         const int64_t done = p - 1;
         if (storedCount != done + 1) number("storedPolygonCount", storedCount);
         return p > last;
     }
 
-    const char* roomFromBytes(const char* b, int64_t number) {
-        const int32_t pointCount = static_cast<int32_t>(le::load32(b));
-        const int32_t wordCount = static_cast<int32_t>(le::load32(b + 4));
-        b += 8;
-        points_.resize(static_cast<size_t>(entryCount(pointCount)));
-        for (auto& pt : points_) pt = {le::load16(b), le::load16(b + 2)}, b += 4;
-        words_.resize(static_cast<size_t>(entryCount(wordCount)));
-        for (auto& w : words_) w = le::load16(b), b += 2;
-        room(number, pointCount, wordCount);
-        return b;
-    }
-    void roomFromReader(int64_t number) {
-        const PolygonHead head = reader_.readPolygonHead(number);
-        points_.clear();
-        words_.clear();
-        reader_.readPoints(number, entryCount(head.pointCount), [&](int64_t, PolygonPoint pt) {
-            points_.push_back(
-                {static_cast<uint16_t>(pt.vertexIndex), static_cast<uint16_t>(pt.linkedPolygon)});
-        });
-        reader_.readAttributeWords(number, 1, entryCount(head.attributeCount),
-                                   [&](int64_t, int16_t w) { words_.push_back(uint16_t(w)); });
-        room(number, head.pointCount, head.attributeCount);
-    }
-
-    void room(int64_t number, int32_t pointCount, int32_t wordCount) {
-        item();
-        char* p = out_.reserve(32 + 14 * points_.size());
-        p = line::text(p, "{\"perimeter\": [");
-        for (size_t i = 0; i < points_.size(); ++i) {
-            if (i) p = line::text(p, ", ");
-            *p++ = '[';
-            p = line::unsignedDecimal(p, points_[i].first);
-            p = line::text(p, ", ");
-            p = line::unsignedDecimal(p, points_[i].second);
-            *p++ = ']';
-        }
-        p = line::text(p, "], \"attributes\": [");
-        out_.commitReserved(p);
-        splitRoomAttributes(words_.data(), words_.size(), split_);
-        for (size_t i = 0; i < split_.attributes.size(); ++i) {
-            if (i) text(", ");
-            attribute(split_.attributes[i], i + 1 == split_.attributes.size());
-        }
-        out_.put(']');
-        if (pointCount != static_cast<int64_t>(points_.size())) field("pointCount", pointCount);
-        if (wordCount != static_cast<int64_t>(words_.size())) field("attributeCount", wordCount);
-        if (split_.undecodedFrom < words_.size()) {
-            text(", \"undecodedWords\": ");
-            out_.put('"');
-            for (size_t i = split_.undecodedFrom; i < words_.size(); ++i) {
-                char* q = out_.reserve(4);
-                out_.commitReserved(line::hex(q, words_[i], 4));
-            }
-            out_.put('"');
-        }
-        if (flags_) {
-            field("flags", flags_->at(number));
-            field("propRule", rules_->at(number));
-        }
-        out_.put('}');
-    }
     void field(const char* key, int64_t v) {
         char* p = out_.reserve(48);
         p = line::text(p, ", \"");
@@ -376,100 +534,19 @@ class JsonPass {
         p = line::text(p, "\": ");
         out_.commitReserved(line::decimal(p, v));
     }
-    void refs(const char* key, size_t from, int64_t n) {
-        char* p = out_.reserve(16 + 7 * static_cast<size_t>(n));
-        p = line::text(p, ", \"");
-        p = line::text(p, key);
-        p = line::text(p, "\": [");
-        for (int64_t i = 0; i < n; ++i) {
-            if (i) p = line::text(p, ", ");
-            p = line::unsignedDecimal(p, words_[from + static_cast<size_t>(i)]);
-        }
-        *p++ = ']';
-        out_.commitReserved(p);
-    }
-    // n groups of size references.
-    void groups(size_t from, int64_t n, int size) {
-        char* p = out_.reserve(16 + (7 * static_cast<size_t>(size) + 4) * static_cast<size_t>(n));
-        p = line::text(p, ", \"sections\": [");
-        for (int64_t g = 0; g < n; ++g) {
-            if (g) p = line::text(p, ", ");
-            *p++ = '[';
-            for (int k = 0; k < size; ++k) {
-                if (k) p = line::text(p, ", ");
-                p = line::unsignedDecimal(p, words_[from++]);
-            }
-            *p++ = ']';
-        }
-        *p++ = ']';
-        out_.commitReserved(p);
-    }
 
-    void attribute(const RoomAttribute& a, bool final) {
-        const uint16_t id = words_[a.first];
-        const AttributeId d = decodeAttributeId(id);
-        text("{\"type\": \"");
-        text(attributeJsonName(d.type));
-        out_.put('"');
-        if (id >> 8) field("idHigh", id >> 8);
-        if (d.last != final) text(d.last ? ", \"last\": true" : ", \"last\": false");
-        const int64_t n = a.countWord ? words_[a.first + 1] : d.subtype;
-        if (a.countWord && n >= 1 && n <= 7) text(", \"countWord\": true");
-        const size_t b = a.body;
-        switch (d.type) {
-            case 0:
-                groups(b, n, 4);
-                break;
-            case 1:
-            case 2:
-                groups(b, n, 2);
-                break;
-            case 3:
-                keptSubtype(d);
-                field("top", words_[b]);
-                field("textureScale", words_[b + 1]);
-                refs("vertices", b + 2, 2);
-                break;
-            case 4:
-            case 5:
-            case 6:
-                refs("vertices", b, a.length);
-                break;
-            case 7:
-                keptSubtype(d);
-                field("angle", words_[b]);
-                field("top", words_[b + 1]);
-                refs("vertices", b + 2, 2);
-                break;
-            case 8:
-                field("dividerFlags", words_[b]);
-                field("dividerValue", words_[b + 1]);
-                groups(b + 2, n, 6);
-                break;
-            case 9:
-                refs("bits", b, a.length);
-                break;
-            case 10:
-                if (d.subtype) field("subtype", d.subtype);
-                field("texture", int64_t{words_[b]} + 256 * int64_t{d.subtype});
-                break;
-            case 11:
-                keptSubtype(d);
-                field("bottom", words_[b]);
-                field("top", words_[b + 1]);
-                field("uRepeat", words_[b + 2]);
-                field("vRepeat", words_[b + 3]);
-                refs("vertices", b + 4, 2);
-                break;
-            case 12:
-                field("height", words_[b]);
-                refs("vertices", b + 1, a.length - 1);
-                break;
-        }
-        out_.put('}');
-    }
-    void keptSubtype(AttributeId d) {
-        if (d.subtype != fixedAttributeSubtype(d.type)) field("subtype", d.subtype);
+    // A room that lies across two fills of the read buffer, read field by field and put back
+    // into the bytes of its record.
+    void recordFromReader(int64_t number, std::string& records) {
+        const PolygonHead head = reader_.readPolygonHead(number);
+        le::append32(records, static_cast<uint32_t>(head.pointCount));
+        le::append32(records, static_cast<uint32_t>(head.attributeCount));
+        reader_.readPoints(number, entryCount(head.pointCount), [&](int64_t, PolygonPoint pt) {
+            le::append16(records, static_cast<uint16_t>(pt.vertexIndex));
+            le::append16(records, static_cast<uint16_t>(pt.linkedPolygon));
+        });
+        reader_.readAttributeWords(number, 1, entryCount(head.attributeCount),
+                                   [&](int64_t, int16_t w) { le::append16(records, uint16_t(w)); });
     }
 
     void floats(const float* v, int n) {
@@ -567,9 +644,7 @@ class JsonPass {
     uint64_t resumeAt_ = 0;
     int64_t listed_ = 0;
     std::optional<ByteWindow> flags_, rules_;
-    std::vector<std::pair<uint16_t, uint16_t>> points_;
-    std::vector<uint16_t> words_;
-    RoomAttributes split_;
+    bool callerOnly_;
 };
 
 // A file of no PSDL form: its first four bytes (fewer in a shorter file) and the rest, in hex.
@@ -598,7 +673,8 @@ void writeOtherFile(ByteSource& source, ByteSink& sink, size_t bufferSize) {
 
 }  // namespace
 
-void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink, size_t bufferSize) {
+void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink, JsonThreads threads,
+                   size_t bufferSize) {
     char magic[4];
     size_t n = 0;
     while (n < 4) {
@@ -615,7 +691,7 @@ void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink, si
     const bool midnight = form == PsdlForm::midnight;
     const FileLayout layout = probeLayout(quickRead, midnight, bufferSize);
     if (!quickRead.rewind()) throw Error("Lecture de « " + quickRead.name() + " » impossible.");
-    JsonPass(source, sink, bufferSize, midnight, layout).run();
+    JsonPass(source, sink, bufferSize, midnight, layout, threads == JsonThreads::callerOnly).run();
 }
 
 }  // namespace quarlex

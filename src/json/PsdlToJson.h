@@ -11,11 +11,15 @@
 
 namespace quarlex {
 
+// The rooms' lines are made on worker threads, or all on the calling thread (small inputs, the
+// fuzz targets): the same text.
+enum class JsonThreads { workers, callerOnly };
+
 // Reads the file twice: quickRead first (where its sections end, whether its trailer is whole),
 // then rewound and read again through source, which may be the same source or one that reports
 // progress on it; the room flags are read ahead from the trailer with source's readAt. Throws
 // Error when the file cannot be read or the sink written.
 void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink,
-                   size_t bufferSize = size_t(1) << 20);
+                   JsonThreads threads = JsonThreads::workers, size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

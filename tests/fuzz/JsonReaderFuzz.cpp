@@ -35,7 +35,7 @@ Read fromJson(const std::string& json) {
 std::string toJson(const std::string& bytes) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
-    writePsdlJson(source, source, sink, 4096);
+    writePsdlJson(source, source, sink, JsonThreads::callerOnly, 4096);
     return sink.bytes;
 }
 

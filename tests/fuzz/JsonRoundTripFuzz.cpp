@@ -17,7 +17,7 @@ std::string toJson(const std::string& bytes, size_t bufferSize) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
     try {
-        writePsdlJson(source, source, sink, bufferSize);
+        writePsdlJson(source, source, sink, JsonThreads::callerOnly, bufferSize);
     } catch (const Error& e) {
         fuzz::fail(std::string("tojson refusé sur un fichier en mémoire : ") + e.what());
     }

@@ -128,7 +128,9 @@ TEST(JsonEdit, EachEditGivesTheExactBytesWithItsCountsDerived) {
          replaced(kCityJson,
                   R"({"min": [1, 2, 3], "max": [7, 8, 9], "centre": [4, 5, 6], "radius": 5.5})",
                   R"("recompute")"),
-         [](City& c) { c.trailer.bounds = {-7, 0.1f, 3, 4, 5.5f, 9, -1.5f, 2.8f, 6, 6.82202291f}; }},
+         [](City& c) {
+             c.trailer.bounds = {-7, 0.1f, 3, 4, 5.5f, 9, -1.5f, 2.8f, 6, 6.82202291f};
+         }},
         {"a vertex removed, its references left as they are",
          replaced(kCityJson, ",\n[-7, 0.1, 9]", ""), [](City& c) { c.vertices.pop_back(); }},
     };

@@ -131,6 +131,18 @@ TEST(JsonRoundTrip, FilesOfNoPsdlFormComeBackByteForByte) {
         expectRoundTrip(bytes, "text " + bytes);
 }
 
+TEST(JsonRoundTrip, WorkerThreadsWriteTheTextOfTheCallingThread) {
+    // Enough rooms for several blocks, some across the read buffer's refills.
+    CheckCity city;
+    for (int i = 0; i < 7000; ++i) city.rooms.push_back(city.rooms[i % 2]);
+    city.trailer.flags.resize(city.rooms.size() + 1, 0x08);
+    city.trailer.propRules.resize(city.rooms.size() + 1, 2);
+    const std::string bytes = city.bytes();
+    const std::string json = toJson(bytes, 4096, JsonThreads::callerOnly);
+    EXPECT_EQ(toJson(bytes, 4096, JsonThreads::workers), json);
+    EXPECT_EQ(fromJson(json), bytes);
+}
+
 TEST(JsonRoundTrip, RandomBytesComeBackByteForByte) {
     std::mt19937 random(20);
     const std::string city = CheckCity().bytes();

@@ -9,10 +9,11 @@
 
 namespace quarlex::test {
 
-inline std::string toJson(const std::string& bytes, size_t bufferSize = 4096) {
+inline std::string toJson(const std::string& bytes, size_t bufferSize = 4096,
+                          JsonThreads threads = JsonThreads::callerOnly) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
-    writePsdlJson(source, source, sink, bufferSize);
+    writePsdlJson(source, source, sink, threads, bufferSize);
     return sink.bytes;
 }
 
