@@ -1459,8 +1459,9 @@ PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, size_t bufferSize) {
     rapidjson::StringStream stream(text.data());
     Handler handler(json.name());
     rapidjson::Reader reader;
-    constexpr unsigned kFlags =
-        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+    // The recursive parser: the handler refuses any nesting that the form has not, so it never
+    // goes deeper than the form does.
+    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, handler);
     const auto syntaxError = [&](size_t offset, const char* what) {
         const auto [line, column] = placeOf(text, offset);
