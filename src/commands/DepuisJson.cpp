@@ -61,7 +61,7 @@ std::string depuis_json(const CommandPaths& paths, const FromJsonOptions& option
     ByteSource& source = fromSource ? *fromSource : input->source();
     OutputSet outputs;
     AtomicOutputFile& file = outputs.add(paths.outputPath);
-    const PsdlForm form = writeJsonAsPsdl(source, file);
+    const PsdlForm form = writeJsonAsPsdl(source, file, JsonThreads::workers);
     // A file that appeared meanwhile is not replaced either.
     if (!options.replaceExisting && outputExists(paths.outputPath))
         refuseExisting(paths.outputPath);

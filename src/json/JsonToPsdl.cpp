@@ -17,6 +17,7 @@
 #include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/LittleEndian.h"
+#include "common/OrderedBlocks.h"
 #include "common/Windows1252.h"
 #include "json/RoomAttributes.h"
 #include "psdl/PsdlAttributes.h"
@@ -86,6 +87,24 @@ const char* syntaxText(rapidjson::ParseErrorCode code) {
         default:
             return "JSON invalide";
     }
+}
+
+// A text of the JSON shown in a message: on one line, bytes outside printable ASCII as \xHH,
+// at most 40 of them.
+std::string shown(std::string_view t) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s;
+    for (size_t i = 0; i < t.size() && i < 40; ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            s.push_back(static_cast<char>(c));
+        } else {
+            s += "\\x";
+            s.push_back(kDigits[c >> 4]);
+            s.push_back(kDigits[c & 15]);
+        }
+    }
+    return t.size() > 40 ? s + "..." : s;
 }
 
 // The fields of the form.
@@ -329,6 +348,20 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
   public:
     explicit Handler(const std::string& name) : name_(name) { stack_.reserve(16); }
 
+    // Where the root's "rooms" list opened (the offset after its "["), read from *cursor - base
+    // when a cursor is given.
+    void watchCursor(const char* const* cursor, const char* base) {
+        cursor_ = cursor;
+        base_ = base;
+    }
+    size_t roomsListAt() const { return roomsListAt_; }
+    // Reads rooms alone, as elements first, first + 1... of the root's "rooms" list.
+    void startInRooms(int64_t first) {
+        stack_.clear();
+        stack_.push_back({At::root, true, Key::rooms});
+        stack_.push_back({At::rooms, false, Key::none, 0, first});
+    }
+
     City city;
     std::string message;
 
@@ -351,8 +384,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             const quarlex::Key k = keyOf({s, n});
             f.key = k;
             if (k == Key::none) {
-                keyText_.assign(s, n);
-                refuse("champ inconnu « " + keyText_ + " »");
+                refuse("champ inconnu « " + shown({s, n}) + " »");
             }
             if (!(allowed(f.at) & bit(k)))
                 refuse(std::string("champ « ") + kKeyNames[static_cast<size_t>(k)] +
@@ -431,7 +463,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         int64_t v = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         if (r.ec != std::errc() || r.ptr != t.data() + t.size() || v < lo || v > hi)
-            refuse(std::string(t) + " ne tient pas dans " + fits);
+            refuse(shown(t) + " ne tient pas dans " + fits);
         return v;
     }
     uint16_t word16(Kind kind, std::string_view t) {
@@ -461,7 +493,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         float f = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), f);
         if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-            refuse(std::string(t) + " ne tient pas dans un float de 32 bits");
+            refuse(shown(t) + " ne tient pas dans un float de 32 bits");
         return f;
     }
     std::string hexBytes(Kind kind, std::string_view t) {
@@ -693,7 +725,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 if (kind != Kind::string) expected("nom de type");
                 a.type = attributeTypeOfJsonName(t);
                 if (a.type < 0) {
-                    refuse("type inconnu « " + std::string(t) +
+                    refuse("type inconnu « " + shown(t) +
                            " » (road, sidewalk, walkway, sliver, crosswalk, roadFan, triangleFan, "
                            "facadeBound, dividedRoad, tunnel, texture, facade, roof)");
                 }
@@ -767,6 +799,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                         return need(false, At::textures);
                     case Key::rooms:
                         city.hasRooms = true;
+                        if (cursor_) roomsListAt_ = static_cast<size_t>(*cursor_ - base_);
                         return need(false, At::rooms);
                     case Key::propPaths:
                         city.hasPaths = true;
@@ -1171,10 +1204,12 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     }
 
     const std::string& name_;
+    const char* const* cursor_ = nullptr;
+    const char* base_ = nullptr;
+    size_t roomsListAt_ = SIZE_MAX;
     std::vector<Frame> stack_;
     bool pendingIndex_ = false;
     bool boolValue_ = false;
-    std::string keyText_;
     float vertex_[3] = {};
     std::optional<std::string> textureHex_;
     std::string points_;
@@ -1451,30 +1486,203 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
     return midnight ? PsdlForm::midnight : PsdlForm::midtown;
 }
 
-}  // namespace
+// The text of a JSON form held in memory, read by RapidJSON, optionally without a run of it (the
+// lines of the rooms, read apart).
+class TextStream {
+  public:
+    using Ch = char;
+    TextStream(const char* begin, const char* skipFrom, const char* skipTo)
+        : begin_(begin), p_(begin), skipFrom_(skipFrom), skipTo_(skipTo) {}
+    Ch Peek() const { return *p_; }
+    Ch Take() {
+        const Ch c = *p_++;
+        if (p_ == skipFrom_) p_ = skipTo_;
+        return c;
+    }
+    size_t Tell() const { return static_cast<size_t>(p_ - begin_); }
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+    const char* const* cursor() const { return &p_; }
 
-PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, size_t bufferSize) {
-    std::string text = wholeText(json, bufferSize);
-    const size_t length = text.size() - 1;
-    rapidjson::StringStream stream(text.data());
-    Handler handler(json.name());
+  private:
+    const char* begin_;
+    const char* p_;
+    const char* skipFrom_;
+    const char* skipTo_;
+};
+
+// One line's text for RapidJSON: it ends where the line does.
+class LineStream {
+  public:
+    using Ch = char;
+    LineStream(const char* begin, const char* end) : p_(begin), end_(end) {}
+    Ch Peek() const { return p_ == end_ ? '\0' : *p_; }
+    Ch Take() { return p_ == end_ ? '\0' : *p_++; }
+    size_t Tell() const { return 0; }
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+    bool atEnd() const { return p_ == end_; }
+
+  private:
+    const char* p_;
+    const char* end_;
+};
+
+// The recursive parser: the handler refuses any nesting that the form has not, so it never goes
+// deeper than the form does.
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag;
+
+// The room lines as tojson writes them: after a line "\"rooms\": [" at the start of a line, one
+// room a line, each "{...}" followed by "," but the last, up to a line "]". Empty when the text
+// is not laid out so.
+struct RoomLineRun {
+    const char* first = nullptr;  // the first room line
+    const char* end = nullptr;    // the newline before "]"
+    std::vector<const char*> starts;
+};
+
+RoomLineRun roomLinesOf(std::string_view text) {
+    RoomLineRun run;
+    static constexpr std::string_view kHead = "\n\"rooms\": [\n";
+    const size_t at = text.find(kHead);
+    if (at == std::string_view::npos) return run;
+    const char* p = text.data() + at + kHead.size();
+    const char* const end = text.data() + text.size();
+    std::vector<const char*> starts;
+    while (p < end && *p == '{') {
+        const char* nl =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!nl) return run;
+        starts.push_back(p);
+        const bool comma = nl[-1] == ',';
+        p = nl + 1;
+        if (!comma) {
+            if (p < end && *p == ']') {
+                run.first = starts.front();
+                run.end = nl;
+                run.starts = std::move(starts);
+            }
+            return run;
+        }
+    }
+    return run;
+}
+
+// A block of room lines read on a worker: their rooms' bytes, flags and rules, as a City's.
+struct RoomLineBlock {
+    size_t from = 0, to = 0;  // lines of the run
+    City city;
+    bool failed = false;
+};
+
+struct RoomLineReader {
+    explicit RoomLineReader(const std::string& name) : handler(name) {}
+    Handler handler;
     rapidjson::Reader reader;
-    // The recursive parser: the handler refuses any nesting that the form has not, so it never
-    // goes deeper than the form does.
-    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, handler);
+};
+
+// Reads the rooms of run on worker threads into city; false when a line does not read alone (the
+// whole text is then read again in order, for the refusal of the first fault in it).
+bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city) {
+    constexpr size_t kLines = 2048;
+    bool failed = false;
+    OrderedBlocks<RoomLineBlock, RoomLineReader> blocks(
+        6, false, [&name] { return std::make_unique<RoomLineReader>(name); },
+        [&run](RoomLineBlock& block, RoomLineReader& r) {
+            City& c = block.city;
+            c = City{};
+            r.handler.city = City{};
+            r.handler.startInRooms(static_cast<int64_t>(block.from));
+            for (size_t i = block.from; i < block.to && !block.failed; ++i) {
+                const char* lineEnd = i + 1 < run.starts.size() ? run.starts[i + 1] - 2 : run.end;
+                LineStream line(run.starts[i], lineEnd);
+                r.handler.startInRooms(static_cast<int64_t>(i));
+                block.failed =
+                    r.reader.Parse<kParseFlags>(line, r.handler).IsError() || !line.atEnd();
+            }
+            c = std::move(r.handler.city);
+        },
+        [&](RoomLineBlock& block) {
+            if (block.failed || failed) {
+                failed = true;
+                return;
+            }
+            const City& c = block.city;
+            if (c.firstRoomWithoutFlags && !city.firstRoomWithoutFlags)
+                city.firstRoomWithoutFlags = city.rooms + c.firstRoomWithoutFlags;
+            if (c.firstRoomWithFlags && !city.firstRoomWithFlags)
+                city.firstRoomWithFlags = city.rooms + c.firstRoomWithFlags;
+            city.roomBytes += c.roomBytes;
+            city.roomFlags += c.roomFlags;
+            city.roomRules += c.roomRules;
+            city.rooms += c.rooms;
+            city.roomsWithFlags += c.roomsWithFlags;
+            city.roomsWithRules += c.roomsWithRules;
+        });
+    for (size_t from = 0; from < run.starts.size(); from += kLines) {
+        std::unique_ptr<RoomLineBlock> block = blocks.newBlock();
+        block->from = from;
+        block->to = std::min(run.starts.size(), from + kLines);
+        block->failed = false;
+        blocks.addToMake(std::move(block));
+    }
+    blocks.finish();
+    return !failed;
+}
+
+// The whole text read in order by one parser: the reference reading, and the one that gives the
+// refusal of the first fault.
+City readInOrder(const std::string& text, const std::string& name) {
+    TextStream stream(text.data(), nullptr, nullptr);
+    Handler handler(name);
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, handler);
     const auto syntaxError = [&](size_t offset, const char* what) {
         const auto [line, column] = placeOf(text, offset);
-        return Error("JSON invalide (« " + json.name() + " ») : ligne " + decimalText(line) +
+        return Error("JSON invalide (« " + name + " ») : ligne " + decimalText(line) +
                      ", colonne " + decimalText(column) + " : " + what);
     };
     if (!ok) {
         if (!handler.message.empty()) throw Error(handler.message);
         throw syntaxError(ok.Offset(), syntaxText(ok.Code()));
     }
-    if (stream.Tell() != length) throw syntaxError(stream.Tell(), "caractère NUL dans le texte");
+    if (stream.Tell() != text.size() - 1)
+        throw syntaxError(stream.Tell(), "caractère NUL dans le texte");
+    return std::move(handler.city);
+}
+
+// The text read with its room lines apart, on worker threads; nothing when it is not laid out
+// as tojson writes it or has a fault (readInOrder then tells which).
+std::optional<City> readWithRoomLines(const std::string& text, const std::string& name) {
+    const RoomLineRun run = roomLinesOf(text);
+    if (run.starts.size() < 4096) return std::nullopt;
+    TextStream stream(text.data(), run.first, run.end);
+    Handler handler(name);
+    handler.watchCursor(stream.cursor(), text.data());
+    rapidjson::Reader reader;
+    if (reader.Parse<kParseFlags>(stream, handler).IsError() || stream.Tell() != text.size() - 1)
+        return std::nullopt;
+    // The run skipped must be the root's own list of rooms.
+    if (handler.roomsListAt() != static_cast<size_t>(run.first - 1 - text.data()))
+        return std::nullopt;
+    City city = std::move(handler.city);
+    if (city.rooms != 0 || !readRoomLines(run, name, city)) return std::nullopt;
+    return city;
+}
+
+}  // namespace
+
+PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, JsonThreads threads, size_t bufferSize) {
+    std::string text = wholeText(json, bufferSize);
+    std::optional<City> city;
+    if (threads == JsonThreads::workers) city = readWithRoomLines(text, json.name());
+    if (!city) city = readInOrder(text, json.name());
     std::string().swap(text);
-    return writeCity(handler.city, json.name(), sink, bufferSize);
+    return writeCity(*city, json.name(), sink, bufferSize);
 }
 
 }  // namespace quarlex

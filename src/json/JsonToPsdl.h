@@ -8,11 +8,15 @@
 #include <cstddef>
 
 #include "common/ByteIo.h"
+#include "json/PsdlToJson.h"
 #include "psdl/PsdlForm.h"
 
 namespace quarlex {
 
+// A text laid out as tojson writes it (one room a line) has its rooms read on worker threads
+// with JsonThreads::workers: the same file, the same refusals.
 // Returns the form of the file written (unknown for a file of no PSDL form). Throws Error.
-PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, size_t bufferSize = size_t(1) << 20);
+PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, JsonThreads threads,
+                         size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

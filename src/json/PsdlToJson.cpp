@@ -134,6 +134,10 @@ class HexSink final : public ByteSink {
     BufferedWriter& out_;
 };
 
+// Room for a field's key and text and a number at the end: the number formatter may store up to
+// line::kNumberMax bytes whatever the number.
+constexpr size_t kRoom = 64 + line::kNumberMax;
+
 // The JSON lines of rooms, made from their records' bytes: on worker threads for a large city.
 class RoomLines {
   public:
@@ -156,7 +160,7 @@ class RoomLines {
     void write(std::string_view s) { out_->advance(line::text(out_->need(s.size()), s)); }
 
     void line(int32_t pointCount, int32_t wordCount, const uint8_t* flagAndRule) {
-        char* p = out_->need(32 + 14 * points_.size());
+        char* p = out_->need(kRoom + 16 * points_.size());
         p = line::text(p, "{\"perimeter\": [");
         for (size_t i = 0; i < points_.size(); ++i) {
             if (i) p = line::text(p, ", ");
@@ -192,14 +196,14 @@ class RoomLines {
         out_->put('}');
     }
     void field(const char* key, int64_t v) {
-        char* p = out_->need(48);
+        char* p = out_->need(kRoom);
         p = line::text(p, ", \"");
         p = line::text(p, key);
         p = line::text(p, "\": ");
         out_->advance(line::decimal(p, v));
     }
     void refs(const char* key, size_t from, int64_t n) {
-        char* p = out_->need(16 + 7 * static_cast<size_t>(n));
+        char* p = out_->need(kRoom + 7 * static_cast<size_t>(n));
         p = line::text(p, ", \"");
         p = line::text(p, key);
         p = line::text(p, "\": [");
@@ -212,7 +216,7 @@ class RoomLines {
     }
     // n groups of size references.
     void groups(size_t from, int64_t n, int size) {
-        char* p = out_->need(16 + (7 * static_cast<size_t>(size) + 4) * static_cast<size_t>(n));
+        char* p = out_->need(kRoom + (7 * static_cast<size_t>(size) + 4) * static_cast<size_t>(n));
         p = line::text(p, ", \"sections\": [");
         for (int64_t g = 0; g < n; ++g) {
             if (g) p = line::text(p, ", ");
@@ -528,7 +532,7 @@ class JsonPass {
     }
 
     void field(const char* key, int64_t v) {
-        char* p = out_.reserve(48);
+        char* p = out_.reserve(kRoom);
         p = line::text(p, ", \"");
         p = line::text(p, key);
         p = line::text(p, "\": ");
@@ -594,7 +598,7 @@ class JsonPass {
         for (int64_t path = 1; path <= int64_t{paths}; ++path) {
             item();
             text("{\"flags\": ");
-            char* q = out_.reserve(24);
+            char* q = out_.reserve(kRoom);
             out_.commitReserved(
                 line::unsignedDecimal(q, reader_.readTrailer32(PsdlField::propPathFlags, path)));
             const int forward = reader_.readTrailerByte(PsdlField::laneCount, path, 1);
@@ -613,7 +617,7 @@ class JsonPass {
             for (int i = 0; i < 4; ++i)
                 ends[4 + i] = reader_.readTrailer16(PsdlField::endVertex, path, i + 1);
             const int m = reader_.readTrailerByte(PsdlField::pathRoomCount, path);
-            char* p = out_.reserve(64 + 8 * static_cast<size_t>(m));
+            char* p = out_.reserve(2 * kRoom + 56);
             for (int half = 0; half < 2; ++half) {
                 p = line::text(p, half == 0 ? ", \"start\": [" : "], \"end\": [");
                 for (int i = 0; i < 4; ++i) {
@@ -626,7 +630,7 @@ class JsonPass {
             for (int i = 1; i <= m; ++i) {
                 const auto room =
                     static_cast<int16_t>(reader_.readTrailer16(PsdlField::pathRoom, path, i));
-                char* r = out_.reserve(16);
+                char* r = out_.reserve(kRoom);
                 if (i > 1) r = line::text(r, ", ");
                 out_.commitReserved(line::decimal(r, room));
             }

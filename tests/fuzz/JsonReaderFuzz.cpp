@@ -23,7 +23,7 @@ Read fromJson(const std::string& json) {
     StringSink sink;
     Read r;
     try {
-        writeJsonAsPsdl(source, sink, 4096);
+        writeJsonAsPsdl(source, sink, JsonThreads::callerOnly, 4096);
         r.written = true;
     } catch (const Error& e) {
         r.message = e.what();

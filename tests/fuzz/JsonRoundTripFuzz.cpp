@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryByteSource source(json, "ville.json");
     StringSink back;
     try {
-        writeJsonAsPsdl(source, back, bufferSize);
+        writeJsonAsPsdl(source, back, JsonThreads::callerOnly, bufferSize);
     } catch (const Error& e) {
         fuzz::fail(std::string("fromjson refuse le JSON de tojson : ") + e.what() + "\n" + json);
     }

@@ -7,6 +7,7 @@
 
 #include "json/JsonSupport.h"
 #include "support/CheckCity.h"
+#include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
 
 namespace quarlex::test {
@@ -141,6 +142,40 @@ TEST(JsonRoundTrip, WorkerThreadsWriteTheTextOfTheCallingThread) {
     const std::string json = toJson(bytes, 4096, JsonThreads::callerOnly);
     EXPECT_EQ(toJson(bytes, 4096, JsonThreads::workers), json);
     EXPECT_EQ(fromJson(json), bytes);
+    EXPECT_EQ(fromJson(json, 4096, JsonThreads::workers), bytes);
+}
+
+TEST(JsonRoundTrip, RoomLinesReadOnWorkersRefuseAsInOrder) {
+    CheckCity city;
+    for (int i = 0; i < 9000; ++i) city.rooms.push_back(city.rooms[i % 2]);
+    city.trailer.flags.resize(city.rooms.size() + 1, 0x08);
+    city.trailer.propRules.resize(city.rooms.size() + 1, 2);
+    const std::string json = toJson(city.bytes());
+    std::vector<std::string> faults;
+    // A fault in a late room, a line that is not one room, a room that lost its flags, a
+    // syntax error among the rooms, and rooms after a "rooms" line that is not the root's.
+    const size_t late = json.find("\n{\"perimeter\"", json.size() * 3 / 4);
+    std::string f = json;
+    f.insert(json.find("\"flags\"", late), "\"pointCount\": 5, ");
+    faults.push_back(f);
+    f = json;
+    f.insert(late + 1, "{\"perimeter\": [], \"attributes\": []}, ");
+    faults.push_back(f);
+    f = json;
+    f.erase(json.find("\"flags\"", late), 11);
+    faults.push_back(f);
+    f = json;
+    f.insert(late + 5, "]");
+    faults.push_back(f);
+    for (const std::string& fault : faults) {
+        const std::string inOrder = errorOf([&] { fromJson(fault); });
+        EXPECT_NE(inOrder, "(pas d'erreur)");
+        EXPECT_EQ(errorOf([&] { fromJson(fault, 4096, JsonThreads::workers); }), inOrder);
+    }
+    // A room line edited is read as the one reader reads it.
+    f = json;
+    f.replace(json.find("\"propRule\": 2", late), 13, "\"propRule\": 7");
+    EXPECT_EQ(fromJson(f, 4096, JsonThreads::workers), fromJson(f));
 }
 
 TEST(JsonRoundTrip, RandomBytesComeBackByteForByte) {

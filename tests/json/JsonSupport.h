@@ -17,10 +17,11 @@ inline std::string toJson(const std::string& bytes, size_t bufferSize = 4096,
     return sink.bytes;
 }
 
-inline std::string fromJson(const std::string& json, size_t bufferSize = 4096) {
+inline std::string fromJson(const std::string& json, size_t bufferSize = 4096,
+                            JsonThreads threads = JsonThreads::callerOnly) {
     MemoryByteSource source(json, "ville.json");
     StringSink sink;
-    writeJsonAsPsdl(source, sink, bufferSize);
+    writeJsonAsPsdl(source, sink, threads, bufferSize);
     return sink.bytes;
 }
 
