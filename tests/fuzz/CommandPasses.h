@@ -124,7 +124,8 @@ inline PassResult vrmlPass(const VrmlCase& c, const std::string& name) {
         MemoryByteSource source(c.bytes, name);
         StringSink wrl;
         // On the calling thread: threads cost most of a small input's time, for the same bytes.
-        r.polygonCount = exportVrml(source, wrl, c.midnight, kBufferSize, VrmlThreads::callerOnly);
+        r.polygonCount =
+            exportVrml(source, wrl, c.midnight, kBufferSize, PassThreads::callingThread);
         r.outputs = {wrl.bytes};
     });
 }
