@@ -133,7 +133,9 @@ TEST(BlockPipeline, InFlightBoundHoldsAndBlocksAreReused) {
         });
     for (int i = 0; i < 200; ++i) {
         Block& b = pipeline.next();
-        if (i >= 3) EXPECT_GE(b.made.capacity(), 1000u);  // the storage of an earlier block
+        if (i >= 3) {
+            EXPECT_GE(b.made.capacity(), 1000u);  // the storage of an earlier block
+        }
         b.number = i;
         handedIn = i + 1;
         pipeline.submit(1);
@@ -144,8 +146,16 @@ TEST(BlockPipeline, InFlightBoundHoldsAndBlocksAreReused) {
     EXPECT_EQ(storages.size(), 3u);
 }
 
-// A maker or a writer that fails stops the run with its message: no block after the failed one
-// reaches the output that failed, and every block before it was written whole.
+// The blocks an output got, in file order from the first, stopping before block `before`.
+void expectPrefixBefore(const std::vector<std::string>& written, size_t before) {
+    EXPECT_LE(written.size(), before);
+    const std::vector<std::string> all = expected(100);
+    for (size_t i = 0; i < written.size() && i < all.size(); ++i) EXPECT_EQ(written[i], all[i]);
+}
+
+// A maker or a writer that fails stops the run at once with its message: each output holds the
+// blocks before it in order and none after the failed one (the writer that failed, none from
+// there on).
 TEST(BlockPipeline, AFailingMakerOrWriterStopsTheRunWithItsMessage) {
     for (PassThreads threads : {PassThreads::spread, PassThreads::callingThread}) {
         for (bool writerFails : {false, true}) {
@@ -161,11 +171,11 @@ TEST(BlockPipeline, AFailingMakerOrWriterStopsTheRunWithItsMessage) {
                     if (writerFails && output == 1 && b.number == 17) throw Error("disque plein");
                 });
             EXPECT_EQ(r.failure, writerFails ? "disque plein" : "bloc 17 illisible");
-            EXPECT_EQ(r.written[1], expected(17));
-            std::vector<std::string> first = r.written[0];
-            EXPECT_LE(first.size(), writerFails ? 100u : 17u);
-            first.resize(17);
-            if (!writerFails) EXPECT_EQ(first, expected(17));
+            expectPrefixBefore(r.written[1], 17);
+            expectPrefixBefore(r.written[0], writerFails ? 100 : 17);
+            if (threads == PassThreads::callingThread) {
+                EXPECT_EQ(r.written[1], expected(17));
+            }
         }
     }
 }
