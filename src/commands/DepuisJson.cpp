@@ -14,15 +14,6 @@ namespace quarlex {
 
 namespace {
 
-// Keeps the totals only: the summary is all that the command shows of the check.
-class CheckTotalsOnly final : public CheckSink {
-  public:
-    void start(const CheckHead&) override {}
-    void finding(const Finding&) override {}
-    void findings(const FindingBlock&, std::string*) override {}
-    void finish(const CheckTotals&) override {}
-};
-
 std::string fileName(const std::string& path) {
     const size_t sep = path.rfind('/');
     return sep == std::string::npos ? path : path.substr(sep + 1);
@@ -38,8 +29,8 @@ std::string checkSummary(const std::string& path, PsdlForm form) {
     FileByteSource file(path);
     CheckOptions options;
     options.midnightForm = form == PsdlForm::midnight;
-    CheckTotalsOnly sink;
-    return checkSummaryText(checkPsdl(file, file, options, sink));
+    // The totals only: the summary is all that the command shows of the check.
+    return checkSummaryText(checkPsdl(file, file, options, CheckOutputs{}));
 }
 
 }  // namespace
@@ -61,7 +52,7 @@ std::string depuis_json(const CommandPaths& paths, const FromJsonOptions& option
     ByteSource& source = fromSource ? *fromSource : input->source();
     OutputSet outputs;
     AtomicOutputFile& file = outputs.add(paths.outputPath);
-    const PsdlForm form = writeJsonAsPsdl(source, file, JsonThreads::workers);
+    const PsdlForm form = writeJsonAsPsdl(source, file, PassThreads::spread);
     // A file that appeared meanwhile is not replaced either.
     if (!options.replaceExisting && outputExists(paths.outputPath))
         refuseExisting(paths.outputPath);

@@ -2,7 +2,6 @@
 
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
-#include "common/BackgroundSink.h"
 #include "json/PsdlToJson.h"
 
 namespace quarlex {
@@ -16,10 +15,7 @@ std::string vers_json(const CommandPaths& paths, ProgressListener* progress, Byt
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     OutputSet outputs;
     AtomicOutputFile& file = outputs.add(paths.outputPath);
-    // The file is written out on a thread of its own while the next lines are made.
-    BackgroundSink behind(file, 2);
-    writePsdlJson(input.unreported(), input.source(), behind);
-    behind.finish();
+    writePsdlJson(input.unreported(), input.source(), file);
     outputs.commitAll();
     return "Fichier " + paths.outputPath + " généré.";
 }

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/BlockPipeline.h"
 #include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/LittleEndian.h"
-#include "common/OrderedBlocks.h"
 #include "common/Windows1252.h"
 #include "json/RoomAttributes.h"
 #include "psdl/PsdlAttributes.h"
@@ -1587,16 +1587,17 @@ struct RoomLineReader {
 
 // Reads the rooms of run on worker threads into city; false when a line does not read alone (the
 // whole text is then read again in order, for the refusal of the first fault in it).
-bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city) {
+bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city,
+                   PassThreads threads) {
     constexpr size_t kLines = 2048;
     bool failed = false;
-    OrderedBlocks<RoomLineBlock, RoomLineReader> blocks(
-        6, false, [&name] { return std::make_unique<RoomLineReader>(name); },
+    BlockPipeline<RoomLineBlock, RoomLineReader>::Shape shape;
+    shape.threads = threads;
+    BlockPipeline<RoomLineBlock, RoomLineReader> blocks(
+        shape, [&name] { return std::make_unique<RoomLineReader>(name); },
         [&run](RoomLineBlock& block, RoomLineReader& r) {
-            City& c = block.city;
-            c = City{};
             r.handler.city = City{};
-            r.handler.startInRooms(static_cast<int64_t>(block.from));
+            block.failed = false;
             for (size_t i = block.from; i < block.to && !block.failed; ++i) {
                 const char* lineEnd = i + 1 < run.starts.size() ? run.starts[i + 1] - 2 : run.end;
                 LineStream line(run.starts[i], lineEnd);
@@ -1604,9 +1605,9 @@ bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city) 
                 block.failed =
                     r.reader.Parse<kParseFlags>(line, r.handler).IsError() || !line.atEnd();
             }
-            c = std::move(r.handler.city);
+            block.city = std::move(r.handler.city);
         },
-        [&](RoomLineBlock& block) {
+        [&](RoomLineBlock& block, size_t) {
             if (block.failed || failed) {
                 failed = true;
                 return;
@@ -1624,11 +1625,11 @@ bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city) 
             city.roomsWithRules += c.roomsWithRules;
         });
     for (size_t from = 0; from < run.starts.size(); from += kLines) {
-        std::unique_ptr<RoomLineBlock> block = blocks.newBlock();
-        block->from = from;
-        block->to = std::min(run.starts.size(), from + kLines);
-        block->failed = false;
-        blocks.addToMake(std::move(block));
+        RoomLineBlock& block = blocks.next();
+        block.from = from;
+        block.to = std::min(run.starts.size(), from + kLines);
+        const char* end = block.to < run.starts.size() ? run.starts[block.to] : run.end;
+        blocks.submit(static_cast<uint64_t>(end - run.starts[from]));
     }
     blocks.finish();
     return !failed;
@@ -1657,7 +1658,8 @@ City readInOrder(const std::string& text, const std::string& name) {
 
 // The text read with its room lines apart, on worker threads; nothing when it is not laid out
 // as tojson writes it or has a fault (readInOrder then tells which).
-std::optional<City> readWithRoomLines(const std::string& text, const std::string& name) {
+std::optional<City> readWithRoomLines(const std::string& text, const std::string& name,
+                                      PassThreads threads) {
     const RoomLineRun run = roomLinesOf(text);
     if (run.starts.size() < 4096) return std::nullopt;
     TextStream stream(text.data(), run.first, run.end);
@@ -1670,16 +1672,17 @@ std::optional<City> readWithRoomLines(const std::string& text, const std::string
     if (handler.roomsListAt() != static_cast<size_t>(run.first - 1 - text.data()))
         return std::nullopt;
     City city = std::move(handler.city);
-    if (city.rooms != 0 || !readRoomLines(run, name, city)) return std::nullopt;
+    if (city.rooms != 0 || !readRoomLines(run, name, city, threads)) return std::nullopt;
     return city;
 }
 
 }  // namespace
 
-PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, JsonThreads threads, size_t bufferSize) {
+PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, size_t bufferSize) {
     std::string text = wholeText(json, bufferSize);
     std::optional<City> city;
-    if (threads == JsonThreads::workers) city = readWithRoomLines(text, json.name());
+    // The rooms read apart only where there are many: the reader in order is the reference.
+    if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
     if (!city) city = readInOrder(text, json.name());
     std::string().swap(text);
     return writeCity(*city, json.name(), sink, bufferSize);

@@ -7,16 +7,16 @@
 
 #include <cstddef>
 
+#include "common/BlockPipeline.h"
 #include "common/ByteIo.h"
-#include "json/PsdlToJson.h"
 #include "psdl/PsdlForm.h"
 
 namespace quarlex {
 
-// A text laid out as tojson writes it (one room a line) has its rooms read on worker threads
-// with JsonThreads::workers: the same file, the same refusals.
+// A large text laid out as tojson writes it (one room a line) has its rooms read on the block
+// pipeline's workers unless threads says otherwise: the same file, the same refusals.
 // Returns the form of the file written (unknown for a file of no PSDL form). Throws Error.
-PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, JsonThreads threads,
+PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
                          size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/BlockPipeline.h"
 #include "common/Error.h"
-#include "common/OrderedBlocks.h"
 #include "common/TextBuffer.h"
 #include "json/JsonText.h"
 #include "json/RoomAttributes.h"
@@ -319,13 +319,13 @@ constexpr int64_t kRoomsPerBlock = 2048;
 class JsonPass {
   public:
     JsonPass(ByteSource& source, ByteSink& sink, size_t bufferSize, bool midnight,
-             const FileLayout& layout, bool callerOnly)
+             const FileLayout& layout, PassThreads threads)
         : source_(source),
           reader_(source, midnight, bufferSize),
           out_(sink, bufferSize),
           midnight_(midnight),
           layout_(layout),
-          callerOnly_(callerOnly) {}
+          threads_(threads) {}
 
     void run() {
         text("{\n\"format\": \"quarlex-psdl\",\n\"version\": 1,\n\"form\": ");
@@ -475,8 +475,10 @@ class JsonPass {
             flags_.emplace(source_, layout_.roomsEnd);
             rules_.emplace(source_, layout_.roomsEnd + static_cast<uint64_t>(layout_.rooms) + 1);
         }
-        OrderedBlocks<RoomBlock, RoomLines> blocks(
-            6, callerOnly_, [] { return std::make_unique<RoomLines>(); },
+        BlockPipeline<RoomBlock, RoomLines>::Shape shape;
+        shape.threads = threads_;
+        BlockPipeline<RoomBlock, RoomLines> blocks(
+            shape, [] { return std::make_unique<RoomLines>(); },
             [flags](RoomBlock& block, RoomLines& lines) {
                 block.text.clear();
                 const char* b = block.records.data();
@@ -487,17 +489,17 @@ class JsonPass {
                     b = lines.room(block.text, b, flags ? flagBytes + 2 * i : nullptr);
                 }
             },
-            [this](RoomBlock& block) { out_.write(block.text.view()); });
+            [this](RoomBlock& block, size_t) { out_.write(block.text.view()); });
         int64_t p = 1;
         const int64_t last = storedEntryCount(storedCount);
-        std::unique_ptr<RoomBlock> block;
+        RoomBlock* block = nullptr;
         const auto handOn = [&] {
-            if (block && block->rooms) blocks.addToMake(std::move(block));
-            block.reset();
+            if (block && block->rooms) blocks.submit(block->records.size());
+            block = nullptr;
         };
         while (p <= last && p != layout_.cutRoom) {
             if (!block) {
-                block = blocks.newBlock();
+                block = &blocks.next();
                 block->records.clear();
                 block->flags.clear();
                 block->rooms = 0;
@@ -648,7 +650,7 @@ class JsonPass {
     uint64_t resumeAt_ = 0;
     int64_t listed_ = 0;
     std::optional<ByteWindow> flags_, rules_;
-    bool callerOnly_;
+    PassThreads threads_;
 };
 
 // A file of no PSDL form: its first four bytes (fewer in a shorter file) and the rest, in hex.
@@ -677,7 +679,7 @@ void writeOtherFile(ByteSource& source, ByteSink& sink, size_t bufferSize) {
 
 }  // namespace
 
-void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink, JsonThreads threads,
+void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink, PassThreads threads,
                    size_t bufferSize) {
     char magic[4];
     size_t n = 0;
@@ -695,7 +697,7 @@ void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink, Js
     const bool midnight = form == PsdlForm::midnight;
     const FileLayout layout = probeLayout(quickRead, midnight, bufferSize);
     if (!quickRead.rewind()) throw Error("Lecture de « " + quickRead.name() + " » impossible.");
-    JsonPass(source, sink, bufferSize, midnight, layout, threads == JsonThreads::callerOnly).run();
+    JsonPass(source, sink, bufferSize, midnight, layout, threads).run();
 }
 
 }  // namespace quarlex

@@ -7,19 +7,18 @@
 
 #include <cstddef>
 
+#include "common/BlockPipeline.h"
 #include "common/ByteIo.h"
 
 namespace quarlex {
 
-// The rooms' lines are made on worker threads, or all on the calling thread (small inputs, the
-// fuzz targets): the same text.
-enum class JsonThreads { workers, callerOnly };
-
-// Reads the file twice: quickRead first (where its sections end, whether its trailer is whole),
-// then rewound and read again through source, which may be the same source or one that reports
-// progress on it; the room flags are read ahead from the trailer with source's readAt. Throws
-// Error when the file cannot be read or the sink written.
+// The rooms' lines are made in blocks on the block pipeline's workers for a large city, or all
+// on the calling thread (PassThreads): the same text. Reads the file twice: quickRead first (where
+// its sections end, whether its trailer is whole), then rewound and read again through source,
+// which may be the same source or one that reports progress on it; the room flags are read ahead
+// from the trailer with source's readAt. Throws Error when the file cannot be read or the sink
+// written.
 void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink,
-                   JsonThreads threads = JsonThreads::workers, size_t bufferSize = size_t(1) << 20);
+                   PassThreads threads = PassThreads::spread, size_t bufferSize = size_t(1) << 20);
 
 }  // namespace quarlex

@@ -23,7 +23,7 @@ Read fromJson(const std::string& json) {
     StringSink sink;
     Read r;
     try {
-        writeJsonAsPsdl(source, sink, JsonThreads::callerOnly, 4096);
+        writeJsonAsPsdl(source, sink, PassThreads::callingThread, 4096);
         r.written = true;
     } catch (const Error& e) {
         r.message = e.what();
@@ -35,7 +35,7 @@ Read fromJson(const std::string& json) {
 std::string toJson(const std::string& bytes) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
-    writePsdlJson(source, source, sink, JsonThreads::callerOnly, 4096);
+    writePsdlJson(source, source, sink, PassThreads::callingThread, 4096);
     return sink.bytes;
 }
 

@@ -17,7 +17,7 @@ std::string toJson(const std::string& bytes, size_t bufferSize) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
     try {
-        writePsdlJson(source, source, sink, JsonThreads::callerOnly, bufferSize);
+        writePsdlJson(source, source, sink, PassThreads::callingThread, bufferSize);
     } catch (const Error& e) {
         fuzz::fail(std::string("tojson refusé sur un fichier en mémoire : ") + e.what());
     }
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryByteSource source(json, "ville.json");
     StringSink back;
     try {
-        writeJsonAsPsdl(source, back, JsonThreads::callerOnly, bufferSize);
+        writeJsonAsPsdl(source, back, PassThreads::callingThread, bufferSize);
     } catch (const Error& e) {
         fuzz::fail(std::string("fromjson refuse le JSON de tojson : ") + e.what() + "\n" + json);
     }

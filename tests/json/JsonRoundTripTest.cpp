@@ -139,10 +139,10 @@ TEST(JsonRoundTrip, WorkerThreadsWriteTheTextOfTheCallingThread) {
     city.trailer.flags.resize(city.rooms.size() + 1, 0x08);
     city.trailer.propRules.resize(city.rooms.size() + 1, 2);
     const std::string bytes = city.bytes();
-    const std::string json = toJson(bytes, 4096, JsonThreads::callerOnly);
-    EXPECT_EQ(toJson(bytes, 4096, JsonThreads::workers), json);
+    const std::string json = toJson(bytes, 4096, PassThreads::callingThread);
+    EXPECT_EQ(toJson(bytes, 4096, PassThreads::spreadAlways), json);
     EXPECT_EQ(fromJson(json), bytes);
-    EXPECT_EQ(fromJson(json, 4096, JsonThreads::workers), bytes);
+    EXPECT_EQ(fromJson(json, 4096, PassThreads::spreadAlways), bytes);
 }
 
 TEST(JsonRoundTrip, RoomLinesReadOnWorkersRefuseAsInOrder) {
@@ -170,12 +170,12 @@ TEST(JsonRoundTrip, RoomLinesReadOnWorkersRefuseAsInOrder) {
     for (const std::string& fault : faults) {
         const std::string inOrder = errorOf([&] { fromJson(fault); });
         EXPECT_NE(inOrder, "(pas d'erreur)");
-        EXPECT_EQ(errorOf([&] { fromJson(fault, 4096, JsonThreads::workers); }), inOrder);
+        EXPECT_EQ(errorOf([&] { fromJson(fault, 4096, PassThreads::spreadAlways); }), inOrder);
     }
     // A room line edited is read as the one reader reads it.
     f = json;
     f.replace(json.find("\"propRule\": 2", late), 13, "\"propRule\": 7");
-    EXPECT_EQ(fromJson(f, 4096, JsonThreads::workers), fromJson(f));
+    EXPECT_EQ(fromJson(f, 4096, PassThreads::spreadAlways), fromJson(f));
 }
 
 TEST(JsonRoundTrip, RandomBytesComeBackByteForByte) {

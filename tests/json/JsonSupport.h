@@ -10,7 +10,7 @@
 namespace quarlex::test {
 
 inline std::string toJson(const std::string& bytes, size_t bufferSize = 4096,
-                          JsonThreads threads = JsonThreads::callerOnly) {
+                          PassThreads threads = PassThreads::callingThread) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
     writePsdlJson(source, source, sink, threads, bufferSize);
@@ -18,7 +18,7 @@ inline std::string toJson(const std::string& bytes, size_t bufferSize = 4096,
 }
 
 inline std::string fromJson(const std::string& json, size_t bufferSize = 4096,
-                            JsonThreads threads = JsonThreads::callerOnly) {
+                            PassThreads threads = PassThreads::callingThread) {
     MemoryByteSource source(json, "ville.json");
     StringSink sink;
     writeJsonAsPsdl(source, sink, threads, bufferSize);
