@@ -1513,25 +1513,6 @@ class TextStream {
     const char* skipTo_;
 };
 
-// One line's text for RapidJSON: it ends where the line does.
-class LineStream {
-  public:
-    using Ch = char;
-    LineStream(const char* begin, const char* end) : p_(begin), end_(end) {}
-    Ch Peek() const { return p_ == end_ ? '\0' : *p_; }
-    Ch Take() { return p_ == end_ ? '\0' : *p_++; }
-    size_t Tell() const { return 0; }
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    size_t PutEnd(Ch*) { return 0; }
-    bool atEnd() const { return p_ == end_; }
-
-  private:
-    const char* p_;
-    const char* end_;
-};
-
 // The recursive parser: the handler refuses any nesting that the form has not, so it never goes
 // deeper than the form does.
 constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag;
@@ -1600,10 +1581,13 @@ bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city,
             block.failed = false;
             for (size_t i = block.from; i < block.to && !block.failed; ++i) {
                 const char* lineEnd = i + 1 < run.starts.size() ? run.starts[i + 1] - 2 : run.end;
-                LineStream line(run.starts[i], lineEnd);
+                // The room's object alone: the parse stops after it, which must end the line.
+                rapidjson::StringStream line(run.starts[i]);
                 r.handler.startInRooms(static_cast<int64_t>(i));
                 block.failed =
-                    r.reader.Parse<kParseFlags>(line, r.handler).IsError() || !line.atEnd();
+                    r.reader.Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(line, r.handler)
+                        .IsError() ||
+                    run.starts[i] + line.Tell() != lineEnd;
             }
             block.city = std::move(r.handler.city);
         },
