@@ -1126,13 +1126,13 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         if (counted) taken |= bit(Key::countWord);
         if (t == 3 || t == 7 || t == 11 || t == 10) taken |= bit(Key::subtype);
         const uint64_t seen = stack_.back().seen;
-        for (size_t i = 0; i < kKeyCount; ++i) {
-            const uint64_t b = uint64_t{1} << i;
-            if ((needed & b) && !(seen & b)) missing(static_cast<quarlex::Key>(i));
-            if ((seen & b) && !((needed | taken) & b)) {
-                setKey(static_cast<quarlex::Key>(i));
-                refuse(std::string("sans objet pour le type « ") + attributeJsonName(t) + " »");
-            }
+        // The first field missing or out of place, in the order of the fields.
+        const uint64_t wrong = (needed & ~seen) | (seen & ~(needed | taken));
+        if (wrong) {
+            const auto k = static_cast<quarlex::Key>(__builtin_ctzll(wrong));
+            if (needed & bit(k)) missing(k);
+            setKey(k);
+            refuse(std::string("sans objet pour le type « ") + attributeJsonName(t) + " »");
         }
         if ((t == 3 || t == 7 || t == 11) && a.refs.size() != 2) {
             setKey(Key::vertices);
