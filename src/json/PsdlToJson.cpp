@@ -322,7 +322,7 @@ class JsonPass {
              const FileLayout& layout, PassThreads threads)
         : source_(source),
           reader_(source, midnight, bufferSize),
-          out_(sink, bufferSize),
+          out_(sink, bufferSize, BufferedWriter::Placement::inStepWithFileOffsets),
           midnight_(midnight),
           layout_(layout),
           threads_(threads) {}
