@@ -47,6 +47,8 @@ cat_json=$(fastest cat_json cat "$work/ville.json")
 cp_psdl=$(fastest cp_psdl cp "$work/ville.psdl" "$work/copy.psdl")
 fromjson=$(fastest fromjson "$cli" fromjson "$work/edit.json" --force --quiet)
 dom=$(fastest dom "$build/bench/json_dom" "$work/ville.json")
+# fromjson prints the check's summary of the file it wrote: the check alone, for its share.
+check=$(fastest check "$cli" check "$work/ville.psdl")
 cmp -s "$work/ville.psdl" "$work/edit.psdl" || { echo "fromjson(tojson(F)) n'est pas F" >&2; exit 1; }
 
 echo "== bench city by the grammar: $polygons polygons, PSDL $psdl bytes, JSON $json bytes"
@@ -55,6 +57,8 @@ printf 'tojson / (cat PSDL + cp JSON)          = %.2f   (target: 2 or less)\n' \
   "$(echo "$tojson / ($cat_psdl + $cp_json)" | bc -l)"
 printf 'fromjson / (cat JSON + cp PSDL)        = %.2f   (target: 3 or less)\n' \
   "$(echo "$fromjson / ($cat_json + $cp_psdl)" | bc -l)"
+printf '  of which the check of the PSDL     = %.2f   (check / (cat JSON + cp PSDL))\n' \
+  "$(echo "$check / ($cat_json + $cp_psdl)" | bc -l)"
 printf 'tojson peak memory, city / quarter     = %s KiB / %s KiB   (target: flat)\n' \
   "$(peak tojson)" "$(peak tojson_small)"
 printf 'fromjson peak / (2 x JSON + 40 MB)     = %.2f   (target: 1 or less; %s KiB)\n' \

@@ -457,6 +457,20 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     // Numbers.
     int64_t integer(Kind kind, std::string_view t, int64_t lo, int64_t hi, const char* fits) {
         if (kind != Kind::number) expected("nombre entier");
+        // The reader has checked the number's syntax: anything but digits after the sign is a
+        // fraction or an exponent.
+        const size_t first = t[0] == '-' ? 1 : 0;
+        if (t.size() - first <= 18) {
+            int64_t v = 0;
+            for (size_t i = first; i < t.size(); ++i) {
+                const unsigned d = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+                if (d > 9) expected("nombre entier");
+                v = v * 10 + d;
+            }
+            if (first) v = -v;
+            if (v < lo || v > hi) refuse(shown(t) + " ne tient pas dans " + fits);
+            return v;
+        }
         for (const char c : t) {
             if (c == '.' || c == 'e' || c == 'E') expected("nombre entier");
         }
@@ -874,8 +888,16 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         expected("valeur");
     }
 
-    // The fields an object of each kind takes.
-    uint64_t allowed(At at) const {
+    // The fields an object of each kind takes, worked out once.
+    static uint64_t allowed(At at) {
+        static const auto kMasks = [] {
+            std::array<uint64_t, static_cast<size_t>(At::pathRooms) + 1> masks{};
+            for (size_t i = 0; i < masks.size(); ++i) masks[i] = fieldsOf(static_cast<At>(i));
+            return masks;
+        }();
+        return kMasks[static_cast<size_t>(at)];
+    }
+    static uint64_t fieldsOf(At at) {
         switch (at) {
             case At::root: {
                 uint64_t all = 0;
