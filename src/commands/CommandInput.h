@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "commands/CommandContext.h"
 #include "common/ByteIo.h"
 #include "common/Error.h"
 #include "common/Progress.h"
@@ -16,8 +17,9 @@ namespace quarlex {
 
 class CommandInput {
   public:
-    CommandInput(const std::string& path, ProgressListener* listener) : file_(path) {
-        if (listener) {
+    CommandInput(const std::string& path, const CommandContext& context) : file_(path) {
+        if (context.afterInputOpened) context.afterInputOpened(path);
+        if (ProgressListener* listener = context.progress) {
             std::error_code ec;
             const auto size = std::filesystem::file_size(path, ec);
             progress_.emplace(file_, ec ? 0 : static_cast<uint64_t>(size), *listener);

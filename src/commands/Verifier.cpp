@@ -7,7 +7,7 @@
 #include "check/CheckPass.h"
 #include "check/CheckText.h"
 #include "commands/CommandInput.h"
-#include "common/AtomicOutputFile.h"
+#include "commands/OutputSet.h"
 #include "common/BackgroundSink.h"
 
 namespace quarlex {
@@ -20,8 +20,10 @@ class RoomsWithFindings final : public CheckSink {
   public:
     RoomsWithFindings(CheckSink& file, CheckSink* printer)
         : file_(file), printer_(printer), fileTexts_(file.blockTexts()) {}
+    // The marks grow as rooms with findings come: the stored room count is not trusted to size
+    // anything before the rooms it counts have been read.
     void start(const CheckHead& head) override {
-        marked_.assign(static_cast<size_t>(head.rooms) + 1, false);
+        psdlMagic_ = head.magicForm != PsdlForm::unknown;
         file_.start(head);
         if (printer_) printer_->start(head);
     }
@@ -53,6 +55,9 @@ class RoomsWithFindings final : public CheckSink {
         if (printer_) printer_->finish(totals);
     }
 
+    // Whether the file began with a PSDL magic: the check of anything else does not count as run.
+    bool psdlMagic() const { return psdlMagic_; }
+
     // The rooms with findings, in increasing order.
     std::vector<int64_t> rooms() const {
         std::vector<int64_t> list;
@@ -75,34 +80,36 @@ class RoomsWithFindings final : public CheckSink {
     CheckSink* printer_;
     size_t fileTexts_;
     std::vector<bool> marked_;
+    bool psdlMagic_ = false;
 };
 
 }  // namespace
 
 CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSink& sink,
-                       ProgressListener* progress) {
-    CommandInput input(inputPath, progress);
+                       const CommandContext& context) {
+    CommandInput input(inputPath, context);
     CheckOptions options;
     options.midnightForm = midnightForm;
     return checkPsdl(input.unreported(), input.source(), options, sink);
 }
 
-std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state,
-                    ProgressListener* progress, CheckSink* printer, CheckTotals* totalsOut) {
-    refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    AtomicOutputFile file(paths.outputPath);
+CommandResult verifie(const CommandPaths& paths, bool midnightForm, const CommandContext& context,
+                      CheckSink* printer) {
+    OutputSet files(paths.inputPath, context.outputs);
+    AtomicOutputFile& file = files.add(paths.outputPath);
     // The file is written out on a thread of its own while the next findings are made.
     BackgroundSink behind(file, 2);
     CheckTextWriter text(behind, TextEncoding::windows1252CrLf);
     RoomsWithFindings rooms(text, printer);
-    const CheckTotals totals = checkInput(paths.inputPath, midnightForm, rooms, progress);
+    const CheckTotals totals = checkInput(paths.inputPath, midnightForm, rooms, context);
     behind.finish();
-    file.commit();
-    if (totalsOut) *totalsOut = totals;
+    files.commitAll();
 
-    state.checkedInputPath = paths.inputPath;
-    state.roomsWithFindings = rooms.rooms();
-    return checkSummaryText(totals);
+    CommandResult result{checkSummaryText(totals), !rooms.psdlMagic() ? 3
+                                                   : totals.failed()  ? 1
+                                                                      : 0};
+    result.checked = RoomsChecked{paths.inputPath, rooms.rooms()};
+    return result;
 }
 
 }  // namespace quarlex

@@ -12,17 +12,9 @@
 
 namespace quarlex {
 
-namespace {
-
-void (*g_afterOpen)(const std::string&) = nullptr;
-
-}  // namespace
-
 size_t ByteSource::readAt(uint64_t, char*, size_t) {
     throw Error("Impossible de relire « " + name() + " » : cette source ne se relit pas");
 }
-
-void FileByteSource::afterOpenForTesting(void (*hook)(const std::string&)) { g_afterOpen = hook; }
 
 FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
     // Without O_NONBLOCK, opening a pipe would wait for a writer before it could be refused.
@@ -41,7 +33,6 @@ FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
     }
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    if (g_afterOpen) g_afterOpen(path_);
 }
 
 FileByteSource::~FileByteSource() {

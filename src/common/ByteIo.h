@@ -53,9 +53,6 @@ class FileByteSource final : public ByteSource {
     const std::string& name() const override { return path_; }
     bool rewind() override;
 
-    // Tests: called with the path of every file just opened (nullptr turns it off).
-    static void afterOpenForTesting(void (*hook)(const std::string& path));
-
   private:
     std::string path_;
     int fd_ = -1;

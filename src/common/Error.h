@@ -11,6 +11,13 @@ class Error : public std::runtime_error {
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A command asked for something it cannot do as asked (two of its outputs are one file): the
+// command line exits with its usage code.
+class UsageError : public Error {
+  public:
+    using Error::Error;
+};
+
 // French wording of an errno value, for messages about files.
 std::string systemReason(int errnoValue);
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -38,8 +39,14 @@ CheckCity faultyCity() {
     return c;
 }
 
+// 0 nothing worse than a warning, 1 worse found, 2 a usage error, 3 a check that could not run to
+// its end: the input missing or not a PSDL file, an output that could not be written.
 TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
     test::TempDir dir;
+    test::writeFile(dir.file("lettre.psdl"), "Bonjour, ceci n'est pas une ville.");
+    test::TempDir blocked;
+    test::writeFile(blocked.file("ville.psdl"), faultyCity().bytes());
+    std::filesystem::create_directory(blocked.file("ville-verif.txt"));
     const std::string clean = dir.file("propre.psdl"), warned = dir.file("averti.psdl"),
                       faulty = dir.file("ville.psdl");
     test::writeFile(clean, CheckCity().bytes());
@@ -57,7 +64,10 @@ TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
         {{"check", warned}, 0},
         {{"check", faulty}, 1},
         {{"check", "--json", faulty}, 1},
-        {{"check", dir.file("absent.psdl")}, 1},
+        {{"check", dir.file("absent.psdl")}, 3},
+        {{"check", dir.file("lettre.psdl")}, 3},
+        {{"check", "--json", dir.file("lettre.psdl")}, 3},
+        {{"check", blocked.file("ville.psdl")}, 3},
         {{"check"}, 2},
         {{"check", "--strict", clean}, 2},
         {{"check", clean, faulty}, 2},
@@ -67,13 +77,15 @@ TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
     }
     // The check writes its report beside each file it could read, as the window does.
     EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"averti-verif.txt", "averti.psdl", "propre-verif.txt",
-                                        "propre.psdl", "ville-verif.txt", "ville.psdl"}));
+              (std::vector<std::string>{"averti-verif.txt", "averti.psdl", "lettre-verif.txt",
+                                        "lettre.psdl", "propre-verif.txt", "propre.psdl",
+                                        "ville-verif.txt", "ville.psdl"}));
     // The same report as the window's command writes.
     test::TempDir other;
     test::writeFile(other.file("ville.psdl"), faultyCity().bytes());
     WindowState state;
-    verifie(test::pathsFor(other.file("ville.psdl"), Command::check), false, state);
+    test::intoState(state,
+                    verifie(test::pathsFor(other.file("ville.psdl"), Command::check), false));
     EXPECT_EQ(test::readFile(dir.file("ville-verif.txt")),
               test::readFile(other.file("ville-verif.txt")));
 }

@@ -46,6 +46,13 @@ bool isEarlierState(const WindowState& s) {
     return s.polygonCount == 1 && s.polygonOutlines.size() == 2 && s.polygonOutlines[1] == "1 2 3 ";
 }
 
+// Merges what a command learned into the window's state, as the window does; the status stays.
+CommandResult mergedInto(WindowState& state, CommandResult result) {
+    CommandResult status{result.status};
+    state.merge(std::move(result));
+    return status;
+}
+
 // Runs the command on the files and checks it against the pass.
 template <typename Command>
 void runAndCompare(const Run& run, const std::string& input, const std::string& successText,
@@ -54,7 +61,7 @@ void runAndCompare(const Run& run, const std::string& input, const std::string& 
     const fuzz::OutputFiles outputs(run.outputPaths, run.earlier);
     std::string status;
     try {
-        status = command();
+        status = command().status;
     } catch (const Error& e) {
         check(!run.expected.ok, std::string("commande refusée où la passe réussit : ") + e.what());
         check(e.what() == run.expected.message,
@@ -99,8 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             NoMap passMap, commandMap;
             run.expected = fuzz::drawPass(c, run.paths.inputPath, passMap);
             WindowState state = earlierState();
-            runAndCompare(run, c.bytes, "Dessin généré.",
-                          [&] { return dessine(run.paths, c.options, commandMap, state); });
+            runAndCompare(run, c.bytes, "Dessin généré.", [&] {
+                return mergedInto(state, dessine(run.paths, c.options, commandMap));
+            });
             if (!run.expected.ok) {
                 check(isEarlierState(state), "état de la fenêtre changé par un dessin refusé");
             } else {
@@ -121,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.expected = fuzz::vrmlPass(c, run.paths.inputPath);
             WindowState state = earlierState();
             runAndCompare(run, c.bytes, "VRML généré.",
-                          [&] { return genVRML(run.paths, c.midnight, state); });
+                          [&] { return mergedInto(state, genVRML(run.paths, c.midnight)); });
             if (!run.expected.ok) {
                 check(isEarlierState(state), "état de la fenêtre changé par un VRML refusé");
             } else {
