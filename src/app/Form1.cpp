@@ -395,7 +395,7 @@ void Form1::runCommand(Command command,
         return;
     }
     const std::string statusPath = assignOutputPaths(paths_, command);
-    setMsg("-->" + statusPath);
+    setMsg("-->" + shownName(statusPath));
     msg_->repaint();  // shown while a long command runs
     {
         BusyCursor busy;

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "common/Error.h"
+
 namespace quarlex {
 
 namespace {
@@ -14,10 +16,26 @@ std::string dumped(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// The name as a JSON string where it is UTF-8; else shown escaped, with its bytes beside it.
+std::string fileFields(const std::string& path) {
+    try {
+        return "\"file\":" + nlohmann::json(path).dump();
+    } catch (const nlohmann::json::exception&) {
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (const char c : path) {
+            hex.push_back(digits[static_cast<unsigned char>(c) >> 4]);
+            hex.push_back(digits[static_cast<unsigned char>(c) & 15]);
+        }
+        return "\"file\":" + nlohmann::json(shownName(path)).dump() + ",\"fileBytes\":\"" + hex +
+               "\"";
+    }
+}
+
 }  // namespace
 
 void CheckJsonWriter::start(const CheckHead& head) {
-    out_ << "{\"file\":" << dumped(nlohmann::json(head.file))
+    out_ << "{" << fileFields(path_.empty() ? head.file : path_)
          << ",\"form\":" << dumped(nlohmann::json(head.formText))
          << ",\"rooms\":" << dumped(nlohmann::json(head.rooms)) << ",\"findings\":[";
 }

@@ -103,7 +103,7 @@ QByteArray pngBytes(const QImage& image, const std::string& path) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
-        throw Error("Impossible de produire l'image PNG « " + path + " ».");
+        throw Error("Impossible de produire l'image PNG « " + shownName(path) + " ».");
     return bytes;
 }
 
@@ -132,14 +132,14 @@ CommandResult runDraw(Invocation& in) {
                                 if (const auto refusal = voirpol(in.value("polygons"), outlines,
                                                                  in.flag("3d"), surface)) {
                                     throw Error(*refusal + " : rien n'a été écrit, ni l'image « " +
-                                                pngPath + " » ni les autres fichiers.");
+                                                shownName(pngPath) + " » ni les autres fichiers.");
                                 }
                             }
                             const QByteArray bytes = pngBytes(surface.image(), pngPath);
                             file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
                         }};
     CommandResult result = dessine(in.paths, options, map, in.progress, &picture);
-    result.status += "\nImage " + pngPath + " générée.";
+    result.status += "\nImage " + shownName(pngPath) + " générée.";
     return result;
 }
 
@@ -189,7 +189,7 @@ class StreamSink final : public ByteSink {
 CommandResult runCheck(Invocation& in) {
     CommandResult result;
     if (in.flag("json")) {
-        CheckJsonWriter json(*in.out);
+        CheckJsonWriter json(*in.out, in.paths.inputPath);
         result = verifie(in.paths, in.flag("midnight"), in.progress, &json);
     } else {
         StreamSink stream(*in.out);

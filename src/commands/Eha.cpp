@@ -3,6 +3,7 @@
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
 #include "common/ByteIo.h"
+#include "common/Error.h"
 #include "hex/DumpWriter.h"
 
 namespace quarlex {
@@ -19,7 +20,7 @@ CommandResult eha(const CommandPaths& paths, const DumpTexts& texts,
     writeDump(in, out, options);
     out.flush();
     files.commitAll();
-    return {"Fichier " + paths.outputPath + " généré."};
+    return {"Fichier " + shownName(paths.outputPath) + " généré."};
 }
 
 }  // namespace quarlex

@@ -3,6 +3,7 @@
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
 #include "common/ByteIo.h"
+#include "common/Error.h"
 #include "hex/HexTextReader.h"
 
 namespace quarlex {
@@ -20,7 +21,7 @@ CommandResult hae(const CommandPaths& paths, const CommandContext& context) {
     readHexText(in, out);
     out.flush();
     files.commitAll();
-    return {"Fichier " + paths.outputPath + " généré."};
+    return {"Fichier " + shownName(paths.outputPath) + " généré."};
 }
 
 }  // namespace quarlex

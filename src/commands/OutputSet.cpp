@@ -55,8 +55,9 @@ AtomicOutputFile& OutputSet::add(const std::string& path) {
     std::vector<std::string> names = namesOf(path);
     for (const Added& earlier : added_) {
         if (shareAName(names, earlier.names)) {
-            throw UsageError("Deux sorties de la commande sont le même fichier (« " + earlier.path +
-                             " » et « " + path + " ») : commande refusée, rien n'a été écrit.");
+            throw UsageError("Deux sorties de la commande sont le même fichier (« " +
+                             shownName(earlier.path) + " » et « " + shownName(path) +
+                             " ») : commande refusée, rien n'a été écrit.");
         }
     }
     const std::string folder = folderOfPath(path);

@@ -42,7 +42,8 @@ bool userMayWrite(const std::string& path, const struct stat& st) {
 // a device, a pipe or a socket is never replaced. A link to nothing may be replaced.
 void refuseUnlessRegular(const std::string& path, const struct stat& st) {
     if (S_ISDIR(st.st_mode)) throwFileError("écrire", path, EISDIR);
-    if (!S_ISREG(st.st_mode)) throw Error("« " + path + " » n'est pas un fichier ordinaire");
+    if (!S_ISREG(st.st_mode))
+        throw Error("« " + shownName(path) + " » n'est pas un fichier ordinaire");
 }
 
 bool exchangeUnsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
@@ -67,7 +68,7 @@ AtomicOutputFile::AtomicOutputFile(std::string finalPath, const OutputPolicy& po
     if (replaces) {
         refuseUnlessRegular(finalPath_, st);
         if (!userMayWrite(finalPath_, st)) {
-            throw Error("Impossible de remplacer « " + finalPath_ +
+            throw Error("Impossible de remplacer « " + shownName(finalPath_) +
                         " » : fichier protégé en écriture");
         }
         mode = st.st_mode & 0777;
@@ -293,7 +294,7 @@ void refuseOutputOverInput(const std::string& inputPath, const std::string& outp
                fs::weakly_canonical(fs::path(outputPath), ec);
     }
     if (same) {
-        throw Error("Le fichier de sortie « " + outputPath +
+        throw Error("Le fichier de sortie « " + shownName(outputPath) +
                     " » est le fichier d'entrée lui-même : commande refusée, rien n'a été écrit.");
     }
 }

@@ -125,13 +125,63 @@ TEST(CheckCli, JsonHoldsTheSameFindingsAsTheTextForm) {
                                ", avertissement : " + s["avertissement"].dump());
 }
 
-TEST(CheckCli, JsonStaysValidForAFileNameThatIsNotUtf8) {
+// A name that is not UTF-8 is shown escaped in "file", its bytes in "fileBytes"; a UTF-8 name
+// is "file" as it is, control characters and all (the JSON escapes them its own way).
+TEST(CheckCli, JsonHoldsTheFileNameAsUtf8OrEscapedWithItsBytes) {
     test::TempDir dir;
-    const std::string file = dir.file("ville-\xE9t\xE9.psdl");  // a Latin-1 name
-    test::writeFile(file, CheckCity().bytes());
-    const CliRun run = cli({"check", "--json", file});
-    EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+    const std::string latin1 = dir.file("ville-\xE9t\xE9.psdl");
+    const std::string control = dir.file("ville\x1b[2J.psdl");
+    for (const std::string& file : {latin1, control}) {
+        test::writeFile(file, CheckCity().bytes());
+        const CliRun run = cli({"check", "--json", file});
+        EXPECT_EQ(run.code, 0);
+        ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+        const nlohmann::json json = nlohmann::json::parse(run.out);
+        if (file == control) {
+            EXPECT_EQ(json["file"], control);
+            EXPECT_FALSE(json.contains("fileBytes"));
+        } else {
+            EXPECT_EQ(json["file"], dir.path() + "/ville-\\xe9t\\xe9.psdl");
+            EXPECT_EQ(json["fileBytes"].get<std::string>().substr(2 * dir.path().size()),
+                      "2f76696c6c652de974e92e7073646c");
+        }
+    }
+}
+
+// Names cannot talk to the terminal: control characters are shown escaped, the name whole, on
+// stdout, on stderr and in the report; a backslash is part of the name.
+TEST(CheckCli, NamesAreShownWholeWithTheirControlCharactersEscaped) {
+    test::TempDir dir;
+    struct Case {
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"q\"u\\o.psdl", "q\"u\\o.psdl"},
+        {"a\x1b[2Jb.psdl", "a\\x1b[2Jb.psdl"},
+        {"deux\nlignes.psdl", "deux\\nlignes.psdl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string file = dir.file(c.name);
+        test::writeFile(file, CheckCity().bytes());
+        const CliRun run = cli({"check", file});
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(lines(run.out).front(), "Vérification de « " + c.shown + " »");
+        const std::string report =
+            test::readFile(dir.file(c.name.substr(0, c.name.find('.')) + "-verif.txt"));
+        EXPECT_EQ(report.substr(0, report.find("\r\n")),
+                  "V\xE9rification de \xAB " + c.shown + " \xBB");
+        // A message on stderr: the same name as a missing input.
+        std::filesystem::remove(file);
+        const CliRun missing = cli({"hexdump", file});
+        EXPECT_EQ(missing.err, "Impossible d'ouvrir « " + dir.path() + "/" + c.shown +
+                                   " » : fichier ou dossier introuvable\n");
+        const std::string ascii = dir.file(c.name + ".bin");
+        test::writeFile(ascii, "x");
+        const CliRun done = cli({"hexdump", ascii});
+        EXPECT_EQ(done.out, "Fichier " + dir.path() + "/" + c.shown.substr(0, c.shown.find('.')) +
+                                ".asc généré.\n");
+    }
 }
 
 TEST(CheckCli, JsonOfACleanCityHasNoFinding) {
