@@ -6,14 +6,23 @@
 #include <string>
 
 #include "common/ByteIo.h"
+#include "common/Error.h"
 
 namespace quarlex {
 
 class ProgressListener {
   public:
     virtual ~ProgressListener() = default;
-    // done of total bytes of the input have been read; called often, so it must be cheap.
+    // done of total bytes of the input have been read; called often, so it must be cheap. A
+    // listener whose user stopped the command throws CommandCancelled: it reaches the pass as a
+    // failed read does, and every output stays as it was.
     virtual void progressed(uint64_t done, uint64_t total) = 0;
+};
+
+// The user stopped the command.
+class CommandCancelled : public Error {
+  public:
+    CommandCancelled() : Error("Commande annulée.") {}
 };
 
 // A source that tells a listener how much of it has been read, out of a total given up front.

@@ -38,6 +38,7 @@
 #include "common/AtomicOutputFile.h"
 #include "common/ByteIo.h"
 #include "common/Error.h"
+#include "common/Progress.h"
 #include "draw/MapRequests.h"
 #include "support/ChildProcess.h"
 #include "support/CommandSupport.h"
@@ -720,6 +721,22 @@ TEST(OutputContract, HiddenFilesOfAKilledRunAreRemovedByALaterOne) {
     EXPECT_EQ(s.dir.names(), expected);
     for (const auto& name : c.outputNames)
         EXPECT_EQ(test::readFile(s.dir.file(name)), normal.at(name)) << name;
+}
+
+// The user's cancel reaches the passes as a failure does: every older output stays as it was.
+class CancelAtFirstRead final : public ProgressListener {
+  public:
+    void progressed(uint64_t, uint64_t) override { throw CommandCancelled(); }
+};
+
+TEST(OutputContract, ACancelledCommandLeavesEveryOlderOutput) {
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        Scene s(c);
+        CancelAtFirstRead cancel;
+        EXPECT_EQ(errorOf(c, s.paths, CommandContext(&cancel)), "Commande annulée.");
+        s.expectUntouched();
+    }
 }
 
 }  // namespace
