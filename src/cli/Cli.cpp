@@ -85,7 +85,8 @@ QSize parseSize(const std::string& text) {
     } catch (const std::exception&) {
     }
     throw UsageError(
-        "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " + text);
+        "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " +
+        shownName(text));
 }
 
 uint64_t parseSeed(const std::string& text) {
@@ -95,7 +96,7 @@ uint64_t parseSeed(const std::string& text) {
         if (used == text.size() && !text.empty() && text[0] != '-') return n;
     } catch (const std::exception&) {
     }
-    throw UsageError("--seed attend un nombre entier positif : " + text);
+    throw UsageError("--seed attend un nombre entier positif : " + shownName(text));
 }
 
 QByteArray pngBytes(const QImage& image, const std::string& path) {
@@ -362,7 +363,8 @@ Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
         for (const OptionDef& o : def.options) {
             if (o.name == name) option = &o;
         }
-        if (!option) throw UsageError("option inconnue pour " + def.name + " : --" + name);
+        if (!option)
+            throw UsageError("option inconnue pour " + def.name + " : --" + shownName(name));
         if (option->valueName.empty()) {
             if (inlineValue) throw UsageError("--" + name + " ne prend pas de valeur");
             in.flags.insert(name);
@@ -418,7 +420,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const int failedCode = def ? def->failedCode : 1;
     try {
-        if (!def) throw UsageError("commande inconnue : " + args[0] + " (voir quarlex-cli --help)");
+        if (!def)
+            throw UsageError("commande inconnue : " + shownName(args[0]) +
+                             " (voir quarlex-cli --help)");
         Invocation in = parse(*def, args);
         if (in.wantsHelp) {
             printCommandHelp(out, *def);

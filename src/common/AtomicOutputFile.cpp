@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
@@ -18,9 +17,6 @@
 namespace quarlex {
 
 namespace {
-
-// Set once a file system has refused to exchange two names: the later commits rename at once.
-std::atomic<bool> g_exchangeRefused{false};
 
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
@@ -205,7 +201,7 @@ void AtomicOutputFile::placeOverOlder() {
     }
     struct stat st {};
     if (::stat(finalPath_.c_str(), &st) == 0) refuseUnlessRegular(finalPath_, st);
-    if (policy_.exchange && !g_exchangeRefused.load(std::memory_order_relaxed)) {
+    if (policy_.exchange) {
         if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(),
                         RENAME_EXCHANGE) == 0) {
             placed_ = Placed::exchanged;
@@ -213,7 +209,6 @@ void AtomicOutputFile::placeOverOlder() {
         }
         if (errno == ENOENT && ::lstat(finalPath_.c_str(), &st) != 0) return placeNew();
         if (!exchangeUnsupported(errno)) throwFileError("remplacer", finalPath_, errno);
-        g_exchangeRefused.store(true, std::memory_order_relaxed);
     }
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0)
         throwFileError("remplacer", finalPath_, errno);
