@@ -36,7 +36,7 @@ CommandResult dessine(const CommandPaths& paths, const DrawOptions& options, Map
     std::optional<SpillBuffer> indexLines;
     std::optional<VrmlLineFile> vrmlFile;
     if (vrmlOut) {
-        const int64_t faceCount = countVrmlFaces(input.unreported(), options.midnightForm);
+        const int64_t faceCount = countVrmlFaces(input.quickRead(), options.midnightForm);
         input.rewind();
         indexLines.emplace(paths.vrmlPath);
         vrmlFile.emplace(*vrmlOut, faceCount, *indexLines);

@@ -90,7 +90,7 @@ CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSin
     CommandInput input(inputPath, context);
     CheckOptions options;
     options.midnightForm = midnightForm;
-    return checkPsdl(input.unreported(), input.source(), options, sink);
+    return checkPsdl(input.quickRead(), input.source(), options, sink);
 }
 
 CommandResult verifie(const CommandPaths& paths, bool midnightForm, const CommandContext& context,

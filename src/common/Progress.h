@@ -40,6 +40,10 @@ class ProgressSource final : public ByteSource {
     size_t readAt(uint64_t offset, char* buf, size_t n) override {
         return source_.readAt(offset, buf, n);
     }
+    bool rewind() override {
+        done_ = 0;
+        return source_.rewind();
+    }
     const std::string& name() const override { return source_.name(); }
 
   private:
