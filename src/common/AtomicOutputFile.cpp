@@ -277,7 +277,16 @@ void commitOutputs(std::span<AtomicOutputFile* const> files) {
         }
     }
     for (const std::string& folder : replacedIn) syncFolder(folder);
+    // The older files are held open while their hidden names go, so that freeing their blocks
+    // (long for a large file) comes after the last hidden name is gone.
+    std::vector<int> olderFiles;
+    for (AtomicOutputFile* f : files) {
+        if (f->placed_ != AtomicOutputFile::Placed::exchanged || f->tempPath_.empty()) continue;
+        const int fd = ::open(f->tempPath_.c_str(), O_PATH | O_CLOEXEC);
+        if (fd >= 0) olderFiles.push_back(fd);
+    }
     for (AtomicOutputFile* f : files) f->dropOlder();
+    for (const int fd : olderFiles) ::close(fd);
 }
 
 void refuseOutputOverInput(const std::string& inputPath, const std::string& outputPath) {
