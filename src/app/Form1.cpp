@@ -373,7 +373,8 @@ void Form1::openFromCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2) return;
     const QString path = arguments.at(1);
     if (!chooseFile(path)) {
-        setMsg("Impossible de choisir « " + local(path) + " » : ce n'est pas un fichier lisible.");
+        setMsg("Impossible de choisir « " + shownName(local(path)) +
+               " » : ce n'est pas un fichier lisible.");
     }
 }
 

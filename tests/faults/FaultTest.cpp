@@ -638,8 +638,8 @@ TEST_P(EveryCommitKind, AFailureDuringTheCommitLeavesEveryOlderOutput) {
 TEST_P(EveryCommitKind, OnlyOutputsThatReplaceAFileHaveAHiddenName) {
     char host[256] = {};
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
-    const std::string prefix =
-        ".quarlex-" + std::string(host) + "-" + std::to_string(::getpid()) + "-";
+    // The host's name, where it has no character that the hidden names replace.
+    const std::string ownHost(host), pid = "-" + std::to_string(::getpid()) + "-";
     for (const CommandRun& c : commands()) {
         for (const bool older : {false, true}) {
             SCOPED_TRACE(c.name + (older ? ", sur d'anciens fichiers" : ", nouveaux fichiers"));
@@ -654,7 +654,12 @@ TEST_P(EveryCommitKind, OnlyOutputsThatReplaceAFileHaveAHiddenName) {
                 for (const std::string& name : s.dir.names()) {
                     if (name.rfind(".quarlex-", 0) != 0) continue;
                     ++hidden;
-                    EXPECT_EQ(name.rfind(prefix, 0), 0u) << name;
+                    EXPECT_NE(name.find(pid), std::string::npos) << name;
+                    if (ownHost.find_first_not_of(
+                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                            "0123456789._") == std::string::npos) {
+                        EXPECT_EQ(name.rfind(".quarlex-" + ownHost + pid, 0), 0u) << name;
+                    }
                 }
                 mostHidden = std::max(mostHidden, hidden);
             };
