@@ -132,7 +132,7 @@ void AtomicOutputFile::ready() {
         return;
     }
     if (::stat(finalPath_.c_str(), &st) == 0) refuseUnlessRegular(finalPath_, st);
-    if (fd_ >= 0 && ::fsync(fd_) != 0) throwFileError("écrire", finalPath_, errno);
+    if (policy_.flush && fd_ >= 0 && ::fsync(fd_) != 0) throwFileError("écrire", finalPath_, errno);
 }
 
 // A file that will replace an older one gets the hidden name that it swaps with the older file's;
@@ -271,7 +271,7 @@ void commitOutputs(std::span<AtomicOutputFile* const> files) {
     }
     std::vector<std::string> replacedIn;
     for (AtomicOutputFile* f : files) {
-        if (f->replaces_ &&
+        if (f->replaces_ && f->policy_.flush &&
             std::find(replacedIn.begin(), replacedIn.end(), f->folder_) == replacedIn.end()) {
             replacedIn.push_back(f->folder_);
         }

@@ -19,6 +19,9 @@ struct OutputPolicy {
     enum class Temporaries { unnamedWherePossible, named };
     Temporaries temporaries = Temporaries::unnamedWherePossible;
     bool exchange = true;  // false: plain renames, as where the file system refuses exchanges
+    // false: a file that replaces an older one is not flushed to the disk first (for the fuzz
+    // targets, whose files are thrown away at once).
+    bool flush = true;
     // Runs just before each output is put in place under its final name (the fault tests change
     // the folder there).
     std::function<void(const std::string& finalPath)> beforePlacing;

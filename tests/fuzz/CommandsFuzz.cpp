@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
@@ -44,6 +45,13 @@ WindowState earlierState() {
 
 bool isEarlierState(const WindowState& s) {
     return s.polygonCount == 1 && s.polygonOutlines.size() == 2 && s.polygonOutlines[1] == "1 2 3 ";
+}
+
+// The outputs are thrown away after each run: they are not flushed to the disk first.
+CommandContext unflushed() {
+    CommandContext context;
+    context.outputs.flush = false;
+    return context;
 }
 
 // Merges what a command learned into the window's state, as the window does; the status stays.
@@ -107,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.expected = fuzz::drawPass(c, run.paths.inputPath, passMap);
             WindowState state = earlierState();
             runAndCompare(run, c.bytes, "Dessin généré.", [&] {
-                return mergedInto(state, dessine(run.paths, c.options, commandMap));
+                return mergedInto(state, dessine(run.paths, c.options, commandMap, unflushed()));
             });
             if (!run.expected.ok) {
                 check(isEarlierState(state), "état de la fenêtre changé par un dessin refusé");
@@ -128,8 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::vrmlPass(c, run.paths.inputPath);
             WindowState state = earlierState();
-            runAndCompare(run, c.bytes, "VRML généré.",
-                          [&] { return mergedInto(state, genVRML(run.paths, c.midnight)); });
+            runAndCompare(run, c.bytes, "VRML généré.", [&] {
+                return mergedInto(state, genVRML(run.paths, c.midnight, unflushed()));
+            });
             if (!run.expected.ok) {
                 check(isEarlierState(state), "état de la fenêtre changé par un VRML refusé");
             } else {
@@ -148,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.written = {true};
             run.earlier = c.earlier;
             run.expected = fuzz::updatePass(c, run.paths.inputPath);
-            runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 modifié.",
-                          [&] { return modifie(run.paths, c.boxes, fuzz::kUpdateSeed); });
+            runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 modifié.", [&] {
+                return modifie(run.paths, c.boxes, fuzz::kUpdateSeed, unflushed());
+            });
             break;
         }
         case 3: {
@@ -161,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::convertPass(c, run.paths.inputPath);
             runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 Converti.",
-                          [&] { return vers_midtown(run.paths); });
+                          [&] { return vers_midtown(run.paths, unflushed()); });
             break;
         }
         case 4: {
@@ -173,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::dumpPass(c, run.paths.inputPath);
             runAndCompare(run, c.bytes, "Fichier " + run.paths.outputPath + " généré.",
-                          [&] { return eha(run.paths, c.boxes); });
+                          [&] { return eha(run.paths, c.boxes, unflushed()); });
             break;
         }
         default: {
@@ -185,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::hexTextPass(c, run.paths.inputPath);
             runAndCompare(run, c.text, "Fichier " + run.paths.outputPath + " généré.",
-                          [&] { return hae(run.paths); });
+                          [&] { return hae(run.paths, unflushed()); });
             break;
         }
     }
