@@ -632,6 +632,32 @@ TEST_P(EveryCommitKind, AFailureDuringTheCommitLeavesEveryOlderOutput) {
     }
 }
 
+// The swap itself fails (here the last output's hidden file is gone when its turn comes): the
+// outputs already swapped are swapped back.
+TEST_P(EveryCommitKind, AFailedSwapTakesBackTheOutputsAlreadyInPlace) {
+    if (GetParam() == CommitKind::renamed) GTEST_SKIP() << "un renommage ne se reprend pas";
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        Scene s(c);
+        CommandContext run = context();
+        run.outputs.beforePlacing = [&](const std::string& path) {
+            if (path != s.dir.file(c.outputNames.back())) return;
+            for (const std::string& name : s.dir.names()) {
+                if (name.rfind(".quarlex-", 0) != 0) continue;
+                // The other hidden names hold the older files swapped out by now; the new one is
+                // the last output's.
+                if (test::readFile(s.dir.file(name)).rfind("ancien ", 0) != 0)
+                    std::filesystem::remove(s.dir.file(name));
+            }
+        };
+        const std::string message = errorOf(c, s.paths, run);
+        EXPECT_EQ(message.rfind("Impossible de remplacer « " + s.dir.file(c.outputNames.back()), 0),
+                  0u)
+            << message;
+        s.expectUntouched();
+    }
+}
+
 // The names in the folder while the outputs are put in place: a new output never has a name of
 // its own before its final one (a kill leaves nothing of it); an output that replaces an older one
 // has a hidden name for the swap, which carries the host and the process.
