@@ -21,7 +21,6 @@
 #include "commands/OutputNaming.h"
 #include "commands/Verifier.h"
 #include "commands/VersMidtown.h"
-#include "common/BackgroundSink.h"
 #include "common/Error.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
@@ -189,25 +188,13 @@ class StreamSink final : public ByteSink {
 // above "avertissement". No progress line: the findings come while it reads.
 CommandResult runCheck(Invocation& in) {
     CommandResult result;
+    StreamSink stream(*in.out);
     if (in.flag("json")) {
-        CheckJsonWriter json(*in.out, in.paths.inputPath);
+        CheckJsonWriter json(stream, in.paths.inputPath);
         result = verifie(in.paths, in.flag("midnight"), in.progress, &json);
     } else {
-        StreamSink stream(*in.out);
-        // Printed on a thread of its own, as the file is written on another.
-        BackgroundSink sink(stream, 2);
-        CheckTextWriter text(sink, TextEncoding::utf8Lf);
-        try {
-            result = verifie(in.paths, in.flag("midnight"), in.progress, &text);
-        } catch (...) {
-            // What was printed before the failure still comes out, as it would unbuffered.
-            try {
-                sink.finish();
-            } catch (...) {
-            }
-            throw;
-        }
-        sink.finish();
+        CheckTextWriter text(stream, TextEncoding::utf8Lf);
+        result = verifie(in.paths, in.flag("midnight"), in.progress, &text);
     }
     result.status.clear();  // the summary closed the findings already
     return result;

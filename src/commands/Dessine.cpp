@@ -1,12 +1,10 @@
 #include "commands/Dessine.h"
 
-#include <deque>
 #include <optional>
 #include <utility>
 
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
-#include "common/BackgroundSink.h"
 #include "common/SpillBuffer.h"
 #include "draw/DrawPass.h"
 #include "vrml/VrmlLineFile.h"
@@ -18,36 +16,32 @@ CommandResult dessine(const CommandPaths& paths, const DrawOptions& options, Map
     CommandInput input(paths.inputPath, context);
     // Every output is opened, and so checked, before anything is read.
     OutputSet files(paths.inputPath, context.outputs);
-    // The large outputs are written out on threads of their own while the pass makes the next
-    // lines.
-    std::deque<BackgroundSink> writers;
-    const auto writtenBehind = [&](const std::string& path) -> ByteSink& {
-        return writers.emplace_back(files.add(path));
-    };
     DrawOutputs outputs;
     if (options.keepReports) {
-        outputs.report = &writtenBehind(paths.outputPath);
-        outputs.outlines = &writtenBehind(paths.polygonTextPath);
+        outputs.report = &files.add(paths.outputPath);
+        outputs.outlines = &files.add(paths.polygonTextPath);
     }
-    ByteSink* vrmlOut = options.writeVrml ? &writtenBehind(paths.vrmlPath) : nullptr;
+    ByteSink* vrmlOut = options.writeVrml ? &files.add(paths.vrmlPath) : nullptr;
     AtomicOutputFile* addedFile = added ? &files.add(added->path) : nullptr;
 
-    // The face count heads the VRML file: a quick first read finds it.
+    // The face count heads the VRML file: a quick first read finds it, and where each block's
+    // VRML points start.
+    DrawPlan plan;
     std::optional<SpillBuffer> indexLines;
     std::optional<VrmlLineFile> vrmlFile;
     if (vrmlOut) {
-        const int64_t faceCount = countVrmlFaces(input.quickRead(), options.midnightForm);
+        plan = planDrawing(input.quickRead(), options.midnightForm);
         input.rewind();
         indexLines.emplace(paths.vrmlPath);
-        vrmlFile.emplace(*vrmlOut, faceCount, *indexLines);
+        vrmlFile.emplace(*vrmlOut, plan.faceCount, *indexLines);
         outputs.vrml = &*vrmlFile;
+        outputs.plan = &plan;
     }
     PolygonOutlines outlines;
     if (options.keepOutlines) outputs.keptOutlines = &outlines;
 
     const DrawResult drawn = drawPsdl(input.source(), options.midnightForm, map, outputs);
     if (vrmlFile) vrmlFile->finish();
-    for (BackgroundSink& writer : writers) writer.finish();
     outlines.polygonCount = drawn.polygonCount;
     if (addedFile) added->write(*addedFile, outlines);
     files.commitAll();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "check/CheckPass.h"
 #include "check/CheckSink.h"
 #include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
@@ -11,15 +12,15 @@
 
 namespace quarlex {
 
-// Checks the file at inputPath, handing the findings to sink; the command line prints them.
-CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSink& sink,
+// Checks the file at inputPath, handing the findings to the outputs.
+CheckTotals checkInput(const std::string& inputPath, bool midnightForm, const CheckOutputs& outputs,
                        const CommandContext& context = {});
 
 // Writes the findings to paths.outputPath ("-verif.txt"), and hands them to printer too when
 // there is one (the command line's standard output). The status is the summary, the exit code 1
-// when a finding is worse than a warning; the rooms with findings come back for the map. Throws
-// Error, leaving the output as it was.
+// when a finding is worse than a warning (3 for a file that is no PSDL file at all); the rooms
+// with findings come back for the map. Throws Error, leaving the output as it was.
 CommandResult verifie(const CommandPaths& paths, bool midnightForm,
-                      const CommandContext& context = {}, CheckSink* printer = nullptr);
+                      const CommandContext& context = {}, CheckPrinter* printer = nullptr);
 
 }  // namespace quarlex
