@@ -27,12 +27,14 @@
 
 #include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
+#include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
 #include "commands/Verifier.h"
+#include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
 #include "commands/WindowState.h"
 #include "common/AtomicOutputFile.h"
@@ -40,6 +42,7 @@
 #include "common/Error.h"
 #include "common/Progress.h"
 #include "draw/MapRequests.h"
+#include "json/PsdlToJson.h"
 #include "support/ChildProcess.h"
 #include "support/CommandSupport.h"
 #include "support/TempDir.h"
@@ -63,6 +66,14 @@ struct CommandRun {
     bool readsPsdl;
     std::function<CommandResult(const CommandPaths&, const CommandContext&)> run;
 };
+
+// The JSON form of a file's bytes.
+std::string jsonOf(const std::string& bytes) {
+    MemoryByteSource quick(bytes), source(bytes);
+    StringSink json;
+    writePsdlJson(quick, source, json);
+    return json.bytes;
+}
 
 std::vector<CommandRun> commands() {
     const std::string city = test::exampleCity(), nightCity = test::exampleCity(true);
@@ -134,6 +145,29 @@ std::vector<CommandRun> commands() {
                  true,
                  [](const CommandPaths& p, const CommandContext& context) {
                      return vers_midtown(p, context);
+                 }});
+    // The JSON form: any file out, and the city it describes back.
+    c.push_back({"vers_json",
+                 Command::toJson,
+                 "ville.psdl",
+                 city,
+                 {"ville.json"},
+                 {&CommandPaths::outputPath},
+                 false,
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     return vers_json(p, context);
+                 }});
+    c.push_back({"depuis_json",
+                 Command::fromJson,
+                 "ville.json",
+                 jsonOf(city),
+                 {"ville.psdl"},
+                 {&CommandPaths::outputPath},
+                 false,
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     FromJsonOptions options;
+                     options.replaceExisting = true;
+                     return depuis_json(p, options, context);
                  }});
     // A file that ends early is one of the check's findings, not a refusal.
     c.push_back({"verifie",
