@@ -23,6 +23,7 @@
 
 #include "app/DrawingArea.h"
 #include "app/FileChooser.h"
+#include "app/LanguageMenu.h"
 #include "app/Question.h"
 #include "app/WindowProgress.h"
 #include "commands/CommandRules.h"
@@ -325,6 +326,7 @@ void Form1::buildMenus() {
     QMenu* json = menu("m1json", "&JSON");
     item(json, "m2versjson", "Vers &JSON", run(&Form1::runToJson));
     item(json, "m2depuisjson", "&Depuis JSON", run(&Form1::runFromJson));
+    bar->addMenu(new LanguageMenu(this));
 }
 
 void Form1::setMsg(const std::string& utf8) { msg_->setText(QString::fromUtf8(utf8)); }

@@ -2,12 +2,15 @@
 #include <QApplication>
 
 #include "app/Form1.h"
+#include "app/LanguageMenu.h"
 #include "common/InterruptCleanup.h"
+#include "language/InterfaceLanguage.h"
 
 int main(int argc, char** argv) {
     // A window closed by a signal in the middle of a command leaves no temporary output.
     quarlex::installInterruptCleanup();
     QApplication app(argc, argv);
+    quarlex::useLanguage(quarlex::startLanguage());
     quarlex::Form1 window;
     window.openFromCommandLine(QApplication::arguments());
     window.show();

@@ -27,6 +27,8 @@
 #include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
 #include "common/Error.h"
+#include "common/Translate.h"
+#include "language/InterfaceLanguage.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
 #include "view/picture/QImageSurface.h"
@@ -446,10 +448,45 @@ bool statusWritten(std::ostream& out, std::ostream& err, bool filesWritten = fal
     return false;
 }
 
+// Takes "--lang fr|en" (or "--lang=fr|en") out of the words before "--" and makes the interface
+// speak it, else the environment's language. A wrong language is a usage error, in the
+// environment's language.
+std::vector<std::string> withLanguageChosen(std::vector<std::string> args) {
+    useLanguage(systemLanguage());
+    for (size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        std::string code;
+        size_t words = 1;
+        if (args[i] == "--lang") {
+            if (i + 1 >= args.size()) throw UsageError(translate("Cli", "--lang attend fr ou en"));
+            code = args[i + 1], words = 2;
+        } else if (args[i].rfind("--lang=", 0) == 0) {
+            code = args[i].substr(7);
+        } else {
+            continue;
+        }
+        const std::optional<Language> language = languageNamed(code);
+        if (!language)
+            throw UsageError(
+                fill(translate("Cli", "--lang attend fr ou en : %1"), {shownName(code)}));
+        useLanguage(*language);
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i + words));
+        --i;
+    }
+    return args;
+}
+
 }  // namespace
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int runCli(const std::vector<std::string>& givenArgs, std::ostream& out, std::ostream& err,
            const CliProgress& progress) {
+    std::vector<std::string> args;
+    try {
+        args = withLanguageChosen(givenArgs);
+    } catch (const UsageError& e) {
+        err << "quarlex-cli : " << e.what() << "\n";
+        return 2;
+    }
     if (args.empty()) {
         printHelp(err);
         return 2;

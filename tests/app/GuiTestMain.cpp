@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 
 namespace {
 
@@ -13,6 +14,8 @@ class QtEnvironment final : public ::testing::Environment {
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
+        // The language a test chooses is remembered in a settings file of the tests' own.
+        QStandardPaths::setTestModeEnabled(true);
     }
     void TearDown() override {
         delete app_;
