@@ -90,9 +90,10 @@ QSize parseSize(const std::string& text) {
         }
     } catch (const std::exception&) {
     }
-    throw UsageError(
-        "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " +
-        shownName(text));
+    throw UsageError(fill(translate("Cli",
+                                    "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par "
+                                    "exemple 800x600 : %1"),
+                          {shownName(text)}));
 }
 
 uint64_t parseSeed(const std::string& text) {
@@ -102,7 +103,8 @@ uint64_t parseSeed(const std::string& text) {
         if (used == text.size() && !text.empty() && text[0] != '-') return n;
     } catch (const std::exception&) {
     }
-    throw UsageError("--seed attend un nombre entier positif : " + shownName(text));
+    throw UsageError(
+        fill(translate("Cli", "--seed attend un nombre entier positif : %1"), {shownName(text)}));
 }
 
 QByteArray pngBytes(const QImage& image, const std::string& path) {
@@ -110,7 +112,8 @@ QByteArray pngBytes(const QImage& image, const std::string& path) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
-        throw Error("Impossible de produire l'image PNG « " + shownName(path) + " ».");
+        throw Error(fill(translate("Cli", "Impossible de produire l'image PNG « %1 »."),
+                         {shownName(path)}));
     return bytes;
 }
 
@@ -123,7 +126,8 @@ CommandResult runDraw(Invocation& in) {
     options.keepOutlines = in.has("polygons");
     if (!in.has("png")) {
         if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin")) {
-            throw UsageError("--size, --polygons, --3d et --origin vont avec --png");
+            throw UsageError(
+                translate("Cli", "--size, --polygons, --3d et --origin vont avec --png"));
         }
         NoMap map;
         return dessine(in.paths, options, map, in.progress);
@@ -134,19 +138,22 @@ CommandResult runDraw(Invocation& in) {
     QImageSurface surface(size);
     MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
     // The picture is made and written with the other outputs, before any of them replaces a file.
-    AddedOutput picture{pngPath, [&](ByteSink& file, const PolygonOutlines& outlines) {
-                            if (in.has("polygons")) {
-                                if (const auto refusal = voirpol(in.value("polygons"), outlines,
-                                                                 in.flag("3d"), surface)) {
-                                    throw Error(*refusal + " : rien n'a été écrit, ni l'image « " +
-                                                shownName(pngPath) + " » ni les autres fichiers.");
-                                }
-                            }
-                            const QByteArray bytes = pngBytes(surface.image(), pngPath);
-                            file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
-                        }};
+    AddedOutput picture{
+        pngPath, [&](ByteSink& file, const PolygonOutlines& outlines) {
+            if (in.has("polygons")) {
+                if (const auto refusal =
+                        voirpol(in.value("polygons"), outlines, in.flag("3d"), surface)) {
+                    throw Error(fill(translate("Cli",
+                                               "%1 : rien n'a été écrit, ni l'image « %2 » ni "
+                                               "les autres fichiers."),
+                                     {*refusal, shownName(pngPath)}));
+                }
+            }
+            const QByteArray bytes = pngBytes(surface.image(), pngPath);
+            file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
+        }};
     CommandResult result = dessine(in.paths, options, map, in.progress, &picture);
-    result.status += "\nImage " + shownName(pngPath) + " générée.";
+    result.status += fill(translate("Cli", "\nImage %1 générée."), {shownName(pngPath)});
     return result;
 }
 
@@ -159,8 +166,9 @@ CommandResult runUpdate(Invocation& in) {
     b.textureNumber = in.value("texture");
     b.targetPolygon = in.value("polygon");
     if (!updateStarts(b)) {
-        throw UsageError(
-            "update demande au moins --ground, --buildings, --texture, ou --min avec --max");
+        throw UsageError(translate(
+            "Cli",
+            "update demande au moins --ground, --buildings, --texture, ou --min avec --max"));
     }
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
@@ -220,7 +228,7 @@ class StandardInput final : public ByteSource {
     const std::string& name() const override { return name_; }
 
   private:
-    std::string name_ = "entrée standard";
+    std::string name_ = translate("Cli", "entrée standard");
 };
 
 // tojson: NAME.json beside the file, another path with --output, the standard output with
@@ -240,11 +248,13 @@ CommandResult runFromJson(Invocation& in) {
     FromJsonOptions options;
     options.replaceExisting = in.flag("force");
     if (in.value("output") == "-")
-        throw UsageError("fromjson écrit un fichier PSDL : --output - n'est pas possible");
+        throw UsageError(
+            translate("Cli", "fromjson écrit un fichier PSDL : --output - n'est pas possible"));
     if (in.has("output")) in.paths.outputPath = in.value("output");
     if (in.paths.inputPath == "-") {
         if (!in.has("output"))
-            throw UsageError("fromjson - (entrée standard) attend --output FICHIER");
+            throw UsageError(
+                translate("Cli", "fromjson - (entrée standard) attend --output FICHIER"));
         StandardInput input;
         return depuis_json(in.paths, options, nullptr, &input);
     }
@@ -255,70 +265,95 @@ const std::vector<CommandDef>& commands() {
     static const std::vector<CommandDef> table = {
         {"draw",
          Command::draw,
-         "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl "
-         "avec --vrml",
-         {{"midnight", "", "lire la forme Midnight"},
-          {"vrml", "", "écrire aussi NOM2.wrl (« Sortie 2.VRML »)"},
-          {"keep-report", "", "garder NOM$.txt et NOM_.txt (comme « $ » dans « * du sol »)"},
-          {"png", "IMAGE", "écrire le dessin de la carte dans IMAGE (PNG)"},
-          {"size", "LxH", "taille de l'image en pixels (449x417 par défaut)"},
-          {"3d", "", "vue 3D (« 3D Display »)"},
-          {"origin", "", "lignes d'origine (« Départ (0,0) »)"},
-          {"polygons", "TEXTE", "l'image montre ces polygones (comme « Voir Polygone(s) »)"}},
+         QT_TRANSLATE_NOOP("Cli",
+                           "« &Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours "
+                           "NOM_.txt, NOM2.wrl "
+                           "avec --vrml"),
+         {{"midnight", "", QT_TRANSLATE_NOOP("Cli", "lire la forme Midnight")},
+          {"vrml", "", QT_TRANSLATE_NOOP("Cli", "écrire aussi NOM2.wrl (« Sortie 2.VRML »)")},
+          {"keep-report", "",
+           QT_TRANSLATE_NOOP("Cli", "garder NOM$.txt et NOM_.txt (comme « $ » dans « * du sol »)")},
+          {"png", QT_TRANSLATE_NOOP("Cli", "IMAGE"),
+           QT_TRANSLATE_NOOP("Cli", "écrire le dessin de la carte dans IMAGE (PNG)")},
+          {"size", QT_TRANSLATE_NOOP("Cli", "LxH"),
+           QT_TRANSLATE_NOOP("Cli", "taille de l'image en pixels (449x417 par défaut)")},
+          {"3d", "", QT_TRANSLATE_NOOP("Cli", "vue 3D (« 3D Display »)")},
+          {"origin", "", QT_TRANSLATE_NOOP("Cli", "lignes d'origine (« Départ (0,0) »)")},
+          {"polygons", QT_TRANSLATE_NOOP("Cli", "TEXTE"),
+           QT_TRANSLATE_NOOP("Cli", "l'image montre ces polygones (comme « Voir Polygone(s) »)")}},
          runDraw},
         {"check",
          Command::check,
-         "« Vé&rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur la sortie standard "
-         "(sortie 1 s'il y a plus que des avertissements, 3 si elle n'a pas pu aller à son terme)",
-         {{"midnight", "", "vérifier en forme Midnight"}, {"json", "", "les constats en JSON"}},
+         QT_TRANSLATE_NOOP("Cli",
+                           "« Vé&rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur "
+                           "la sortie standard "
+                           "(sortie 1 s'il y a plus que des avertissements, 3 si elle n'a pas pu "
+                           "aller à son terme)"),
+         {{"midnight", "", QT_TRANSLATE_NOOP("Cli", "vérifier en forme Midnight")},
+          {"json", "", QT_TRANSLATE_NOOP("Cli", "les constats en JSON")}},
          runCheck,
          3},
         {"vrml",
          Command::vrml,
-         "« Sortie en &VRML » : NOM.wrl",
-         {{"midnight", "", "lire la forme Midnight"}},
+         QT_TRANSLATE_NOOP("Cli", "« Sortie en &VRML » : NOM.wrl"),
+         {{"midnight", "", QT_TRANSLATE_NOOP("Cli", "lire la forme Midnight")}},
          [](Invocation& in) { return genVRML(in.paths, in.flag("midnight"), in.progress); }},
         {"update",
          Command::update,
-         "« &Exécuter » : NOM2.psdl",
-         {{"ground", "V", "hauteur du sol (« * du sol »)"},
-          {"buildings", "V", "hauteur des immeubles (« * des Immeubles »)"},
-          {"min", "V", "minimum du générateur de terrain"},
-          {"max", "V", "largeur du générateur de terrain (« * Maximum »)"},
-          {"texture", "V", "numéro de texture (« Mettre la Texture n° »)"},
-          {"polygon", "V", "sur le polygone n°"},
-          {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
+         QT_TRANSLATE_NOOP("Cli", "« &Exécuter » : NOM2.psdl"),
+         {{"ground", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "hauteur du sol (« * du sol »)")},
+          {"buildings", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "hauteur des immeubles (« * des Immeubles »)")},
+          {"min", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "minimum du générateur de terrain")},
+          {"max", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "largeur du générateur de terrain (« * Maximum »)")},
+          {"texture", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "numéro de texture (« Mettre la Texture n° »)")},
+          {"polygon", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "sur le polygone n°")},
+          {"seed", QT_TRANSLATE_NOOP("Cli", "N"),
+           QT_TRANSLATE_NOOP("Cli", "graine fixe du générateur, pour refaire un tirage")}},
          runUpdate},
         {"to-midtown",
          Command::toMidtown,
-         "« &Vers Midtown » : NOM2.bin",
+         QT_TRANSLATE_NOOP("Cli", "« &Vers Midtown » : NOM2.bin"),
          {},
          [](Invocation& in) { return vers_midtown(in.paths, in.progress); }},
         {"tojson",
          Command::toJson,
-         "« Vers &JSON » : NOM.json, la forme JSON sans perte de tout fichier",
-         {{"output", "FICHIER", "écrire dans FICHIER, ou sur la sortie standard avec -"}},
+         QT_TRANSLATE_NOOP("Cli",
+                           "« Vers &JSON » : NOM.json, la forme JSON sans perte de tout fichier"),
+         {{"output", QT_TRANSLATE_NOOP("Cli", "FICHIER"),
+           QT_TRANSLATE_NOOP("Cli", "écrire dans FICHIER, ou sur la sortie standard avec -")}},
          runToJson},
         {"fromjson",
          Command::fromJson,
-         "« &Depuis JSON » : NOM.psdl, le fichier que décrit le JSON (FICHIER - : l'entrée "
-         "standard), puis le résumé de sa vérification",
-         {{"output", "FICHIER", "écrire dans FICHIER (obligatoire avec l'entrée standard)"},
-          {"force", "", "remplacer un FICHIER qui existe déjà"}},
+         QT_TRANSLATE_NOOP(
+             "Cli",
+             "« &Depuis JSON » : NOM.psdl, le fichier que décrit le JSON (FICHIER - : l'entrée "
+             "standard), puis le résumé de sa vérification"),
+         {{"output", QT_TRANSLATE_NOOP("Cli", "FICHIER"),
+           QT_TRANSLATE_NOOP("Cli", "écrire dans FICHIER (obligatoire avec l'entrée standard)")},
+          {"force", "", QT_TRANSLATE_NOOP("Cli", "remplacer un FICHIER qui existe déjà")}},
          runFromJson},
         {"hexdump",
          Command::hexDump,
-         "« E&xe --> Hexa-Ascii » : NOM.asc",
-         {{"skip", "V", "octets d'en-tête à passer (0 par défaut)"},
-          {"per-line", "V", "octets par ligne (32 par défaut)"},
-          {"group", "V", "octets par groupe (0 : pas de groupes)"},
-          {"ascii", "", "colonne ASCII"},
-          {"ascii-above", "", "colonne ASCII au-dessus des chiffres"},
-          {"addresses", "", "adresses en début de ligne"}},
+         QT_TRANSLATE_NOOP("Cli", "« E&xe --> Hexa-Ascii » : NOM.asc"),
+         {{"skip", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "octets d'en-tête à passer (0 par défaut)")},
+          {"per-line", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "octets par ligne (32 par défaut)")},
+          {"group", QT_TRANSLATE_NOOP("Cli", "V"),
+           QT_TRANSLATE_NOOP("Cli", "octets par groupe (0 : pas de groupes)")},
+          {"ascii", "", QT_TRANSLATE_NOOP("Cli", "colonne ASCII")},
+          {"ascii-above", "", QT_TRANSLATE_NOOP("Cli", "colonne ASCII au-dessus des chiffres")},
+          {"addresses", "", QT_TRANSLATE_NOOP("Cli", "adresses en début de ligne")}},
          runHexdump},
         {"unhex",
          Command::unhex,
-         "« &Hexa-Ascii --> Exe » : NOM.bin",
+         QT_TRANSLATE_NOOP("Cli", "« &Hexa-Ascii --> Exe » : NOM.bin"),
          {},
          [](Invocation& in) { return hae(in.paths, in.progress); }},
     };
@@ -333,41 +368,50 @@ std::string withoutAccessKeys(std::string text) {
 
 void printOptions(std::ostream& out, const std::vector<OptionDef>& options) {
     for (const OptionDef& o : options) {
-        std::string word = "--" + o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+        std::string word = "--" + o.name +
+                           (o.valueName.empty() ? "" : " " + translate("Cli", o.valueName.c_str()));
         out << "      " << word << std::string(word.size() < 20 ? 20 - word.size() : 1, ' ')
-            << withoutAccessKeys(o.help) << "\n";
+            << withoutAccessKeys(translate("Cli", o.help.c_str())) << "\n";
     }
 }
 
 const std::vector<OptionDef>& commonOptions() {
     static const std::vector<OptionDef> options = {
-        {"quiet", "", "pas de ligne de progression sur la sortie d'erreur"},
-        {"help", "", "les options de la commande"}};
+        {"quiet", "",
+         QT_TRANSLATE_NOOP("Cli", "pas de ligne de progression sur la sortie d'erreur")},
+        {"help", "", QT_TRANSLATE_NOOP("Cli", "les options de la commande")}};
     return options;
 }
 
 void printHelp(std::ostream& out) {
-    out << "Quarlex " QUARLEX_VERSION_TEXT " - fichiers PSDL de Midtown Madness 2 et Midnight\n\n"
-        << "Usage : quarlex-cli COMMANDE [OPTIONS] FICHIER\n"
-        << "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier "
-           "point).\n\n"
-        << "Commandes :\n";
+    out << fill(
+        translate("Cli",
+                  "Quarlex %1 - fichiers PSDL de Midtown Madness 2 et Midnight\n\n"
+                  "Usage : quarlex-cli COMMANDE [OPTIONS] FICHIER\n"
+                  "Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant "
+                  "le premier point).\n\n"
+                  "Commandes :\n"),
+        {QUARLEX_VERSION_TEXT});
     for (const CommandDef& c : commands()) {
-        out << "  " << c.name << "\n      " << withoutAccessKeys(c.help) << "\n";
+        out << "  " << c.name << "\n      " << withoutAccessKeys(translate("Cli", c.help.c_str()))
+            << "\n";
         printOptions(out, c.options);
     }
-    out << "\n  Toute commande accepte aussi :\n";
+    out << translate("Cli", "\n  Toute commande accepte aussi :\n");
     printOptions(out, commonOptions());
-    out << "\n  --help       cette aide\n  --version    la version\n"
-        << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : "
-           "une sortie\n"
-        << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"
-        << "check : 0 rien de plus grave qu'un avertissement ; 1 un constat plus grave ; 2 mauvais "
-           "usage ;\n"
-        << "3 la vérification n'a pas pu aller à son terme (fichier absent, illisible ou pas un "
-           "fichier PSDL,\n"
-        << "sortie impossible à écrire).\n"
-        << "\nConstats de check (code, niveau, ce qu'il signale) :\n";
+    out << translate(
+        "Cli",
+        "\n  --help       cette aide\n  --version    la version\n"
+        "  --lang L     la langue des textes : fr ou en (sinon celle du système)\n"
+        "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : "
+        "une sortie\n"
+        "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"
+        "check : 0 rien de plus grave qu'un avertissement ; 1 un constat plus grave ; 2 mauvais "
+        "usage ;\n"
+        "3 la vérification n'a pas pu aller à son terme (fichier absent, illisible ou pas un "
+        "fichier PSDL,\n"
+        "sortie impossible à écrire).\n"
+        "\nConstats de check (code, niveau, ce qu'il signale) :\n");
     for (const RuleInfo& r : checkRules()) {
         const std::string code(r.code);
         out << "  " << code << std::string(code.size() < 17 ? 17 - code.size() : 1, ' ')
@@ -376,9 +420,9 @@ void printHelp(std::ostream& out) {
 }
 
 void printCommandHelp(std::ostream& out, const CommandDef& c) {
-    out << "Usage : quarlex-cli " << c.name << " [OPTIONS] FICHIER\n"
-        << withoutAccessKeys(c.help) << "\n";
-    if (!c.options.empty()) out << "\nOptions :\n";
+    out << fill(translate("Cli", "Usage : quarlex-cli %1 [OPTIONS] FICHIER\n"), {c.name})
+        << withoutAccessKeys(translate("Cli", c.help.c_str())) << "\n";
+    if (!c.options.empty()) out << translate("Cli", "\nOptions :\n");
     printOptions(out, c.options);
     printOptions(out, commonOptions());
 }
@@ -414,21 +458,25 @@ Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
             if (o.name == name) option = &o;
         }
         if (!option)
-            throw UsageError("option inconnue pour " + def.name + " : --" + shownName(name));
+            throw UsageError(fill(translate("Cli", "option inconnue pour %1 : --%2"),
+                                  {def.name, shownName(name)}));
         if (option->valueName.empty()) {
-            if (inlineValue) throw UsageError("--" + name + " ne prend pas de valeur");
+            if (inlineValue)
+                throw UsageError(fill(translate("Cli", "--%1 ne prend pas de valeur"), {name}));
             in.flags.insert(name);
         } else {
             if (!inlineValue) {
                 if (i + 1 >= args.size())
-                    throw UsageError("--" + name + " attend une valeur " + option->valueName);
+                    throw UsageError(fill(translate("Cli", "--%1 attend une valeur %2"),
+                                          {name, translate("Cli", option->valueName.c_str())}));
                 value = args[++i];
             }
             in.values[name] = value;
         }
     }
     if (in.wantsHelp) return in;
-    if (files.size() != 1) throw UsageError(def.name + " attend un seul FICHIER");
+    if (files.size() != 1)
+        throw UsageError(fill(translate("Cli", "%1 attend un seul FICHIER"), {def.name}));
     in.paths.inputPath = files.front();
     return in;
 }
@@ -439,11 +487,12 @@ Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
 bool statusWritten(std::ostream& out, std::ostream& err, bool filesWritten = false) {
     if (out.flush()) return true;
     if (filesWritten) {
-        err << "La commande a abouti et les fichiers sont écrits, mais le texte de sortie n'a pas "
-               "pu "
-               "être écrit en entier sur la sortie standard.\n";
+        err << translate(
+            "Cli",
+            "La commande a abouti et les fichiers sont écrits, mais le texte de sortie "
+            "n'a pas pu être écrit en entier sur la sortie standard.\n");
     } else {
-        err << "Impossible d'écrire le texte d'état sur la sortie standard.\n";
+        err << translate("Cli", "Impossible d'écrire le texte d'état sur la sortie standard.\n");
     }
     return false;
 }
@@ -506,8 +555,9 @@ int runCli(const std::vector<std::string>& givenArgs, std::ostream& out, std::os
     const int failedCode = def ? def->failedCode : 1;
     try {
         if (!def)
-            throw UsageError("commande inconnue : " + shownName(args[0]) +
-                             " (voir quarlex-cli --help)");
+            throw UsageError(
+                fill(translate("Cli", "commande inconnue : %1 (voir quarlex-cli --help)"),
+                     {shownName(args[0])}));
         Invocation in = parse(*def, args);
         if (in.wantsHelp) {
             printCommandHelp(out, *def);
@@ -530,11 +580,12 @@ int runCli(const std::vector<std::string>& givenArgs, std::ostream& out, std::os
         err << e.what() << "\n";
         return failedCode;
     } catch (const std::bad_alloc&) {
-        err << "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été "
-               "modifié.\n";
+        err << translate("Cli",
+                         "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a "
+                         "été modifié.\n");
         return failedCode;
     } catch (const std::exception& e) {
-        err << "Erreur inattendue : " << e.what() << "\n";
+        err << fill(translate("Cli", "Erreur inattendue : %1\n"), {e.what()});
         return failedCode;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/Translate.h"
+
 namespace quarlex {
 
 TerminalProgress::TerminalProgress(std::ostream& err, std::string command, int showAfterMs)
@@ -20,7 +22,8 @@ void TerminalProgress::progressed(uint64_t done, uint64_t total) {
     if (percent == shownPercent_ || std::chrono::steady_clock::now() < showFrom_) return;
     shownPercent_ = percent;
     const std::string line =
-        command_ + (total == 0 ? " : en cours" : " : " + std::to_string(percent) + " %");
+        total == 0 ? fill(translate("Cli", "%1 : en cours"), {command_})
+                   : fill(translate("Cli", "%1 : %2 %"), {command_, std::to_string(percent)});
     err_ << '\r' << line << std::flush;
     shownWidth_ = std::max(shownWidth_, line.size());
 }

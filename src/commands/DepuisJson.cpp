@@ -8,6 +8,7 @@
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
 #include "common/Error.h"
+#include "common/Translate.h"
 #include "json/JsonToPsdl.h"
 
 namespace quarlex {
@@ -20,9 +21,10 @@ std::string fileName(const std::string& path) {
 }
 
 void refuseExisting(const std::string& path) {
-    throw Error(
-        "« " + shownName(fileName(path)) +
-        " » existe déjà : il n'est remplacé qu'à la demande (--force), rien n'a été écrit.");
+    throw Error(fill(translate("Commands",
+                               "« %1 » existe déjà : il n'est remplacé qu'à la demande (--force), "
+                               "rien n'a été écrit."),
+                     {shownName(fileName(path))}));
 }
 
 std::string checkSummary(const std::string& path, PsdlForm form) {
@@ -54,8 +56,8 @@ CommandResult depuis_json(const CommandPaths& paths, const FromJsonOptions& opti
     if (!options.replaceExisting && outputExists(paths.outputPath))
         refuseExisting(paths.outputPath);
     outputs.commitAll();
-    return {"Fichier " + shownName(paths.outputPath) + " généré. " +
-            checkSummary(paths.outputPath, form)};
+    return {fill(translate("Commands", "Fichier %1 généré. %2"),
+                 {shownName(paths.outputPath), checkSummary(paths.outputPath, form)})};
 }
 
 }  // namespace quarlex

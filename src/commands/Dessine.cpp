@@ -6,6 +6,7 @@
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
 #include "common/SpillBuffer.h"
+#include "common/Translate.h"
 #include "draw/DrawPass.h"
 #include "vrml/VrmlLineFile.h"
 
@@ -46,7 +47,7 @@ CommandResult dessine(const CommandPaths& paths, const DrawOptions& options, Map
     if (addedFile) added->write(*addedFile, outlines);
     files.commitAll();
 
-    CommandResult result{"Dessin généré."};
+    CommandResult result{translate("Commands", "Dessin généré.")};
     PolygonsRead& read = result.polygons.emplace();
     read.outlines.polygonCount = drawn.polygonCount;
     // Without kept outlines every entry reads as empty.

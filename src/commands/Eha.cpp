@@ -4,6 +4,7 @@
 #include "commands/OutputSet.h"
 #include "common/ByteIo.h"
 #include "common/Error.h"
+#include "common/Translate.h"
 #include "hex/DumpWriter.h"
 
 namespace quarlex {
@@ -20,7 +21,7 @@ CommandResult eha(const CommandPaths& paths, const DumpTexts& texts,
     writeDump(in, out, options);
     out.flush();
     files.commitAll();
-    return {"Fichier " + shownName(paths.outputPath) + " généré."};
+    return {fill(translate("Commands", "Fichier %1 généré."), {shownName(paths.outputPath)})};
 }
 
 }  // namespace quarlex

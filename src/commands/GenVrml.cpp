@@ -2,6 +2,7 @@
 
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
+#include "common/Translate.h"
 #include "vrml/VrmlExport.h"
 
 namespace quarlex {
@@ -14,7 +15,7 @@ CommandResult genVRML(const CommandPaths& paths, bool midnightForm, const Comman
     files.commitAll();
 
     // The outlines of an earlier drawing are dropped: every entry now reads as empty.
-    CommandResult result{"VRML généré."};
+    CommandResult result{translate("Commands", "VRML généré.")};
     result.polygons.emplace();
     result.polygons->outlines.polygonCount = polygonCount;
     result.polygons->outlines.polygonOutlines.assign(1, std::string());

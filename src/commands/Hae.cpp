@@ -4,6 +4,7 @@
 #include "commands/OutputSet.h"
 #include "common/ByteIo.h"
 #include "common/Error.h"
+#include "common/Translate.h"
 #include "hex/HexTextReader.h"
 
 namespace quarlex {
@@ -21,7 +22,7 @@ CommandResult hae(const CommandPaths& paths, const CommandContext& context) {
     readHexText(in, out);
     out.flush();
     files.commitAll();
-    return {"Fichier " + shownName(paths.outputPath) + " généré."};
+    return {fill(translate("Commands", "Fichier %1 généré."), {shownName(paths.outputPath)})};
 }
 
 }  // namespace quarlex

@@ -2,6 +2,7 @@
 
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
+#include "common/Translate.h"
 #include "edit/UpdatePass.h"
 
 namespace quarlex {
@@ -16,7 +17,7 @@ CommandResult modifie(const CommandPaths& paths, const UpdateTexts& texts,
     UnitRandom random(seed.value_or(UnitRandom::clockSeed()));
     updatePsdl(input.source(), output, request, random);
     files.commitAll();
-    return {"PSDL Midtown Madness 2 modifié."};
+    return {translate("Commands", "PSDL Midtown Madness 2 modifié.")};
 }
 
 }  // namespace quarlex

@@ -8,6 +8,7 @@
 
 #include "common/Error.h"
 #include "common/TemporaryFiles.h"
+#include "common/Translate.h"
 
 namespace quarlex {
 
@@ -55,9 +56,11 @@ AtomicOutputFile& OutputSet::add(const std::string& path) {
     std::vector<std::string> names = namesOf(path);
     for (const Added& earlier : added_) {
         if (shareAName(names, earlier.names)) {
-            throw UsageError("Deux sorties de la commande sont le même fichier (« " +
-                             shownName(earlier.path) + " » et « " + shownName(path) +
-                             " ») : commande refusée, rien n'a été écrit.");
+            throw UsageError(fill(translate("Commands",
+                                            "Deux sorties de la commande sont le même fichier "
+                                            "(« %1 » et « %2 ») : commande refusée, rien n'a été "
+                                            "écrit."),
+                                  {shownName(earlier.path), shownName(path)}));
         }
     }
     const std::string folder = folderOfPath(path);

@@ -3,6 +3,7 @@
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
 #include "common/Error.h"
+#include "common/Translate.h"
 #include "json/PsdlToJson.h"
 
 namespace quarlex {
@@ -18,7 +19,7 @@ CommandResult vers_json(const CommandPaths& paths, const CommandContext& context
     AtomicOutputFile& file = outputs.add(paths.outputPath);
     writePsdlJson(input.quickRead(), input.source(), file);
     outputs.commitAll();
-    return {"Fichier " + shownName(paths.outputPath) + " généré."};
+    return {fill(translate("Commands", "Fichier %1 généré."), {shownName(paths.outputPath)})};
 }
 
 }  // namespace quarlex

@@ -2,6 +2,7 @@
 
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
+#include "common/Translate.h"
 #include "edit/ConvertPass.h"
 
 namespace quarlex {
@@ -12,7 +13,7 @@ CommandResult vers_midtown(const CommandPaths& paths, const CommandContext& cont
     AtomicOutputFile& output = files.add(paths.outputPath);
     convertToMidtown(input.source(), output);
     files.commitAll();
-    return {"PSDL Midtown Madness 2 Converti."};
+    return {translate("Commands", "PSDL Midtown Madness 2 Converti.")};
 }
 
 }  // namespace quarlex

@@ -10,6 +10,7 @@
 
 #include "commands/CommandResult.h"
 #include "common/LineFormat.h"
+#include "common/Translate.h"
 #include "draw/PolygonOutlines.h"
 
 namespace quarlex {
@@ -39,7 +40,8 @@ struct WindowState : PolygonOutlines {
 
     // The text of the nbpoly label: "sur " and the count, or nothing before any PSDL was read.
     std::string nbpolyText() const {
-        return polygonsKnown ? "sur " + decimalText(polygonCount) : "";
+        return polygonsKnown ? fill(translate("Commands", "sur %1"), {decimalText(polygonCount)})
+                             : "";
     }
 };
 

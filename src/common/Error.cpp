@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/Translate.h"
+
 namespace quarlex {
 
 namespace {
@@ -78,46 +80,71 @@ std::string shownName(std::string_view bytes) {
 std::string systemReason(int errnoValue) {
     switch (errnoValue) {
         case ENOENT:
-            return "fichier ou dossier introuvable";
+            return translate("FileError", "fichier ou dossier introuvable");
         case EACCES:
         case EPERM:
-            return "accès refusé";
+            return translate("FileError", "accès refusé");
         case EISDIR:
-            return "c'est un dossier";
+            return translate("FileError", "c'est un dossier");
         case ENOTDIR:
-            return "un élément du chemin n'est pas un dossier";
+            return translate("FileError", "un élément du chemin n'est pas un dossier");
         case ENOSPC:
-            return "disque plein";
+            return translate("FileError", "disque plein");
         case EFBIG:
-            return "fichier trop grand";
+            return translate("FileError", "fichier trop grand");
         case EDQUOT:
-            return "quota disque dépassé";
+            return translate("FileError", "quota disque dépassé");
         case EROFS:
-            return "support en lecture seule";
+            return translate("FileError", "support en lecture seule");
         case ENAMETOOLONG:
-            return "nom trop long";
+            return translate("FileError", "nom trop long");
         case EEXIST:
-            return "le fichier existe déjà";
+            return translate("FileError", "le fichier existe déjà");
         case EIO:
-            return "erreur d'entrée-sortie";
+            return translate("FileError", "erreur d'entrée-sortie");
         case EMFILE:
         case ENFILE:
-            return "trop de fichiers ouverts";
+            return translate("FileError", "trop de fichiers ouverts");
         case EXDEV:
-            return "dossiers sur des supports différents";
+            return translate("FileError", "dossiers sur des supports différents");
         case ENOTEMPTY:
-            return "dossier non vide";
+            return translate("FileError", "dossier non vide");
         case EBUSY:
-            return "ressource occupée";
+            return translate("FileError", "ressource occupée");
         case ESPIPE:
-            return "un tube ou un flux ne se relit pas";
+            return translate("FileError", "un tube ou un flux ne se relit pas");
         default:
             return std::strerror(errnoValue);
     }
 }
 
+namespace {
+
+// The whole sentence of each action a file can fail in.
+const char* fileErrorSentence(const std::string& action) {
+    static const std::pair<const char*, const char*> sentences[] = {
+        {"créer", QT_TRANSLATE_NOOP("FileError", "Impossible de créer « %1 » : %2")},
+        {"lire", QT_TRANSLATE_NOOP("FileError", "Impossible de lire « %1 » : %2")},
+        {"ouvrir", QT_TRANSLATE_NOOP("FileError", "Impossible d'ouvrir « %1 » : %2")},
+        {"relire", QT_TRANSLATE_NOOP("FileError", "Impossible de relire « %1 » : %2")},
+        {"remplacer", QT_TRANSLATE_NOOP("FileError", "Impossible de remplacer « %1 » : %2")},
+        {"supprimer", QT_TRANSLATE_NOOP("FileError", "Impossible de supprimer « %1 » : %2")},
+        {"écrire", QT_TRANSLATE_NOOP("FileError", "Impossible d'écrire « %1 » : %2")},
+    };
+    for (const auto& [verb, sentence] : sentences) {
+        if (action == verb) return sentence;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void throwFileError(const std::string& action, const std::string& path, int errnoValue) {
-    // "de" elides before a vowel: "Impossible d'écrire", "Impossible de lire".
+    if (const char* sentence = fileErrorSentence(action)) {
+        throw Error(
+            fill(translate("FileError", sentence), {shownName(path), systemReason(errnoValue)}));
+    }
+    // An action without its own sentence: "de" elides before a vowel.
     const bool vowel =
         !action.empty() &&
         (std::string("aeiouy").find(action[0]) != std::string::npos || action.rfind("é", 0) == 0);
