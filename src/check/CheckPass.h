@@ -4,10 +4,15 @@
 // and hands their findings out in order.
 #pragma once
 
+#include <cstddef>
+
 #include "check/CheckSink.h"
 #include "common/ByteIo.h"
 
 namespace quarlex {
+
+// The findings held at most before they go to the sink, however many one room has.
+inline constexpr size_t kCheckFindingsHeld = 8192;
 
 struct CheckOptions {
     bool midnightForm = false;  // the file is checked in the Midnight form

@@ -1,18 +1,47 @@
 #include "check/RoomOutline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quarlex {
+
+namespace {
+
+// Whether the ray from (x, y) towards growing x crosses the edge from a to b (a the later
+// corner): the even-odd rule's test of one edge.
+bool crosses(const OutlineCorner& a, const OutlineCorner& b, double x, double y) {
+    if ((a.y > y) == (b.y > y)) return false;
+    // x left of the edge's crossing at height y, multiplied out by the edge's rise.
+    const double rise = b.y - a.y;
+    const double left = (x - a.x) * rise, crossing = (b.x - a.x) * (y - a.y);
+    return rise > 0 ? left < crossing : left > crossing;
+}
+
+bool finite(const OutlineCorner& c) { return std::isfinite(c.x) && std::isfinite(c.y); }
+
+// The two points either side of edge's midpoint that the slit test probes; false for an edge
+// too short to have sides.
+bool slitProbes(const std::vector<OutlineCorner>& c, size_t edge, double probe[4]) {
+    const OutlineCorner& p = c[edge];
+    const OutlineCorner& q = c[edge + 1 == c.size() ? 0 : edge + 1];
+    const double dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
+    if (!(length >= kSlitMinimumEdge)) return false;
+    const double mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
+    const double nx = -dy / length * kSlitProbe, ny = dx / length * kSlitProbe;
+    probe[0] = mx + nx, probe[1] = my + ny, probe[2] = mx - nx, probe[3] = my - ny;
+    return true;
+}
+
+// Edges that span more columns than this go to the list of wide edges that every probe tests.
+inline constexpr size_t kWideColumns = 8;
+
+}  // namespace
 
 bool insideOutline(const std::vector<OutlineCorner>& c, double x, double y) {
     bool inside = false;
     const size_t m = c.size();
     for (size_t i = 0, j = m - 1; i < m; j = i++) {
-        if ((c[i].y > y) == (c[j].y > y)) continue;
-        // x left of the edge's crossing at height y, multiplied out by the edge's rise.
-        const double rise = c[j].y - c[i].y;
-        const double left = (x - c[i].x) * rise, crossing = (c[j].x - c[i].x) * (y - c[i].y);
-        if (rise > 0 ? left < crossing : left > crossing) inside = !inside;
+        if (crosses(c[i], c[j], x, y)) inside = !inside;
     }
     return inside;
 }
@@ -61,13 +90,135 @@ bool isSpike(const OutlineCorner& a, const OutlineCorner& x, const OutlineCorner
 }
 
 bool isSlit(const std::vector<OutlineCorner>& c, size_t edge) {
-    const OutlineCorner& p = c[edge];
-    const OutlineCorner& q = c[(edge + 1) % c.size()];
-    const double dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
-    if (!(length >= kSlitMinimumEdge)) return false;
-    const double mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
-    const double nx = -dy / length * kSlitProbe, ny = dx / length * kSlitProbe;
-    return insideOutline(c, mx + nx, my + ny) && insideOutline(c, mx - nx, my - ny);
+    double probe[4];
+    if (!slitProbes(c, edge, probe)) return false;
+    return insideOutline(c, probe[0], probe[1]) && insideOutline(c, probe[2], probe[3]);
+}
+
+// The probes in order of y, and the edges that can cross a ray (finite, not level) entering the
+// sweep at their low end and leaving it at their high end: the edges in the sweep at a probe's y
+// are exactly those that pass the even-odd rule's height test. Of those, an edge whose leftmost
+// end lies right of the probe crosses its ray and one whose rightmost end lies left of it does
+// not: a Fenwick tree over the leftmost ends counts the first; the rest, whose x range holds the
+// probe, are few and tested one by one, found by column.
+void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
+    const size_t m = c.size(), tested = s.slitEdges.size();
+    s.inside.assign(tested, 0);
+    s.probes.resize(4 * tested);
+    s.crossings.assign(2 * tested, 0);
+    s.probeOrder.clear();
+    for (size_t k = 0; k < tested; ++k) {
+        const size_t e = s.slitEdges[k];
+        if (!finite(c[e]) || !finite(c[e + 1 == m ? 0 : e + 1])) continue;
+        if (!slitProbes(c, e, &s.probes[4 * k])) continue;
+        s.probeOrder.push_back(uint32_t(2 * k));
+        s.probeOrder.push_back(uint32_t(2 * k + 1));
+    }
+    if (s.probeOrder.empty()) return;
+    const auto probeX = [&](uint32_t p) { return s.probes[2 * size_t(p)]; };
+    const auto probeY = [&](uint32_t p) { return s.probes[2 * size_t(p) + 1]; };
+    std::sort(s.probeOrder.begin(), s.probeOrder.end(),
+              [&](uint32_t a, uint32_t b) { return probeY(a) < probeY(b); });
+
+    // Edge i joins corner i to the corner before it, as insideOutline takes them.
+    const auto before = [&](size_t i) -> const OutlineCorner& { return c[i == 0 ? m - 1 : i - 1]; };
+    const auto low = [&](uint32_t i) { return std::min(c[i].y, before(i).y); };
+    const auto high = [&](uint32_t i) { return std::max(c[i].y, before(i).y); };
+    const auto leftEnd = [&](uint32_t i) { return std::min(c[i].x, before(i).x); };
+    const auto rightEnd = [&](uint32_t i) { return std::max(c[i].x, before(i).x); };
+    s.byLow.clear();
+    for (uint32_t i = 0; i < m; ++i) {
+        if (finite(c[i]) && finite(before(i)) && c[i].y != before(i).y) s.byLow.push_back(i);
+    }
+    s.byHigh = s.byLow;
+    std::sort(s.byLow.begin(), s.byLow.end(),
+              [&](uint32_t a, uint32_t b) { return low(a) < low(b); });
+    std::sort(s.byHigh.begin(), s.byHigh.end(),
+              [&](uint32_t a, uint32_t b) { return high(a) < high(b); });
+
+    // Each edge's place among the leftmost ends, for the tree.
+    const size_t edges = s.byLow.size();
+    std::vector<uint32_t>& byLeft = s.byLeft;
+    byLeft = s.byLow;
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](uint32_t a, uint32_t b) { return leftEnd(a) < leftEnd(b); });
+    s.leftRank.assign(m, 0);
+    s.leftEnds.resize(edges);
+    for (size_t r = 0; r < edges; ++r) {
+        s.leftRank[byLeft[r]] = uint32_t(r);
+        s.leftEnds[r] = leftEnd(byLeft[r]);
+    }
+    s.fenwick.assign(edges + 1, 0);
+    const auto treeAdd = [&](size_t r, uint32_t d) {
+        for (size_t i = r + 1; i <= edges; i += i & (~i + 1)) s.fenwick[i] += d;
+    };
+    const auto treeCount = [&](size_t n) {  // of the first n ranks
+        uint32_t total = 0;
+        for (size_t i = n; i > 0; i -= i & (~i + 1)) total += s.fenwick[i];
+        return total;
+    };
+
+    // Columns over the edges' x range, about as many as the square root of the edges.
+    double x0 = 0, x1 = 0;
+    if (edges != 0) {
+        x0 = s.leftEnds.front();
+        x1 = x0;
+        for (uint32_t i : s.byLow) x1 = std::max(x1, rightEnd(i));
+    }
+    size_t columns = std::max<size_t>(1, size_t(std::sqrt(double(edges))));
+    double width = (x1 - x0) / double(columns);
+    if (!(width > 0) || !std::isfinite(width)) columns = 1, width = 1;
+    const auto column = [&](double x) {
+        const double k = (x - x0) / width;
+        return k <= 0 ? size_t(0) : std::min(columns - 1, size_t(k));
+    };
+    if (s.columns.size() < columns) s.columns.resize(columns);
+    for (size_t k = 0; k < columns; ++k) s.columns[k].clear();
+    s.wide.clear();
+    s.active.assign(m, 0);
+
+    // Tests the edges of list whose x range holds (x, y); drops the edges that left the sweep.
+    const auto testList = [&](std::vector<uint32_t>& list, double x, double y, uint8_t& crossed) {
+        size_t kept = 0;
+        for (const uint32_t i : list) {
+            if (!s.active[i]) continue;
+            list[kept++] = i;
+            if (leftEnd(i) <= x && x <= rightEnd(i) && crosses(c[i], before(i), x, y)) crossed ^= 1;
+        }
+        list.resize(kept);
+    };
+    size_t entering = 0, leaving = 0, inSweep = 0;
+    for (const uint32_t p : s.probeOrder) {
+        const double x = probeX(p), y = probeY(p);
+        for (; entering < edges && low(s.byLow[entering]) <= y; ++entering) {
+            const uint32_t i = s.byLow[entering];
+            if (high(i) <= y) continue;  // entered and left below this probe
+            s.active[i] = 1;
+            ++inSweep;
+            treeAdd(s.leftRank[i], 1);
+            const size_t first = column(leftEnd(i)), last = column(rightEnd(i));
+            if (last - first >= kWideColumns) {
+                s.wide.push_back(i);
+            } else {
+                for (size_t k = first; k <= last; ++k) s.columns[k].push_back(i);
+            }
+        }
+        for (; leaving < edges && high(s.byHigh[leaving]) <= y; ++leaving) {
+            const uint32_t i = s.byHigh[leaving];
+            if (!s.active[i]) continue;
+            s.active[i] = 0;
+            --inSweep;
+            treeAdd(s.leftRank[i], uint32_t(-1));
+        }
+        // The edges whose leftmost end is right of x.
+        const size_t leftOfOrAt =
+            size_t(std::upper_bound(s.leftEnds.begin(), s.leftEnds.end(), x) - s.leftEnds.begin());
+        uint8_t crossed = uint8_t((inSweep - treeCount(leftOfOrAt)) & 1);
+        if (x >= x0 && x <= x1) testList(s.columns[column(x)], x, y, crossed);
+        testList(s.wide, x, y, crossed);
+        s.crossings[p] = crossed;
+    }
+    for (size_t k = 0; k < tested; ++k) s.inside[k] = s.crossings[2 * k] && s.crossings[2 * k + 1];
 }
 
 }  // namespace quarlex

@@ -15,13 +15,15 @@ namespace quarlex {
 namespace {
 
 // Passes everything on to the text file (and to the command line's printer, when there is one)
-// and marks the rooms with findings, one bit each: a city can have findings in every room.
+// and marks the rooms with findings, one bit each: a city can have findings in every room. The
+// marks grow with the rooms found, never from the stored count, which a short file can set
+// to billions.
 class RoomsWithFindings final : public CheckSink {
   public:
     RoomsWithFindings(CheckSink& file, CheckSink* printer)
         : file_(file), printer_(printer), fileTexts_(file.blockTexts()) {}
     void start(const CheckHead& head) override {
-        marked_.assign(static_cast<size_t>(head.rooms) + 1, false);
+        marked_.clear();
         file_.start(head);
         if (printer_) printer_->start(head);
     }

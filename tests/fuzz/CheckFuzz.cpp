@@ -1,6 +1,7 @@
-// The check on any bytes, in both forms: it never refuses a file held in memory, gives its
-// findings in file order with offsets inside the file and rooms inside the file's count, counts
-// each of them in its totals once, and ends its text with the summary of those totals.
+// The check on any bytes, with either form chosen: it refuses a file held in memory only when its
+// first word is no PSDL magic, and then writes nothing; otherwise it gives its findings in file
+// order with offsets inside the file and rooms inside the file's count, counts each of them in
+// its totals once, and ends its text with the summary of those totals.
 #include <string>
 
 #include "check/CheckPass.h"
@@ -70,11 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckTextWriter writer(text, TextEncoding::windows1252CrLf);
     Watch watch(writer, bytes.size());
     CheckTotals totals;
+    // Only a first word that is no PSDL magic is refused, before anything is written.
+    const bool psdl =
+        bytes.size() < 4 || bytes.compare(0, 4, "PSD0") == 0 || bytes.compare(0, 4, "PSD1") == 0;
     try {
         totals = checkPsdl(source, source, options, watch);
     } catch (const Error& e) {
-        fuzz::fail(std::string("vérification refusée sur un fichier en mémoire : ") + e.what());
+        check(!psdl, std::string("vérification refusée sur un fichier en mémoire : ") + e.what());
+        check(text.bytes.empty(), "un fichier refusé a reçu un texte");
+        return 0;
     }
+    check(psdl, "un fichier sans signature PSDL n'est pas refusé");
     const std::string summary = toWindows1252(checkSummaryText(totals)) + "\r\n";
     check(text.bytes.find(summary) != std::string::npos, "texte sans son résumé");
     check(text.bytes.size() >= 2 && text.bytes.compare(text.bytes.size() - 2, 2, "\r\n") == 0,
