@@ -22,9 +22,9 @@ struct PathRooms {
 
 }  // namespace
 
-RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
+RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t bufferSize) {
     RoomLinks links;
-    PsdlReader reader(source, midnightForm);
+    PsdlReader reader(source, midnightForm, bufferSize);
     auto skip = [](const char*, int64_t, int64_t) {};
     int64_t room = 0;
     try {

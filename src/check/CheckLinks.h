@@ -14,7 +14,7 @@ class RoomLinks {
   public:
     // Reads source in the given form; a file that ends early gives what was read before it.
     // Errors of the source itself (a file that cannot be read) are thrown.
-    static RoomLinks gather(ByteSource& source, bool midnightForm);
+    static RoomLinks gather(ByteSource& source, bool midnightForm, size_t bufferSize);
 
     // The polygons whose points were all read.
     int64_t roomsRead() const { return static_cast<int64_t>(starts_.size()) - 1; }

@@ -1,5 +1,6 @@
 #include "check/CheckMessages.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "psdl/PsdlAttributes.h"
@@ -25,6 +26,18 @@ void vertex(Message& m, const MessageContext& c, int64_t index) {
 }  // namespace
 
 Message& Message::coordinate(float value) {
+    // A float times 100 is exact in a double, so rounding it to the nearest (ties to even) gives
+    // the digits printf would, without its cost; only the huge and the not finite go to it.
+    const double hundredths = std::fabs(static_cast<double>(value)) * 100;
+    if (hundredths < 1e18) {
+        const auto n = static_cast<int64_t>(std::nearbyint(hundredths));
+        if (std::signbit(value)) s_.push_back('-');
+        *this << n / 100;
+        s_.push_back(',');
+        s_.push_back(static_cast<char>('0' + n % 100 / 10));
+        s_.push_back(static_cast<char>('0' + n % 10));
+        return *this;
+    }
     char b[64];
     const int n = std::snprintf(b, sizeof b, "%.2f", static_cast<double>(value));
     for (int i = 0; i < n; ++i) {

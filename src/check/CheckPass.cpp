@@ -187,6 +187,7 @@ class CheckWalk {
         : midnight_(midnightForm),
           chosenMidnight_(options.midnightForm),
           callerOnly_(options.callerOnly),
+          bufferSize_(options.bufferSize),
           sink_(sink),
           again_(again),
           main_(t_),
@@ -204,7 +205,7 @@ class CheckWalk {
     CheckTotals run(ByteSource& source) {
         head_.file = source.name();
         head_.midnightChosen = midnight_;
-        PsdlReader reader(source, midnight_);
+        PsdlReader reader(source, midnight_, bufferSize_);
         try {
             readSections(reader);
             checkRooms(reader, source.name());
@@ -336,6 +337,7 @@ class CheckWalk {
         };
         int64_t count = 0;
         for (const std::array<float, 3>& v : t_.vertices) count += outside(v.data());
+        if (t_.vertexCount <= static_cast<int64_t>(t_.vertices.size())) return count;
         constexpr size_t kRecords = 4096;
         std::string buffer(12 * kRecords, '\0');
         int64_t done = static_cast<int64_t>(t_.vertices.size());
@@ -394,6 +396,7 @@ class CheckWalk {
     bool midnight_;        // the form read: the magic's
     bool chosenMidnight_;  // the form chosen
     bool callerOnly_;
+    size_t bufferSize_;
     CheckSink& sink_;
     ByteSource& again_;
     uint64_t vertexOffset_ = 0;
@@ -422,7 +425,7 @@ CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOpti
         if (form == PsdlForm::unknown) throw Error(notPsdlMessage(word, quickRead.name()));
         midnight = form == PsdlForm::midnight;
     }
-    RoomLinks links = RoomLinks::gather(quickRead, midnight);
+    RoomLinks links = RoomLinks::gather(quickRead, midnight, options.bufferSize);
     if (!quickRead.rewind()) throwFileError("relire", quickRead.name(), errno);
     CheckWalk walk(std::move(links), midnight, options, sink, quickRead);
     return walk.run(source);

@@ -19,6 +19,8 @@ struct CheckOptions {
     // Every room checked on the calling thread, no worker started (small inputs, the fuzz target);
     // the findings are the same.
     bool callerOnly = false;
+    // The bytes read from the file at a time (small in the fuzz target, whose inputs are small).
+    size_t bufferSize = size_t(1) << 20;
 };
 
 // The file is read twice: quickRead first (neighbours and prop-path polygons), then rewound and

@@ -197,8 +197,10 @@ void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline) {
         const uint16_t b = p.neighbour;
         if (b > t_.rooms) {
             add(Rule::neighbourRange, at + 2, k, b, t_.rooms);
-        } else if (b != 0 && b != room_ && !backReported_[b] && !t_.links.hasNeighbour(b, room_)) {
+        } else if (b != 0 && b != room_ && !(!backReported_.empty() && backReported_[b]) &&
+                   !t_.links.hasNeighbour(b, room_)) {
             // One finding per neighbour without an edge back, at its first point.
+            if (backReported_.empty()) backReported_.assign(size_t(1) << 16, 0);
             backReported_[b] = 1;
             add(Rule::neighbourBack, at + 2, k, b, room_);
         }
@@ -207,7 +209,9 @@ void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline) {
             add(Rule::slit, at + 2, k, cornerVertex_[c], cornerVertex_[(c + 1) % m]);
         }
     }
-    for (const PerimeterPoint& p : points_) backReported_[p.neighbour] = 0;
+    if (!backReported_.empty()) {
+        for (const PerimeterPoint& p : points_) backReported_[p.neighbour] = 0;
+    }
 }
 
 }  // namespace quarlex

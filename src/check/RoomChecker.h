@@ -91,8 +91,9 @@ class RoomChecker {
     std::vector<uint16_t> cornerVertex_;
     std::vector<uint32_t> spikes_, slits_;
     OutlineScratch outlineScratch_;
-    // By neighbour: whether the room being read reported it; cleared after each room's points.
-    std::vector<uint8_t> backReported_ = std::vector<uint8_t>(size_t(1) << 16, 0);
+    // By neighbour: whether the room being read reported it; cleared after each room's points,
+    // made at the first neighbour.
+    std::vector<uint8_t> backReported_;
     AttributeDecoder decoder_;
     int64_t words_ = 0;         // the room's attribute words
     bool endReported_ = false;  // its last attribute's overrun and last bit, told at its head

@@ -106,47 +106,42 @@ void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
     s.inside.assign(tested, 0);
     s.probes.resize(4 * tested);
     s.crossings.assign(2 * tested, 0);
-    s.probeOrder.clear();
+    s.probesByY.clear();
     for (size_t k = 0; k < tested; ++k) {
         const size_t e = s.slitEdges[k];
         if (!finite(c[e]) || !finite(c[e + 1 == m ? 0 : e + 1])) continue;
-        if (!slitProbes(c, e, &s.probes[4 * k])) continue;
-        s.probeOrder.push_back(uint32_t(2 * k));
-        s.probeOrder.push_back(uint32_t(2 * k + 1));
+        double* probe = &s.probes[4 * k];
+        if (!slitProbes(c, e, probe)) continue;
+        s.probesByY.push_back({probe[1], uint32_t(2 * k)});
+        s.probesByY.push_back({probe[3], uint32_t(2 * k + 1)});
     }
-    if (s.probeOrder.empty()) return;
-    const auto probeX = [&](uint32_t p) { return s.probes[2 * size_t(p)]; };
-    const auto probeY = [&](uint32_t p) { return s.probes[2 * size_t(p) + 1]; };
-    std::sort(s.probeOrder.begin(), s.probeOrder.end(),
-              [&](uint32_t a, uint32_t b) { return probeY(a) < probeY(b); });
+    if (s.probesByY.empty()) return;
+    std::sort(s.probesByY.begin(), s.probesByY.end());
 
     // Edge i joins corner i to the corner before it, as insideOutline takes them.
     const auto before = [&](size_t i) -> const OutlineCorner& { return c[i == 0 ? m - 1 : i - 1]; };
-    const auto low = [&](uint32_t i) { return std::min(c[i].y, before(i).y); };
-    const auto high = [&](uint32_t i) { return std::max(c[i].y, before(i).y); };
-    const auto leftEnd = [&](uint32_t i) { return std::min(c[i].x, before(i).x); };
-    const auto rightEnd = [&](uint32_t i) { return std::max(c[i].x, before(i).x); };
-    s.byLow.clear();
+    s.low.resize(m), s.high.resize(m), s.left.resize(m), s.right.resize(m);
+    s.byLow.clear(), s.byHigh.clear(), s.byLeft.clear();
     for (uint32_t i = 0; i < m; ++i) {
-        if (finite(c[i]) && finite(before(i)) && c[i].y != before(i).y) s.byLow.push_back(i);
+        const OutlineCorner &a = c[i], &b = before(i);
+        if (!finite(a) || !finite(b) || a.y == b.y) continue;
+        s.low[i] = std::min(a.y, b.y), s.high[i] = std::max(a.y, b.y);
+        s.left[i] = std::min(a.x, b.x), s.right[i] = std::max(a.x, b.x);
+        s.byLow.push_back({s.low[i], i});
+        s.byHigh.push_back({s.high[i], i});
+        s.byLeft.push_back({s.left[i], i});
     }
-    s.byHigh = s.byLow;
-    std::sort(s.byLow.begin(), s.byLow.end(),
-              [&](uint32_t a, uint32_t b) { return low(a) < low(b); });
-    std::sort(s.byHigh.begin(), s.byHigh.end(),
-              [&](uint32_t a, uint32_t b) { return high(a) < high(b); });
+    std::sort(s.byLow.begin(), s.byLow.end());
+    std::sort(s.byHigh.begin(), s.byHigh.end());
+    std::sort(s.byLeft.begin(), s.byLeft.end());
 
-    // Each edge's place among the leftmost ends, for the tree.
+    // Each edge's place among the left ends, for the tree.
     const size_t edges = s.byLow.size();
-    std::vector<uint32_t>& byLeft = s.byLeft;
-    byLeft = s.byLow;
-    std::sort(byLeft.begin(), byLeft.end(),
-              [&](uint32_t a, uint32_t b) { return leftEnd(a) < leftEnd(b); });
-    s.leftRank.assign(m, 0);
+    s.leftRank.resize(m);
     s.leftEnds.resize(edges);
     for (size_t r = 0; r < edges; ++r) {
-        s.leftRank[byLeft[r]] = uint32_t(r);
-        s.leftEnds[r] = leftEnd(byLeft[r]);
+        s.leftRank[s.byLeft[r].second] = uint32_t(r);
+        s.leftEnds[r] = s.byLeft[r].first;
     }
     s.fenwick.assign(edges + 1, 0);
     const auto treeAdd = [&](size_t r, uint32_t d) {
@@ -163,7 +158,7 @@ void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
     if (edges != 0) {
         x0 = s.leftEnds.front();
         x1 = x0;
-        for (uint32_t i : s.byLow) x1 = std::max(x1, rightEnd(i));
+        for (const auto& [y, i] : s.byLow) x1 = std::max(x1, s.right[i]);
     }
     size_t columns = std::max<size_t>(1, size_t(std::sqrt(double(edges))));
     double width = (x1 - x0) / double(columns);
@@ -172,9 +167,10 @@ void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
         const double k = (x - x0) / width;
         return k <= 0 ? size_t(0) : std::min(columns - 1, size_t(k));
     };
-    if (s.columns.size() < columns) s.columns.resize(columns);
-    for (size_t k = 0; k < columns; ++k) s.columns[k].clear();
-    s.wide.clear();
+    // The last list holds the edges too wide for a column.
+    if (s.columns.size() < columns + 1) s.columns.resize(columns + 1);
+    for (size_t k = 0; k <= columns; ++k) s.columns[k].clear();
+    std::vector<uint32_t>& wide = s.columns[columns];
     s.active.assign(m, 0);
 
     // Tests the edges of list whose x range holds (x, y); drops the edges that left the sweep.
@@ -183,39 +179,40 @@ void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
         for (const uint32_t i : list) {
             if (!s.active[i]) continue;
             list[kept++] = i;
-            if (leftEnd(i) <= x && x <= rightEnd(i) && crosses(c[i], before(i), x, y)) crossed ^= 1;
+            if (s.left[i] <= x && x <= s.right[i] && crosses(c[i], before(i), x, y)) crossed ^= 1;
         }
         list.resize(kept);
     };
     size_t entering = 0, leaving = 0, inSweep = 0;
-    for (const uint32_t p : s.probeOrder) {
-        const double x = probeX(p), y = probeY(p);
-        for (; entering < edges && low(s.byLow[entering]) <= y; ++entering) {
-            const uint32_t i = s.byLow[entering];
-            if (high(i) <= y) continue;  // entered and left below this probe
+    for (const auto& [y, p] : s.probesByY) {
+        const double x = s.probes[2 * size_t(p)];
+        for (; entering < edges && s.byLow[entering].first <= y; ++entering) {
+            const uint32_t i = s.byLow[entering].second;
+            if (s.high[i] <= y) continue;  // entered and left below this probe
             s.active[i] = 1;
             ++inSweep;
             treeAdd(s.leftRank[i], 1);
-            const size_t first = column(leftEnd(i)), last = column(rightEnd(i));
+            const size_t first = column(s.left[i]), last = column(s.right[i]);
             if (last - first >= kWideColumns) {
-                s.wide.push_back(i);
+                wide.push_back(i);
             } else {
                 for (size_t k = first; k <= last; ++k) s.columns[k].push_back(i);
             }
         }
-        for (; leaving < edges && high(s.byHigh[leaving]) <= y; ++leaving) {
-            const uint32_t i = s.byHigh[leaving];
+        for (; leaving < edges && s.byHigh[leaving].first <= y; ++leaving) {
+            const uint32_t i = s.byHigh[leaving].second;
             if (!s.active[i]) continue;
             s.active[i] = 0;
             --inSweep;
             treeAdd(s.leftRank[i], uint32_t(-1));
         }
-        // The edges whose leftmost end is right of x.
+        // The edges whose left end is right of x cross the ray; those whose x range holds x are
+        // tested.
         const size_t leftOfOrAt =
             size_t(std::upper_bound(s.leftEnds.begin(), s.leftEnds.end(), x) - s.leftEnds.begin());
         uint8_t crossed = uint8_t((inSweep - treeCount(leftOfOrAt)) & 1);
         if (x >= x0 && x <= x1) testList(s.columns[column(x)], x, y, crossed);
-        testList(s.wide, x, y, crossed);
+        testList(wide, x, y, crossed);
         s.crossings[p] = crossed;
     }
     for (size_t k = 0; k < tested; ++k) s.inside[k] = s.crossings[2 * k] && s.crossings[2 * k + 1];

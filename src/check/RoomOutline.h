@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quarlex {
@@ -28,13 +29,15 @@ struct OutlineScratch {
     std::vector<uint8_t> spikeEdges;
     std::vector<uint32_t> slitEdges;  // the edges to test, in increasing order
     std::vector<uint8_t> inside;      // by edge to test: whether it is a slit
-    // The sweep's: the probes (x, y) and their order in y, each probe's crossings, the edges that
-    // can cross a ray by their low and high ends, their left ends in order, the edges in the
-    // sweep by the leftmost end (a Fenwick tree), by column, and those too wide for a column.
+    // The sweep's: the probes (x, y), each probe's crossings, the probes by y, each edge's ends
+    // (low and high y, left and right x), the edges by their low, high and left ends, each edge's
+    // place among the left ends, the edges in the sweep by left end (a Fenwick tree), by column,
+    // and those too wide for a column.
     std::vector<double> probes;
-    std::vector<uint32_t> probeOrder, byLow, byHigh, byLeft, leftRank, fenwick;
     std::vector<uint8_t> crossings, active;
-    std::vector<double> leftEnds;
+    std::vector<std::pair<double, uint32_t>> probesByY, byLow, byHigh, byLeft;
+    std::vector<double> low, high, left, right, leftEnds;
+    std::vector<uint32_t> leftRank, fenwick;
     std::vector<std::vector<uint32_t>> columns;
     std::vector<uint32_t> wide;
 };

@@ -27,15 +27,17 @@ class Watch final : public CheckSink {
         next_.start(head);
     }
     void finding(const Finding& f) override {
-        check(started_, "constat avant le début");
-        check(f.offset >= lastOffset_, "constats hors de l'ordre du fichier");
-        check(f.offset <= size_, "constat au-delà de la fin du fichier");
-        check(f.room >= 0 && f.room <= rooms_, "constat d'un polygone hors du fichier");
-        check(!f.message.empty(), "constat sans message");
-        check(ruleInfo(f.rule).severity == f.severity, "niveau différent de celui de la règle");
-        lastOffset_ = f.offset;
-        ++counts[static_cast<size_t>(f.severity)];
+        watch(f);
         next_.finding(f);
+    }
+    // The blocks of findings go on as the commands' sinks take them, their texts made ahead.
+    size_t blockTexts() const override { return next_.blockTexts(); }
+    void formatBlock(size_t text, const FindingBlock& block, std::string& out) const override {
+        next_.formatBlock(text, block, out);
+    }
+    void findings(const FindingBlock& block, std::string* texts) override {
+        for (const Finding& f : block.findings()) watch(f);
+        next_.findings(block, texts);
     }
     void unparsed(const UnparsedBytes& bytes) override {
         check(bytes.offset + bytes.length == size_,
@@ -51,6 +53,17 @@ class Watch final : public CheckSink {
     int64_t counts[kSeverityCount] = {};
 
   private:
+    void watch(const Finding& f) {
+        check(started_, "constat avant le début");
+        check(f.offset >= lastOffset_, "constats hors de l'ordre du fichier");
+        check(f.offset <= size_, "constat au-delà de la fin du fichier");
+        check(f.room >= 0 && f.room <= rooms_, "constat d'un polygone hors du fichier");
+        check(!f.message.empty(), "constat sans message");
+        check(ruleInfo(f.rule).severity == f.severity, "niveau différent de celui de la règle");
+        lastOffset_ = f.offset;
+        ++counts[static_cast<size_t>(f.severity)];
+    }
+
     CheckSink& next_;
     uint64_t size_;
     bool started_ = false;
@@ -65,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckOptions options;
     options.midnightForm = input.byte() & 1;
     options.callerOnly = true;  // threads would cost most of a small input's time
+    options.bufferSize = 4096;  // and so would a fresh buffer of the commands' size
     const std::string bytes = input.rest();
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink text;
