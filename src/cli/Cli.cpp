@@ -237,7 +237,9 @@ const std::vector<CommandDef>& commands() {
          Command::check,
          "« Vé&rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur la sortie standard "
          "(sortie 1 s'il y a plus que des avertissements)",
-         {{"midnight", "", "vérifier en forme Midnight"}, {"json", "", "les constats en JSON"}},
+         {{"midnight", "",
+           "la forme Midnight attendue (le fichier est lu dans celle de sa signature)"},
+          {"json", "", "les constats en JSON"}},
          runCheck},
         {"vrml",
          Command::vrml,
