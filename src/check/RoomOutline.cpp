@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace quarlex {
 
@@ -101,7 +102,7 @@ bool isSlit(const std::vector<OutlineCorner>& c, size_t edge) {
 // end lies right of the probe crosses its ray and one whose rightmost end lies left of it does
 // not: a Fenwick tree over the leftmost ends counts the first; the rest, whose x range holds the
 // probe, are few and tested one by one, found by column.
-void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
+void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s, size_t fewEdges) {
     const size_t m = c.size(), tested = s.slitEdges.size();
     s.inside.assign(tested, 0);
     s.probes.resize(4 * tested);
@@ -121,29 +122,35 @@ void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
     // Edge i joins corner i to the corner before it, as insideOutline takes them.
     const auto before = [&](size_t i) -> const OutlineCorner& { return c[i == 0 ? m - 1 : i - 1]; };
     s.low.resize(m), s.high.resize(m), s.left.resize(m), s.right.resize(m);
-    s.byLow.clear(), s.byHigh.clear(), s.byLeft.clear();
+    s.byLow.clear();
     for (uint32_t i = 0; i < m; ++i) {
         const OutlineCorner &a = c[i], &b = before(i);
         if (!finite(a) || !finite(b) || a.y == b.y) continue;
         s.low[i] = std::min(a.y, b.y), s.high[i] = std::max(a.y, b.y);
         s.left[i] = std::min(a.x, b.x), s.right[i] = std::max(a.x, b.x);
         s.byLow.push_back({s.low[i], i});
-        s.byHigh.push_back({s.high[i], i});
-        s.byLeft.push_back({s.left[i], i});
     }
     std::sort(s.byLow.begin(), s.byLow.end());
-    std::sort(s.byHigh.begin(), s.byHigh.end());
-    std::sort(s.byLeft.begin(), s.byLeft.end());
-
-    // Each edge's place among the left ends, for the tree.
     const size_t edges = s.byLow.size();
-    s.leftRank.resize(m);
-    s.leftEnds.resize(edges);
-    for (size_t r = 0; r < edges; ++r) {
-        s.leftRank[s.byLeft[r].second] = uint32_t(r);
-        s.leftEnds[r] = s.byLeft[r].first;
-    }
-    s.fenwick.assign(edges + 1, 0);
+    s.active.assign(m, 0);
+
+    // The edges in the sweep, leaving by their high end: a heap, and a list of them while they
+    // are few (those that left are dropped from it when it is next read).
+    std::vector<std::pair<double, uint32_t>>& leaving = s.byHigh;
+    leaving.clear();
+    const auto later = std::greater<std::pair<double, uint32_t>>();
+    s.inSweep.clear();
+    size_t inSweep = 0;
+
+    // The index, made once more than fewEdges are in the sweep: a Fenwick tree over the left ends
+    // counts those right of a probe; those whose x range holds it are found by column.
+    bool indexed = false;
+    double x0 = 0, x1 = 0, width = 1;
+    size_t columns = 1;
+    const auto column = [&](double x) {
+        const double k = (x - x0) / width;
+        return k <= 0 ? size_t(0) : std::min(columns - 1, size_t(k));
+    };
     const auto treeAdd = [&](size_t r, uint32_t d) {
         for (size_t i = r + 1; i <= edges; i += i & (~i + 1)) s.fenwick[i] += d;
     };
@@ -152,38 +159,58 @@ void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
         for (size_t i = n; i > 0; i -= i & (~i + 1)) total += s.fenwick[i];
         return total;
     };
-
-    // Columns over the edges' x range, about as many as the square root of the edges.
-    double x0 = 0, x1 = 0;
-    if (edges != 0) {
-        x0 = s.leftEnds.front();
-        x1 = x0;
-        for (const auto& [y, i] : s.byLow) x1 = std::max(x1, s.right[i]);
-    }
-    size_t columns = std::max<size_t>(1, size_t(std::sqrt(double(edges))));
-    double width = (x1 - x0) / double(columns);
-    if (!(width > 0) || !std::isfinite(width)) columns = 1, width = 1;
-    const auto column = [&](double x) {
-        const double k = (x - x0) / width;
-        return k <= 0 ? size_t(0) : std::min(columns - 1, size_t(k));
+    const auto index = [&](uint32_t i) {
+        treeAdd(s.leftRank[i], 1);
+        const size_t first = column(s.left[i]), last = column(s.right[i]);
+        if (last - first >= kWideColumns) {
+            s.columns[columns].push_back(i);
+        } else {
+            for (size_t k = first; k <= last; ++k) s.columns[k].push_back(i);
+        }
     };
-    // The last list holds the edges too wide for a column.
-    if (s.columns.size() < columns + 1) s.columns.resize(columns + 1);
-    for (size_t k = 0; k <= columns; ++k) s.columns[k].clear();
-    std::vector<uint32_t>& wide = s.columns[columns];
-    s.active.assign(m, 0);
+    const auto makeIndex = [&] {
+        indexed = true;
+        s.byLeft.clear();
+        for (const auto& [y, i] : s.byLow) s.byLeft.push_back({s.left[i], i});
+        std::sort(s.byLeft.begin(), s.byLeft.end());
+        s.leftRank.resize(m);
+        s.leftEnds.resize(edges);
+        for (size_t r = 0; r < edges; ++r) {
+            s.leftRank[s.byLeft[r].second] = uint32_t(r);
+            s.leftEnds[r] = s.byLeft[r].first;
+        }
+        s.fenwick.assign(edges + 1, 0);
+        // Columns over the edges' x range, about as many as the square root of the edges; the
+        // last list holds the edges too wide for a column.
+        x0 = s.leftEnds.front(), x1 = x0;
+        for (const auto& [y, i] : s.byLow) x1 = std::max(x1, s.right[i]);
+        columns = std::max<size_t>(1, size_t(std::sqrt(double(edges))));
+        width = (x1 - x0) / double(columns);
+        if (!(width > 0) || !std::isfinite(width)) columns = 1, width = 1;
+        if (s.columns.size() < columns + 1) s.columns.resize(columns + 1);
+        for (size_t k = 0; k <= columns; ++k) s.columns[k].clear();
+        for (const uint32_t i : s.inSweep) {
+            if (s.active[i]) index(i);
+        }
+    };
 
-    // Tests the edges of list whose x range holds (x, y); drops the edges that left the sweep.
-    const auto testList = [&](std::vector<uint32_t>& list, double x, double y, uint8_t& crossed) {
+    // Tests the edges of list whose x range holds (x, y), and with all, counts those right of it;
+    // drops the edges that left the sweep.
+    const auto testList = [&](std::vector<uint32_t>& list, double x, double y, bool all,
+                              uint8_t& crossed) {
         size_t kept = 0;
         for (const uint32_t i : list) {
             if (!s.active[i]) continue;
             list[kept++] = i;
-            if (s.left[i] <= x && x <= s.right[i] && crosses(c[i], before(i), x, y)) crossed ^= 1;
+            if (s.left[i] > x) {
+                if (all) crossed ^= 1;
+            } else if (x <= s.right[i] && crosses(c[i], before(i), x, y)) {
+                crossed ^= 1;
+            }
         }
         list.resize(kept);
     };
-    size_t entering = 0, leaving = 0, inSweep = 0;
+    size_t entering = 0;
     for (const auto& [y, p] : s.probesByY) {
         const double x = s.probes[2 * size_t(p)];
         for (; entering < edges && s.byLow[entering].first <= y; ++entering) {
@@ -191,28 +218,34 @@ void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s) {
             if (s.high[i] <= y) continue;  // entered and left below this probe
             s.active[i] = 1;
             ++inSweep;
-            treeAdd(s.leftRank[i], 1);
-            const size_t first = column(s.left[i]), last = column(s.right[i]);
-            if (last - first >= kWideColumns) {
-                wide.push_back(i);
+            leaving.push_back({s.high[i], i});
+            std::push_heap(leaving.begin(), leaving.end(), later);
+            if (indexed) {
+                index(i);
             } else {
-                for (size_t k = first; k <= last; ++k) s.columns[k].push_back(i);
+                s.inSweep.push_back(i);
             }
         }
-        for (; leaving < edges && s.byHigh[leaving].first <= y; ++leaving) {
-            const uint32_t i = s.byHigh[leaving].second;
-            if (!s.active[i]) continue;
+        while (!leaving.empty() && leaving.front().first <= y) {
+            const uint32_t i = leaving.front().second;
+            std::pop_heap(leaving.begin(), leaving.end(), later);
+            leaving.pop_back();
             s.active[i] = 0;
             --inSweep;
-            treeAdd(s.leftRank[i], uint32_t(-1));
+            if (indexed) treeAdd(s.leftRank[i], uint32_t(-1));
         }
-        // The edges whose left end is right of x cross the ray; those whose x range holds x are
-        // tested.
-        const size_t leftOfOrAt =
-            size_t(std::upper_bound(s.leftEnds.begin(), s.leftEnds.end(), x) - s.leftEnds.begin());
-        uint8_t crossed = uint8_t((inSweep - treeCount(leftOfOrAt)) & 1);
-        if (x >= x0 && x <= x1) testList(s.columns[column(x)], x, y, crossed);
-        testList(wide, x, y, crossed);
+        if (!indexed && inSweep > fewEdges) makeIndex();
+        uint8_t crossed = 0;
+        if (!indexed) {
+            testList(s.inSweep, x, y, true, crossed);
+        } else {
+            // The edges whose left end is right of x cross the ray.
+            const size_t leftOfOrAt = size_t(
+                std::upper_bound(s.leftEnds.begin(), s.leftEnds.end(), x) - s.leftEnds.begin());
+            crossed = uint8_t((inSweep - treeCount(leftOfOrAt)) & 1);
+            if (x >= x0 && x <= x1) testList(s.columns[column(x)], x, y, false, crossed);
+            testList(s.columns[columns], x, y, false, crossed);
+        }
         s.crossings[p] = crossed;
     }
     for (size_t k = 0; k < tested; ++k) s.inside[k] = s.crossings[2 * k] && s.crossings[2 * k + 1];

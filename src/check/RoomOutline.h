@@ -30,16 +30,17 @@ struct OutlineScratch {
     std::vector<uint32_t> slitEdges;  // the edges to test, in increasing order
     std::vector<uint8_t> inside;      // by edge to test: whether it is a slit
     // The sweep's: the probes (x, y), each probe's crossings, the probes by y, each edge's ends
-    // (low and high y, left and right x), the edges by their low, high and left ends, each edge's
-    // place among the left ends, the edges in the sweep by left end (a Fenwick tree), by column,
-    // and those too wide for a column.
+    // (low and high y, left and right x), the edges by their low end, those in the sweep (a heap
+    // by high end, and a list), the edges by left end, each edge's place among the left ends, the
+    // edges in the sweep by left end (a Fenwick tree), and by column, the last list for those too
+    // wide for a column.
     std::vector<double> probes;
     std::vector<uint8_t> crossings, active;
     std::vector<std::pair<double, uint32_t>> probesByY, byLow, byHigh, byLeft;
+    std::vector<uint32_t> inSweep;
     std::vector<double> low, high, left, right, leftEnds;
     std::vector<uint32_t> leftRank, fenwick;
     std::vector<std::vector<uint32_t>> columns;
-    std::vector<uint32_t> wide;
 };
 
 // Calls onSpike(i) for each corner i that is the tip of a spike on an edge without a neighbour,
@@ -63,8 +64,11 @@ bool isSlit(const std::vector<OutlineCorner>& corners, size_t edge);
 // the outline), for all of them at once: a sweep over the outline's edges in plan y, so that the
 // time grows with the corners and the probes, not with their product. The answer is
 // insideOutline's for every probe. Edges with a coordinate that is not finite are never slits
-// and never cross a probe's ray.
-void findSlits(const std::vector<OutlineCorner>& corners, OutlineScratch& scratch);
+// and never cross a probe's ray. While at most fewEdges edges span a probe's height, they are
+// tested one by one; past that, an index over their x ranges takes over.
+inline constexpr size_t kSlitFewEdges = 48;
+void findSlits(const std::vector<OutlineCorner>& corners, OutlineScratch& scratch,
+               size_t fewEdges = kSlitFewEdges);
 
 template <class OnSpike, class OnSlit>
 void findOpenEdges(const std::vector<OutlineCorner>& c, OutlineScratch& scratch, OnSpike&& onSpike,

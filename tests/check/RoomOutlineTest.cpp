@@ -60,9 +60,14 @@ TEST(RoomOutline, TheSweepFindsTheSlitsThatEveryEdgeAgainstEveryEdgeFinds) {
         }
         scratch.slitEdges.clear();
         for (uint32_t i = 0; i < c.size(); ++i) scratch.slitEdges.push_back(i);
-        findSlits(c, scratch);
-        for (size_t i = 0; i < c.size(); ++i)
-            ASSERT_EQ(bool(scratch.inside[i]), isSlit(c, i)) << "round " << round << ", edge " << i;
+        // The edges one by one, and the index from the first (its own path).
+        for (const size_t fewEdges : {kSlitFewEdges, size_t(0)}) {
+            findSlits(c, scratch, fewEdges);
+            for (size_t i = 0; i < c.size(); ++i) {
+                ASSERT_EQ(bool(scratch.inside[i]), isSlit(c, i))
+                    << "round " << round << ", edge " << i << ", index past " << fewEdges;
+            }
+        }
     }
 }
 
