@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -12,10 +13,10 @@
 #include "check/CheckLinks.h"
 #include "check/CheckMessages.h"
 #include "check/RoomChecker.h"
+#include "common/BlockPipeline.h"
 #include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/LittleEndian.h"
-#include "common/OrderedBlocks.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlReader.h"
 #include "psdl/PsdlTrailer.h"
@@ -28,104 +29,134 @@ inline constexpr int64_t kGameTextureLimit = 511;
 inline constexpr float kBoundsSlack = 0.01f;
 inline constexpr size_t kBlockFindings = kCheckFindingsHeld;
 
-// The findings of blocks of whole rooms, found and put into the sink's texts on worker threads
-// and handed to the sink in file order: a room's findings depend on its own records and the
-// tables alone. A room split across two reads of the file is checked on the calling thread. A
-// block holds kBlockFindings findings at most: a worker gives up a block with more, and it is
-// checked again on the calling thread in its turn, its findings handed out as they are made.
-class RoomBlocks {
+// The check's blocks: whole rooms found on worker threads, and what the calling thread hands in
+// between them (the head, the file's own findings, the unparsed bytes, the end), each block's
+// findings put into the bytes of every text form where they are found. Output 0 takes the
+// findings (and counts them); output 1 + i writes the bytes of printer i. A block holds
+// kBlockFindings findings at most: a worker gives up a block with more, and each writer checks
+// its rooms again in its turn, handing its findings out as they are made.
+class CheckBlocks {
   public:
-    // Takes a block's findings and their texts, in file order, on the calling thread.
-    using Emit = std::function<void(FindingBlock&, std::string*)>;
-
     // Whole rooms per block: few blocks, where rooms have few findings; where the last block
     // handed out had a finding in more than one room in eight, blocks small enough that those in
     // flight stay small beside the input.
     static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
-    int64_t blockRooms() const { return dense_ ? kDenseBlockRooms : kSparseBlockRooms; }
+    int64_t blockRooms() const { return denseBlock_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
-    RoomBlocks(const CheckTables& tables, CheckSink& sink, bool midnightForm,
-               const std::string& inputName, bool callerOnly, Emit emit)
+    CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, bool midnightForm,
+                const std::string& inputName, PassThreads threads)
         : t_(tables),
-          sink_(sink),
-          texts_(sink.blockTexts()),
+          outputs_(outputs),
           midnight_(midnightForm),
           inputName_(inputName),
-          emit_(std::move(emit)),
-          caller_(tables),
+          firstWritten_(outputs.printers.size(), false),
+          printed_(outputs.printers.size()),
+          dense_(1 + outputs.printers.size()),
           blocks_(
-              kInFlight, callerOnly, [this] { return newWorker(); },
+              shape(threads, outputs), [this] { return newWorker(); },
               [this](Block& block, RoomChecker& checker) { make(block, checker); },
-              [this](Block& block) { handOn(block); }) {
-        spill_.texts.resize(texts_);
-        caller_.setSpill(kBlockFindings, [this](RoomChecker& c) {
-            c.flush(c.room(), t_.context, spill_.found);
-            handOnSpill();
-        });
-    }
+              [this](Block& block, size_t output) { write(block, output); }) {}
 
+    void head(const CheckHead& head) {
+        Block& block = fresh(Kind::head);
+        block.head = &head;
+        for (size_t i = 0; i < outputs_.printers.size(); ++i)
+            outputs_.printers[i]->head(head, block.texts[i]);
+        blocks_.submit(0, true);
+    }
     // Rooms first.. whose records are the bytes given, at offset in the file.
     void addWhole(std::string_view bytes, uint64_t offset, int64_t first, int64_t count) {
-        std::unique_ptr<Block> block = newBlock();
-        block->records.assign(bytes);
-        block->offset = offset;
-        block->first = first;
-        block->count = count;
-        blocks_.addToMake(std::move(block));
+        Block& block = fresh(Kind::findings);
+        block.records.assign(bytes);
+        block.offset = offset;
+        block.first = first;
+        block.count = count;
+        blocks_.submit(bytes.size());
     }
     // Room r read field by field by checker from the file's reader, here; a file that ends
     // among its records leaves its findings so far in checker.
     void addRead(PsdlReader& reader, int64_t r, RoomChecker& checker) {
         checker.checkRoom(reader, r);
-        std::unique_ptr<Block> block = newBlock();
-        block->first = r;
-        block->count = 1;
-        checker.flush(r, t_.context, block->found);
-        finishBlock(*block);
-        blocks_.addMade(std::move(block));
+        Block& block = fresh(Kind::findings);
+        block.count = 1;
+        checker.flush(r, t_.context, block.found);
+        finishBlock(block);
+        blocks_.submit(0, true);
     }
-    // Hands every block to the sink, in order: after this, findings may go to the sink at once.
-    void finish() { blocks_.finish(); }
+    // Findings made here (those of the file as a whole, or held until the head).
+    void addFound(const FindingBlock& found) {
+        Block& block = fresh(Kind::findings);
+        block.found = found;
+        finishBlock(block);
+        blocks_.submit(0, true);
+    }
+    void unparsed(const UnparsedBytes& bytes) {
+        Block& block = fresh(Kind::unparsed);
+        block.unparsed = bytes;
+        for (size_t i = 0; i < outputs_.printers.size(); ++i)
+            outputs_.printers[i]->unparsed(bytes, block.texts[i]);
+        blocks_.submit(0, true);
+    }
+    // The summary, once every block is written; returns the totals.
+    CheckTotals finish() {
+        fresh(Kind::end);
+        blocks_.submit(0, true);
+        blocks_.finish();
+        return totals_;
+    }
+    // Every block handed in so far written out (before a failure is passed on).
+    void flushOut() { blocks_.finish(); }
 
   private:
+    enum class Kind { head, findings, unparsed, end };
     struct Block {
+        Kind kind = Kind::findings;
         std::string records;
         uint64_t offset = 0;
         int64_t first = 0, count = 0;
-        bool tooDense = false;  // given up by its worker: checked again in its turn
+        bool tooDense = false;  // given up by its worker: each writer checks it again
         FindingBlock found;
-        std::vector<std::string> texts;
+        std::vector<std::string> texts;  // by printer
+        const CheckHead* head = nullptr;
+        UnparsedBytes unparsed;
     };
+    using Blocks = BlockPipeline<Block, RoomChecker>;
     // Thrown by a worker's checker at the block's limit.
     struct TooDense {};
-    // The blocks made or being made at a time.
-    static constexpr size_t kInFlight = 5;
+    // What a writer needs to check a block given up by its worker again.
+    struct DenseWriter {
+        explicit DenseWriter(const CheckTables& t) : checker(t) {}
+        RoomChecker checker;
+        FindingBlock found;
+        std::string text;
+    };
 
-    std::unique_ptr<Block> newBlock() {
-        std::unique_ptr<Block> block = blocks_.newBlock();
-        block->texts.resize(texts_);
-        block->found.clear();
-        return block;
+    static Blocks::Shape shape(PassThreads threads, const CheckOutputs& outputs) {
+        Blocks::Shape s;
+        s.threads = threads;
+        s.inFlight = 5;
+        s.outputs = 1 + outputs.printers.size();
+        return s;
     }
     std::unique_ptr<RoomChecker> newWorker() {
         auto checker = std::make_unique<RoomChecker>(t_);
         checker->setSpill(kBlockFindings, [](RoomChecker&) { throw TooDense{}; });
         return checker;
     }
-    void handOn(Block& block) {
-        if (block.tooDense) {
-            dense_ = true;
-            checkHere(block);
-            return;
-        }
-        dense_ = 8 * static_cast<int64_t>(block.found.findings().size()) > block.count;
-        emit_(block.found, block.texts.data());
+    Block& fresh(Kind kind) {
+        Block& block = blocks_.next();
+        block.kind = kind;
+        block.tooDense = false;
+        block.found.clear();
+        block.texts.resize(outputs_.printers.size());
+        for (std::string& t : block.texts) t.clear();
+        block.count = 0;
+        return block;
     }
     void make(Block& block, RoomChecker& checker) {
         ViewByteSource records(block.records, inputName_);
         PsdlReader reader(records, midnight_, std::max<size_t>(block.records.size(), 64));
         reader.countFrom(block.offset);
-        block.tooDense = false;
         try {
             for (int64_t r = block.first; r < block.first + block.count; ++r) {
                 const size_t held = block.found.findings().size();
@@ -142,64 +173,129 @@ class RoomBlocks {
         }
         finishBlock(block);
     }
-    // The rooms of a block given up by its worker, on the calling thread in the block's turn.
-    void checkHere(Block& block) {
+    // The rooms of a block given up by its worker, checked again by the writer of output, its
+    // findings handed out in batches of kBlockFindings at most.
+    void writeDense(Block& block, size_t output) {
+        std::unique_ptr<DenseWriter>& w = dense_[output];
+        if (!w) w = std::make_unique<DenseWriter>(t_);
+        DenseWriter& d = *w;
+        d.found.clear();
+        d.checker.setSpill(kBlockFindings, [this, &d, output](RoomChecker& c) {
+            c.flush(c.room(), t_.context, d.found);
+            writeBatch(d, output);
+        });
         ViewByteSource records(block.records, inputName_);
         PsdlReader reader(records, midnight_, std::max<size_t>(block.records.size(), 64));
         reader.countFrom(block.offset);
         for (int64_t r = block.first; r < block.first + block.count; ++r) {
-            caller_.checkRoom(reader, r);
-            caller_.flush(r, t_.context, spill_.found);
-            if (spill_.found.findings().size() >= kBlockFindings) handOnSpill();
+            d.checker.checkRoom(reader, r);
+            d.checker.flush(r, t_.context, d.found);
+            if (d.found.findings().size() >= kBlockFindings) writeBatch(d, output);
         }
-        if (!spill_.found.empty()) handOnSpill();
+        writeBatch(d, output);
     }
-    void handOnSpill() {
-        finishBlock(spill_);
-        emit_(spill_.found, spill_.texts.data());
-        spill_.found.clear();
+    void writeBatch(DenseWriter& d, size_t output) {
+        d.found.seal();
+        if (output == 0) {
+            denseBlock_ = true;
+            totals_.add(d.found.counted());
+            if (outputs_.findings && !d.found.empty()) outputs_.findings->findings(d.found);
+        } else if (!d.found.empty()) {
+            const size_t i = output - 1;
+            const CheckPrinter& printer = *outputs_.printers[i];
+            d.text.clear();
+            printer.findings(d.found, d.text);
+            printed_[i].add(d.found.counted());
+            std::string_view text = d.text;
+            if (!firstWritten_[i]) {
+                firstWritten_[i] = true;
+                text.remove_prefix(printer.separatorLength());
+            }
+            printer.sink().write(text.data(), text.size());
+        }
+        d.found.clear();
     }
     void finishBlock(Block& block) const {
         block.found.seal();
-        for (size_t i = 0; i < texts_; ++i) {
-            block.texts[i].clear();
-            if (!block.found.empty()) sink_.formatBlock(i, block.found, block.texts[i]);
+        if (block.found.empty()) return;
+        for (size_t i = 0; i < outputs_.printers.size(); ++i)
+            outputs_.printers[i]->findings(block.found, block.texts[i]);
+    }
+
+    void write(Block& block, size_t output) {
+        if (block.kind == Kind::findings && block.tooDense) {
+            writeDense(block, output);
+            return;
+        }
+        if (output == 0) {
+            takeFindings(block);
+            return;
+        }
+        const size_t i = output - 1;
+        const CheckPrinter& printer = *outputs_.printers[i];
+        std::string_view text = block.texts[i];
+        if (block.kind == Kind::findings) {
+            printed_[i].add(block.found.counted());
+            if (!block.found.empty() && !firstWritten_[i]) {
+                firstWritten_[i] = true;
+                text.remove_prefix(printer.separatorLength());
+            }
+        } else if (block.kind == Kind::end) {
+            printer.summary(printed_[i], block.texts[i]);
+            text = block.texts[i];
+        }
+        printer.sink().write(text.data(), text.size());
+    }
+    void takeFindings(Block& block) {
+        CheckSink* const sink = outputs_.findings;
+        switch (block.kind) {
+            case Kind::head:
+                if (sink) sink->start(*block.head);
+                return;
+            case Kind::findings:
+                denseBlock_ = 8 * static_cast<int64_t>(block.found.findings().size()) > block.count;
+                totals_.add(block.found.counted());
+                if (sink && !block.found.empty()) sink->findings(block.found);
+                return;
+            case Kind::unparsed:
+                if (sink) sink->unparsed(block.unparsed);
+                return;
+            case Kind::end:
+                if (sink) sink->finish(totals_);
+                return;
         }
     }
 
     const CheckTables& t_;
-    CheckSink& sink_;
-    size_t texts_;
+    const CheckOutputs& outputs_;
     bool midnight_;
     const std::string& inputName_;
-    Emit emit_;
-    bool dense_ = true;                         // until a block has shown otherwise
-    RoomChecker caller_;                        // the blocks given up, checked again
-    Block spill_;                               // what caller_ hands out
-    OrderedBlocks<Block, RoomChecker> blocks_;  // last: its workers stop before the rest goes
+    // Set by the findings' writer, read by the reader: it changes only the blocks' sizes.
+    std::atomic<bool> denseBlock_{true};               // until a block has shown otherwise
+    CheckTotals totals_;                               // by the findings' writer
+    std::vector<uint8_t> firstWritten_;                // by printer, each by its own writer
+    std::vector<CheckTotals> printed_;                 // by printer: the findings written so far
+    std::vector<std::unique_ptr<DenseWriter>> dense_;  // by output, made at its first dense block
+    Blocks blocks_;  // last: its threads stop before the rest goes
 };
 
 class CheckWalk {
   public:
     // midnightForm: the form of the file's magic; again reads the file's bytes again.
-    CheckWalk(RoomLinks links, bool midnightForm, const CheckOptions& options, CheckSink& sink,
-              ByteSource& again)
+    CheckWalk(RoomLinks links, bool midnightForm, const CheckOptions& options,
+              const CheckOutputs& outputs, const std::string& inputName, ByteSource& again)
         : midnight_(midnightForm),
           chosenMidnight_(options.midnightForm),
-          callerOnly_(options.callerOnly),
           bufferSize_(options.bufferSize),
-          sink_(sink),
           again_(again),
           main_(t_),
-          fileTexts_(sink.blockTexts()) {
+          blocks_(t_, outputs, midnight_, inputName, options.threads) {
         t_.links = std::move(links);
         t_.context.midnight = midnight_;
         t_.context.vertices = &t_.vertices;
-        // Past the limit, the findings held go out at once, after the blocks before them.
-        main_.setSpill(kBlockFindings, [this](RoomChecker&) {
-            if (blocks_) blocks_->finish();
-            flush(main_.room());
-        });
+        // Past the limit, the findings held go out at once (in order: blocks are handed in as
+        // they come).
+        main_.setSpill(kBlockFindings, [this](RoomChecker&) { flush(main_.room()); });
     }
 
     CheckTotals run(ByteSource& source) {
@@ -208,7 +304,10 @@ class CheckWalk {
         PsdlReader reader(source, midnight_, bufferSize_);
         try {
             readSections(reader);
-            checkRooms(reader, source.name());
+            checkRooms(reader);
+            // The blocks in flight still read the neighbours (a writer checks a dense block
+            // again): they are freed once every block is written.
+            blocks_.flushOut();
             t_.links.releaseNeighbours();
             main_.setRoom(0);
             inTrailer_ = true;
@@ -221,8 +320,7 @@ class CheckWalk {
             flush(main_.room());
         }
         startOutput();
-        sink_.finish(totals_);
-        return totals_;
+        return blocks_.finish();
     }
 
   private:
@@ -265,40 +363,26 @@ class CheckWalk {
 
     // The rooms in blocks of those that lie whole in the read buffer; a file that ends among
     // them hands out every room before, and the one it ends in keeps its findings in main_.
-    void checkRooms(PsdlReader& reader, const std::string& name) {
-        RoomBlocks blocks(t_, sink_, midnight_, name, callerOnly_,
-                          [this](FindingBlock& block, std::string* texts) { emit(block, texts); });
-        blocks_ = &blocks;
-        try {
-            for (int64_t r = 1; r <= t_.rooms;) {
-                int64_t next = r;
-                const int64_t last = std::min(t_.rooms, r + blocks.blockRooms() - 1);
-                const uint64_t at = reader.offset();
-                const std::string_view whole = reader.wholePolygons(&next, last, t_.rooms + 1);
-                if (!whole.empty()) {
-                    blocks.addWhole(whole, at, r, next - r);
-                    r = next;
-                } else {
-                    blocks.addRead(reader, r, main_);
-                    ++r;
-                }
+    void checkRooms(PsdlReader& reader) {
+        for (int64_t r = 1; r <= t_.rooms;) {
+            int64_t next = r;
+            const int64_t last = std::min(t_.rooms, r + blocks_.blockRooms() - 1);
+            const uint64_t at = reader.offset();
+            const std::string_view whole = reader.wholePolygons(&next, last, t_.rooms + 1);
+            if (!whole.empty()) {
+                blocks_.addWhole(whole, at, r, next - r);
+                r = next;
+            } else {
+                blocks_.addRead(reader, r, main_);
+                ++r;
             }
-        } catch (const PsdlTruncated&) {
-            blocks.finish();
-            blocks_ = nullptr;
-            throw;
-        } catch (...) {
-            blocks_ = nullptr;
-            throw;
         }
-        blocks.finish();
-        blocks_ = nullptr;
     }
 
     void checkTrailer(PsdlReader& reader) {
         if (midnight_) {
             const UnparsedBytes rest = readMidnightTrailer(reader, t_.rooms);
-            sink_.unparsed(rest);
+            blocks_.unparsed(rest);
             return;
         }
         struct Rules {
@@ -356,66 +440,45 @@ class CheckWalk {
         return count;
     }
 
-    // Hands out the findings main_ holds, as those of room (0: the file).
+    // Hands out the findings main_ holds, as those of room (0: the file); before the head,
+    // they wait for it.
     void flush(int64_t room) {
-        main_.flush(room, t_.context, fileBlock_);
-        if (fileBlock_.empty()) return;
-        fileBlock_.seal();
         if (started_) {
-            for (size_t i = 0; i < fileTexts_.size(); ++i) {
-                fileTexts_[i].clear();
-                sink_.formatBlock(i, fileBlock_, fileTexts_[i]);
-            }
-        }
-        emit(fileBlock_, fileTexts_.data());
-        fileBlock_.clear();
-    }
-
-    void emit(FindingBlock& block, std::string* texts) {
-        for (const Finding& f : block.findings())
-            ++totals_.bySeverity[static_cast<size_t>(f.severity)];
-        if (started_) {
-            sink_.findings(block, texts);
+            fileBlock_.clear();
+            main_.flush(room, t_.context, fileBlock_);
+            if (!fileBlock_.empty()) blocks_.addFound(fileBlock_);
             return;
         }
-        for (const Finding& f : block.findings()) held_.push_back({f, std::string(f.message)});
+        main_.flush(room, t_.context, held_);
     }
 
     void startOutput() {
         if (started_) return;
         started_ = true;
-        sink_.start(head_);
-        for (auto& [f, text] : held_) {
-            f.message = text;
-            sink_.finding(f);
-        }
-        held_.clear();
+        blocks_.head(head_);
+        if (!held_.empty()) blocks_.addFound(held_);
     }
 
     CheckTables t_;
     bool midnight_;        // the form read: the magic's
     bool chosenMidnight_;  // the form chosen
-    bool callerOnly_;
     size_t bufferSize_;
-    CheckSink& sink_;
     ByteSource& again_;
     uint64_t vertexOffset_ = 0;
-    RoomBlocks* blocks_ = nullptr;  // while the rooms are walked
-    RoomChecker main_;              // the file's own findings, and the rooms read field by field
+    RoomChecker main_;  // the file's own findings, and the rooms read field by field
     CheckHead head_;
-    CheckTotals totals_;
     bool started_ = false;
-    std::vector<std::pair<Finding, std::string>> held_;
+    FindingBlock held_;  // the findings before the head
     bool inTrailer_ = false;
     std::string truncatedField_;
     FindingBlock fileBlock_;
-    std::vector<std::string> fileTexts_;
+    CheckBlocks blocks_;  // last: its threads stop before the rest goes
 };
 
 }  // namespace
 
 CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options,
-                      CheckSink& sink) {
+                      const CheckOutputs& outputs) {
     // The form is the magic's; a file too short for one is read in the form chosen.
     bool midnight = options.midnightForm;
     char magic[4];
@@ -427,7 +490,7 @@ CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOpti
     }
     RoomLinks links = RoomLinks::gather(quickRead, midnight, options.bufferSize);
     if (!quickRead.rewind()) throwFileError("relire", quickRead.name(), errno);
-    CheckWalk walk(std::move(links), midnight, options, sink, quickRead);
+    CheckWalk walk(std::move(links), midnight, options, outputs, source.name(), quickRead);
     return walk.run(source);
 }
 

@@ -275,13 +275,13 @@ TEST(CheckPass, TheFileIsCheckedInTheFormOfItsMagic) {
 }
 
 // The whole text of a check, in either encoding, with the rooms on workers or on the caller.
-std::string checkedText(const std::string& bytes, TextEncoding encoding, bool callerOnly,
+std::string checkedText(const std::string& bytes, TextEncoding encoding, PassThreads threads,
                         CheckTotals* totals) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
     CheckTextWriter text(sink, encoding);
     CheckOptions options;
-    options.callerOnly = callerOnly;
+    options.threads = threads;
     *totals = checkPsdl(source, source, options, text);
     return sink.bytes;
 }
@@ -308,8 +308,10 @@ TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
     bytes.resize(bytes.size() - 3);
     for (const TextEncoding encoding : {TextEncoding::utf8Lf, TextEncoding::windows1252CrLf}) {
         CheckTotals workersTotals, callerTotals;
-        const std::string workers = checkedText(bytes, encoding, false, &workersTotals);
-        const std::string caller = checkedText(bytes, encoding, true, &callerTotals);
+        const std::string workers =
+            checkedText(bytes, encoding, PassThreads::spreadAlways, &workersTotals);
+        const std::string caller =
+            checkedText(bytes, encoding, PassThreads::callingThread, &callerTotals);
         EXPECT_GT(workersTotals.total(), rooms);
         EXPECT_NE(workers.find("(truncated)"), std::string::npos);
         EXPECT_EQ(caller, workers);
@@ -320,18 +322,12 @@ TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
 // Takes the findings as the check hands them out, keeping the largest batch.
 class Batches final : public CheckSink {
   public:
-    explicit Batches(CheckSink& next) : next_(next) {}
-    void start(const CheckHead& head) override { next_.start(head); }
-    void finding(const Finding& f) override { next_.finding(f); }
-    void findings(const FindingBlock& block, std::string*) override {
+    void start(const CheckHead&) override {}
+    void findings(const FindingBlock& block) override {
         largest = std::max(largest, block.findings().size());
-        for (const Finding& f : block.findings()) next_.finding(f);
     }
-    void finish(const CheckTotals& totals) override { next_.finish(totals); }
+    void finish(const CheckTotals&) override {}
     size_t largest = 0;
-
-  private:
-    CheckSink& next_;
 };
 
 TEST(CheckPass, ARoomDenseWithFindingsGoesOutInBatches) {
@@ -348,17 +344,19 @@ TEST(CheckPass, ARoomDenseWithFindingsGoesOutInBatches) {
     words(city, 2).resize(600000, 11);
     const std::string bytes = city.bytes();
     std::string texts[2];
-    for (const bool callerOnly : {false, true}) {
+    for (const PassThreads threads : {PassThreads::spreadAlways, PassThreads::callingThread}) {
         MemoryByteSource source(bytes, "ville.psdl");
         StringSink sink;
         CheckTextWriter text(sink, TextEncoding::utf8Lf);
-        Batches batches(text);
+        Batches batches;
+        CheckOutputs outputs(text);
+        outputs.findings = &batches;
         CheckOptions options;
-        options.callerOnly = callerOnly;
-        const CheckTotals totals = checkPsdl(source, source, options, batches);
+        options.threads = threads;
+        const CheckTotals totals = checkPsdl(source, source, options, outputs);
         EXPECT_GT(totals.total(), 90000);
-        EXPECT_LE(batches.largest, kCheckFindingsHeld) << callerOnly;
-        texts[callerOnly] = sink.bytes;
+        EXPECT_LE(batches.largest, kCheckFindingsHeld);
+        texts[threads == PassThreads::callingThread] = sink.bytes;
     }
     EXPECT_EQ(texts[0], texts[1]);
 }

@@ -16,55 +16,39 @@ using quarlex::fuzz::check;
 
 namespace {
 
-// Keeps the properties of the findings as they come, then hands them on to the text form.
+// Keeps the properties of the findings as they come, beside the text form.
 class Watch final : public CheckSink {
   public:
-    Watch(CheckSink& next, uint64_t size) : next_(next), size_(size) {}
+    explicit Watch(uint64_t size) : size_(size) {}
     void start(const CheckHead& head) override {
         check(!started_, "début donné deux fois");
         started_ = true;
         rooms_ = head.rooms;
-        next_.start(head);
     }
-    void finding(const Finding& f) override {
-        watch(f);
-        next_.finding(f);
-    }
-    // The blocks of findings go on as the commands' sinks take them, their texts made ahead.
-    size_t blockTexts() const override { return next_.blockTexts(); }
-    void formatBlock(size_t text, const FindingBlock& block, std::string& out) const override {
-        next_.formatBlock(text, block, out);
-    }
-    void findings(const FindingBlock& block, std::string* texts) override {
-        for (const Finding& f : block.findings()) watch(f);
-        next_.findings(block, texts);
+    void findings(const FindingBlock& block) override {
+        for (const Finding& f : block.findings()) {
+            check(started_, "constat avant le début");
+            check(f.offset >= lastOffset_, "constats hors de l'ordre du fichier");
+            check(f.offset <= size_, "constat au-delà de la fin du fichier");
+            check(f.room >= 0 && f.room <= rooms_, "constat d'un polygone hors du fichier");
+            check(!f.message.empty(), "constat sans message");
+            check(ruleInfo(f.rule).severity == f.severity, "niveau différent de celui de la règle");
+            lastOffset_ = f.offset;
+            ++counts[static_cast<size_t>(f.severity)];
+        }
     }
     void unparsed(const UnparsedBytes& bytes) override {
         check(bytes.offset + bytes.length == size_,
               "octets non lus qui ne vont pas jusqu'à la fin");
-        next_.unparsed(bytes);
     }
     void finish(const CheckTotals& totals) override {
         check(started_, "fin sans début");
         for (int i = 0; i < kSeverityCount; ++i)
             check(totals.bySeverity[i] == counts[i], "totaux faux");
-        next_.finish(totals);
     }
     int64_t counts[kSeverityCount] = {};
 
   private:
-    void watch(const Finding& f) {
-        check(started_, "constat avant le début");
-        check(f.offset >= lastOffset_, "constats hors de l'ordre du fichier");
-        check(f.offset <= size_, "constat au-delà de la fin du fichier");
-        check(f.room >= 0 && f.room <= rooms_, "constat d'un polygone hors du fichier");
-        check(!f.message.empty(), "constat sans message");
-        check(ruleInfo(f.rule).severity == f.severity, "niveau différent de celui de la règle");
-        lastOffset_ = f.offset;
-        ++counts[static_cast<size_t>(f.severity)];
-    }
-
-    CheckSink& next_;
     uint64_t size_;
     bool started_ = false;
     int64_t rooms_ = 0;
@@ -77,19 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
     CheckOptions options;
     options.midnightForm = input.byte() & 1;
-    options.callerOnly = true;  // threads would cost most of a small input's time
-    options.bufferSize = 4096;  // and so would a fresh buffer of the commands' size
+    // Threads would cost most of a small input's time, and so would a fresh buffer of the
+    // commands' size.
+    options.threads = PassThreads::callingThread;
+    options.bufferSize = 4096;
     const std::string bytes = input.rest();
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink text;
     CheckTextWriter writer(text, TextEncoding::windows1252CrLf);
-    Watch watch(writer, bytes.size());
+    Watch watch(bytes.size());
+    CheckOutputs outputs(writer);
+    outputs.findings = &watch;
     CheckTotals totals;
     // Only a first word that is no PSDL magic is refused, before anything is written.
     const bool psdl =
         bytes.size() < 4 || bytes.compare(0, 4, "PSD0") == 0 || bytes.compare(0, 4, "PSD1") == 0;
     try {
-        totals = checkPsdl(source, source, options, watch);
+        totals = checkPsdl(source, source, options, outputs);
     } catch (const Error& e) {
         check(!psdl, std::string("vérification refusée sur un fichier en mémoire : ") + e.what());
         check(text.bytes.empty(), "un fichier refusé a reçu un texte");
