@@ -14,7 +14,7 @@
 namespace quarlex {
 
 // The findings a block holds at most before they go out, however many one room has.
-inline constexpr size_t kCheckFindingsHeld = 8192;
+inline constexpr size_t kCheckFindingsHeld = 2048;
 
 struct CheckOptions {
     // The form chosen: the file is read in the form of its magic, and a different choice is a
