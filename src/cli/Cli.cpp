@@ -289,7 +289,9 @@ const std::vector<CommandDef>& commands() {
                            "la sortie standard "
                            "(sortie 1 s'il y a plus que des avertissements, 3 si elle n'a pas pu "
                            "aller à son terme)"),
-         {{"midnight", "", QT_TRANSLATE_NOOP("Cli", "vérifier en forme Midnight")},
+         {{"midnight", "",
+           QT_TRANSLATE_NOOP(
+               "Cli", "la forme Midnight attendue (le fichier est lu dans celle de sa signature)")},
           {"json", "", QT_TRANSLATE_NOOP("Cli", "les constats en JSON")}},
          runCheck,
          3},
