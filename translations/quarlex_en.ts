@@ -11,12 +11,718 @@
         <source>--lang attend fr ou en : %1</source>
         <translation>--lang expects fr or en: %1</translation>
     </message>
+    <message>
+        <source>--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : %1</source>
+        <translation>--size expects WIDTHxHEIGHT in pixels (1 to 20000), for example 800x600: %1</translation>
+    </message>
+    <message>
+        <source>--seed attend un nombre entier positif : %1</source>
+        <translation>--seed expects a positive whole number: %1</translation>
+    </message>
+    <message>
+        <source>Impossible de produire l&apos;image PNG « %1 ».</source>
+        <translation>Cannot make the PNG picture &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--size, --polygons, --3d et --origin vont avec --png</source>
+        <translation>--size, --polygons, --3d and --origin go with --png</translation>
+    </message>
+    <message>
+        <source>%1 : rien n&apos;a été écrit, ni l&apos;image « %2 » ni les autres fichiers.</source>
+        <translation>%1: nothing was written, neither the picture &quot;%2&quot; nor the other files.</translation>
+    </message>
+    <message>
+        <source>
+Image %1 générée.</source>
+        <translation>
+Picture %1 generated.</translation>
+    </message>
+    <message>
+        <source>update demande au moins --ground, --buildings, --texture, ou --min avec --max</source>
+        <translation>update needs at least --ground, --buildings, --texture, or --min with --max</translation>
+    </message>
+    <message>
+        <source>entrée standard</source>
+        <translation>standard input</translation>
+    </message>
+    <message>
+        <source>fromjson écrit un fichier PSDL : --output - n&apos;est pas possible</source>
+        <translation>fromjson writes a PSDL file: --output - is not possible</translation>
+    </message>
+    <message>
+        <source>fromjson - (entrée standard) attend --output FICHIER</source>
+        <translation>fromjson - (standard input) expects --output FILE</translation>
+    </message>
+    <message>
+        <source>« &amp;Dessiner » : rapport NOM$.txt (gardé avec --keep-report), contours NOM_.txt, NOM2.wrl avec --vrml</source>
+        <translation>&quot;&amp;Draw&quot;: report NAME$.txt (kept with --keep-report), outlines NAME_.txt, NAME2.wrl with --vrml</translation>
+    </message>
+    <message>
+        <source>lire la forme Midnight</source>
+        <translation>read the Midnight form</translation>
+    </message>
+    <message>
+        <source>écrire aussi NOM2.wrl (« Sortie 2.VRML »)</source>
+        <translation>also write NAME2.wrl (&quot;2.VRML output&quot;)</translation>
+    </message>
+    <message>
+        <source>garder NOM$.txt et NOM_.txt (comme « $ » dans « * du sol »)</source>
+        <translation>keep NAME$.txt and NAME_.txt (as &quot;$&quot; in &quot;* Ground&quot;)</translation>
+    </message>
+    <message>
+        <source>IMAGE</source>
+        <translation>IMAGE</translation>
+    </message>
+    <message>
+        <source>écrire le dessin de la carte dans IMAGE (PNG)</source>
+        <translation>write the map&apos;s drawing to IMAGE (PNG)</translation>
+    </message>
+    <message>
+        <source>LxH</source>
+        <translation>WxH</translation>
+    </message>
+    <message>
+        <source>taille de l&apos;image en pixels (449x417 par défaut)</source>
+        <translation>size of the picture in pixels (449x417 by default)</translation>
+    </message>
+    <message>
+        <source>vue 3D (« 3D Display »)</source>
+        <translation>3D view (&quot;3D Display&quot;)</translation>
+    </message>
+    <message>
+        <source>lignes d&apos;origine (« Départ (0,0) »)</source>
+        <translation>origin lines (&quot;Origin (0,0)&quot;)</translation>
+    </message>
+    <message>
+        <source>TEXTE</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>l&apos;image montre ces polygones (comme « Voir Polygone(s) »)</source>
+        <translation>the picture shows these polygons (as &quot;Show Polygon(s)&quot;)</translation>
+    </message>
+    <message>
+        <source>« Vé&amp;rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur la sortie standard (sortie 1 s&apos;il y a plus que des avertissements, 3 si elle n&apos;a pas pu aller à son terme)</source>
+        <translation>&quot;&amp;Check&quot;: what will break in the game, in NAME-verif.txt and on the standard output (exit 1 if there is more than warnings, 3 if it could not run to its end)</translation>
+    </message>
+    <message>
+        <source>la forme Midnight attendue (le fichier est lu dans celle de sa signature)</source>
+        <translation>the Midnight form expected (the file is read in the form of its signature)</translation>
+    </message>
+    <message>
+        <source>les constats en JSON</source>
+        <translation>the findings as JSON</translation>
+    </message>
+    <message>
+        <source>« Sortie en &amp;VRML » : NOM.wrl</source>
+        <translation>&quot;Export &amp;VRML&quot;: NAME.wrl</translation>
+    </message>
+    <message>
+        <source>« &amp;Exécuter » : NOM2.psdl</source>
+        <translation>&quot;&amp;Update&quot;: NAME2.psdl</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>hauteur du sol (« * du sol »)</source>
+        <translation>ground height (&quot;* Ground&quot;)</translation>
+    </message>
+    <message>
+        <source>hauteur des immeubles (« * des Immeubles »)</source>
+        <translation>building height (&quot;* Buildings&quot;)</translation>
+    </message>
+    <message>
+        <source>minimum du générateur de terrain</source>
+        <translation>minimum of the terrain generator</translation>
+    </message>
+    <message>
+        <source>largeur du générateur de terrain (« * Maximum »)</source>
+        <translation>width of the terrain generator (&quot;* Maximum&quot;)</translation>
+    </message>
+    <message>
+        <source>numéro de texture (« Mettre la Texture n° »)</source>
+        <translation>texture number (&quot;Set Texture No.&quot;)</translation>
+    </message>
+    <message>
+        <source>sur le polygone n°</source>
+        <translation>on polygon number</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>graine fixe du générateur, pour refaire un tirage</source>
+        <translation>fixed seed of the generator, to draw the same terrain again</translation>
+    </message>
+    <message>
+        <source>« &amp;Vers Midtown » : NOM2.bin</source>
+        <translation>&quot;&amp;To Midtown&quot;: NAME2.bin</translation>
+    </message>
+    <message>
+        <source>« Vers &amp;JSON » : NOM.json, la forme JSON sans perte de tout fichier</source>
+        <translation>&quot;To &amp;JSON&quot;: NAME.json, the lossless JSON form of any file</translation>
+    </message>
+    <message>
+        <source>FICHIER</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>écrire dans FICHIER, ou sur la sortie standard avec -</source>
+        <translation>write to FILE, or to the standard output with -</translation>
+    </message>
+    <message>
+        <source>« &amp;Depuis JSON » : NOM.psdl, le fichier que décrit le JSON (FICHIER - : l&apos;entrée standard), puis le résumé de sa vérification</source>
+        <translation>&quot;&amp;From JSON&quot;: NAME.psdl, the file the JSON describes (FILE -: the standard input), then the summary of its check</translation>
+    </message>
+    <message>
+        <source>écrire dans FICHIER (obligatoire avec l&apos;entrée standard)</source>
+        <translation>write to FILE (required with the standard input)</translation>
+    </message>
+    <message>
+        <source>remplacer un FICHIER qui existe déjà</source>
+        <translation>replace a FILE that already exists</translation>
+    </message>
+    <message>
+        <source>« E&amp;xe --&gt; Hexa-Ascii » : NOM.asc</source>
+        <translation>&quot;He&amp;x dump&quot;: NAME.asc</translation>
+    </message>
+    <message>
+        <source>octets d&apos;en-tête à passer (0 par défaut)</source>
+        <translation>header bytes to skip (0 by default)</translation>
+    </message>
+    <message>
+        <source>octets par ligne (32 par défaut)</source>
+        <translation>bytes per line (32 by default)</translation>
+    </message>
+    <message>
+        <source>octets par groupe (0 : pas de groupes)</source>
+        <translation>bytes per group (0: no groups)</translation>
+    </message>
+    <message>
+        <source>colonne ASCII</source>
+        <translation>ASCII column</translation>
+    </message>
+    <message>
+        <source>colonne ASCII au-dessus des chiffres</source>
+        <translation>ASCII column above the digits</translation>
+    </message>
+    <message>
+        <source>adresses en début de ligne</source>
+        <translation>addresses at the start of each line</translation>
+    </message>
+    <message>
+        <source>« &amp;Hexa-Ascii --&gt; Exe » : NOM.bin</source>
+        <translation>&quot;Hex dump to &amp;binary&quot;: NAME.bin</translation>
+    </message>
+    <message>
+        <source>pas de ligne de progression sur la sortie d&apos;erreur</source>
+        <translation>no progress line on the standard error</translation>
+    </message>
+    <message>
+        <source>les options de la commande</source>
+        <translation>the command&apos;s options</translation>
+    </message>
+    <message>
+        <source>Quarlex %1 - fichiers PSDL de Midtown Madness 2 et Midnight
+
+Usage : quarlex-cli COMMANDE [OPTIONS] FICHIER
+Les fichiers produits sont écrits à côté de FICHIER (NOM : son nom avant le premier point).
+
+Commandes :
+</source>
+        <translation>Quarlex %1 - PSDL files of Midtown Madness 2 and Midnight
+
+Usage: quarlex-cli COMMAND [OPTIONS] FILE
+The files made are written beside FILE (NAME: its name before the first dot).
+
+Commands:
+</translation>
+    </message>
+    <message>
+        <source>
+  Toute commande accepte aussi :
+</source>
+        <translation>
+  Every command also takes:
+</translation>
+    </message>
+    <message>
+        <source>
+  --help       cette aide
+  --version    la version
+  --lang L     la langue des textes : fr ou en (sinon celle du système)
+
+Codes de sortie : 0 réussite ; 1 erreur (aucun fichier n&apos;est laissé à moitié écrit : une sortie
+que la commande n&apos;a pas menée à bien reste telle qu&apos;elle était) ; 2 mauvais usage.
+check : 0 rien de plus grave qu&apos;un avertissement ; 1 un constat plus grave ; 2 mauvais usage ;
+3 la vérification n&apos;a pas pu aller à son terme (fichier absent, illisible ou pas un fichier PSDL,
+sortie impossible à écrire).
+
+Constats de check (code, niveau, ce qu&apos;il signale) :
+</source>
+        <translation>
+  --help       this help
+  --version    the version
+  --lang L     the language of the texts: fr or en (else the system&apos;s)
+
+Exit codes: 0 success; 1 error (no file is left half-written: an output the command
+did not complete stays as it was); 2 wrong usage.
+check: 0 nothing worse than a warning; 1 a worse finding; 2 wrong usage;
+3 the check could not run to its end (file missing, unreadable or not a PSDL file,
+output that cannot be written).
+
+Findings of check (code, level, what it reports):
+</translation>
+    </message>
+    <message>
+        <source>Usage : quarlex-cli %1 [OPTIONS] FICHIER
+</source>
+        <translation>Usage: quarlex-cli %1 [OPTIONS] FILE
+</translation>
+    </message>
+    <message>
+        <source>
+Options :
+</source>
+        <translation>
+Options:
+</translation>
+    </message>
+    <message>
+        <source>option inconnue pour %1 : --%2</source>
+        <translation>unknown option for %1: --%2</translation>
+    </message>
+    <message>
+        <source>--%1 ne prend pas de valeur</source>
+        <translation>--%1 takes no value</translation>
+    </message>
+    <message>
+        <source>--%1 attend une valeur %2</source>
+        <translation>--%1 expects a value %2</translation>
+    </message>
+    <message>
+        <source>%1 attend un seul FICHIER</source>
+        <translation>%1 expects a single FILE</translation>
+    </message>
+    <message>
+        <source>La commande a abouti et les fichiers sont écrits, mais le texte de sortie n&apos;a pas pu être écrit en entier sur la sortie standard.
+</source>
+        <translation>The command succeeded and the files are written, but its output text could not be written whole to the standard output.
+</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;écrire le texte d&apos;état sur la sortie standard.
+</source>
+        <translation>Cannot write the status text to the standard output.
+</translation>
+    </message>
+    <message>
+        <source>commande inconnue : %1 (voir quarlex-cli --help)</source>
+        <translation>unknown command: %1 (see quarlex-cli --help)</translation>
+    </message>
+    <message>
+        <source>Mémoire insuffisante : la commande a été abandonnée, aucun fichier n&apos;a été modifié.
+</source>
+        <translation>Out of memory: the command was given up, no file was changed.
+</translation>
+    </message>
+    <message>
+        <source>Erreur inattendue : %1
+</source>
+        <translation>Unexpected error: %1
+</translation>
+    </message>
+    <message>
+        <source>%1 : en cours</source>
+        <translation>%1: working</translation>
+    </message>
+    <message>
+        <source>%1 : %2 %</source>
+        <translation>%1: %2%</translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>« %1 » existe déjà : il n&apos;est remplacé qu&apos;à la demande (--force), rien n&apos;a été écrit.</source>
+        <translation>&quot;%1&quot; already exists: it is replaced only when asked (--force), nothing was written.</translation>
+    </message>
+    <message>
+        <source>Fichier %1 généré. %2</source>
+        <translation>File %1 generated. %2</translation>
+    </message>
+    <message>
+        <source>Dessin généré.</source>
+        <translation>Drawing generated.</translation>
+    </message>
+    <message>
+        <source>Fichier %1 généré.</source>
+        <translation>File %1 generated.</translation>
+    </message>
+    <message>
+        <source>VRML généré.</source>
+        <translation>VRML generated.</translation>
+    </message>
+    <message>
+        <source>PSDL Midtown Madness 2 modifié.</source>
+        <translation>Midtown Madness 2 PSDL updated.</translation>
+    </message>
+    <message>
+        <source>Deux sorties de la commande sont le même fichier (« %1 » et « %2 ») : commande refusée, rien n&apos;a été écrit.</source>
+        <translation>Two outputs of the command are the same file (&quot;%1&quot; and &quot;%2&quot;): command refused, nothing was written.</translation>
+    </message>
+    <message>
+        <source>PSDL Midtown Madness 2 Converti.</source>
+        <translation>Midtown Madness 2 PSDL converted.</translation>
+    </message>
+    <message>
+        <source>sur %1</source>
+        <translation>of %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileError</name>
+    <message>
+        <source>fichier ou dossier introuvable</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>accès refusé</source>
+        <translation>access denied</translation>
+    </message>
+    <message>
+        <source>c&apos;est un dossier</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>un élément du chemin n&apos;est pas un dossier</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>disque plein</source>
+        <translation>disk full</translation>
+    </message>
+    <message>
+        <source>fichier trop grand</source>
+        <translation>file too large</translation>
+    </message>
+    <message>
+        <source>quota disque dépassé</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>support en lecture seule</source>
+        <translation>read-only medium</translation>
+    </message>
+    <message>
+        <source>nom trop long</source>
+        <translation>name too long</translation>
+    </message>
+    <message>
+        <source>le fichier existe déjà</source>
+        <translation>the file already exists</translation>
+    </message>
+    <message>
+        <source>erreur d&apos;entrée-sortie</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>trop de fichiers ouverts</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>dossiers sur des supports différents</source>
+        <translation>folders on different media</translation>
+    </message>
+    <message>
+        <source>dossier non vide</source>
+        <translation>folder not empty</translation>
+    </message>
+    <message>
+        <source>ressource occupée</source>
+        <translation>resource busy</translation>
+    </message>
+    <message>
+        <source>un tube ou un flux ne se relit pas</source>
+        <translation>a pipe or a stream cannot be read again</translation>
+    </message>
+    <message>
+        <source>Impossible de créer « %1 » : %2</source>
+        <translation>Cannot create &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Impossible de lire « %1 » : %2</source>
+        <translation>Cannot read &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;ouvrir « %1 » : %2</source>
+        <translation>Cannot open &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Impossible de relire « %1 » : %2</source>
+        <translation>Cannot read &quot;%1&quot; again: %2</translation>
+    </message>
+    <message>
+        <source>Impossible de remplacer « %1 » : %2</source>
+        <translation>Cannot replace &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Impossible de supprimer « %1 » : %2</source>
+        <translation>Cannot delete &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;écrire « %1 » : %2</source>
+        <translation>Cannot write &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>quarlex::Form1</name>
+    <message>
+        <source>Dessiner</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Départ (0,0)</source>
+        <translation>Origin (0,0)</translation>
+    </message>
+    <message>
+        <source>3D Display</source>
+        <translation>3D Display</translation>
+    </message>
+    <message>
+        <source>Midnight PSDL</source>
+        <translation>Midnight PSDL</translation>
+    </message>
+    <message>
+        <source>Sortie 2.VRML</source>
+        <translation>2.VRML output</translation>
+    </message>
+    <message>
+        <source>Hexa</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>à Passer :</source>
+        <translation>To skip:</translation>
+    </message>
+    <message>
+        <source>Ascii</source>
+        <translation>Ascii</translation>
+    </message>
+    <message>
+        <source>Affichage</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Au dessus</source>
+        <translation>Above</translation>
+    </message>
+    <message>
+        <source>Adresses</source>
+        <translation>Addresses</translation>
+    </message>
+    <message>
+        <source>Découpage</source>
+        <translation>Line length</translation>
+    </message>
+    <message>
+        <source>Valeur par ligne :</source>
+        <translation>Bytes per line:</translation>
+    </message>
+    <message>
+        <source>Sous découpage</source>
+        <translation>Grouping</translation>
+    </message>
+    <message>
+        <source>Valeur :</source>
+        <translation>Bytes per group:</translation>
+    </message>
+    <message>
+        <source>Update PSDL</source>
+        <translation>Update PSDL</translation>
+    </message>
+    <message>
+        <source>Zones vides : Pas d&apos;effet</source>
+        <translation>Empty boxes: no effect</translation>
+    </message>
+    <message>
+        <source>Hauteur Constante</source>
+        <translation>Constant Height</translation>
+    </message>
+    <message>
+        <source>* du sol</source>
+        <translation>* Ground</translation>
+    </message>
+    <message>
+        <source>* des Immeubles</source>
+        <translation>* Buildings</translation>
+    </message>
+    <message>
+        <source>Générateur de Terrain</source>
+        <translation>Terrain Generator</translation>
+    </message>
+    <message>
+        <source>* Minimum</source>
+        <translation>* Minimum</translation>
+    </message>
+    <message>
+        <source>* Maximum</source>
+        <translation>* Maximum</translation>
+    </message>
+    <message>
+        <source>Affectations</source>
+        <translation>Assignments</translation>
+    </message>
+    <message>
+        <source>Mettre la Texture n°</source>
+        <translation>Set Texture No.</translation>
+    </message>
+    <message>
+        <source>Sur le polygone n°</source>
+        <translation>On Polygon No.</translation>
+    </message>
+    <message>
+        <source>Polygone</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>Voir Polygone(s)</source>
+        <translation>Show Polygon(s)</translation>
+    </message>
+    <message>
+        <source>Aucun polygone sous le curseur.</source>
+        <translation>No polygon under the cursor.</translation>
+    </message>
+    <message>
+        <source>&amp;Fichier</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Quitter</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;HexDec</source>
+        <translation>&amp;Hex</translation>
+    </message>
+    <message>
+        <source>E&amp;xe --&gt; Hexa-Ascii</source>
+        <translation>&amp;Hex dump</translation>
+    </message>
+    <message>
+        <source>&amp;Hexa-Ascii --&gt; Exe</source>
+        <translation>Hex dump to &amp;binary</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Update</translation>
+    </message>
+    <message>
+        <source>&amp;Exécuter</source>
+        <translation>&amp;Update</translation>
+    </message>
+    <message>
+        <source>&amp;Trace</source>
+        <translation>&amp;Trace</translation>
+    </message>
+    <message>
+        <source>&amp;Dessiner</source>
+        <translation>&amp;Draw</translation>
+    </message>
+    <message>
+        <source>Sortie en &amp;VRML</source>
+        <translation>Export &amp;VRML</translation>
+    </message>
+    <message>
+        <source>Vé&amp;rifier</source>
+        <translation>&amp;Check</translation>
+    </message>
+    <message>
+        <source>&amp;Midnight</source>
+        <translation>&amp;Midnight</translation>
+    </message>
+    <message>
+        <source>&amp;Vers Midtown</source>
+        <translation>&amp;To Midtown</translation>
+    </message>
+    <message>
+        <source>&amp;JSON</source>
+        <translation>&amp;JSON</translation>
+    </message>
+    <message>
+        <source>Vers &amp;JSON</source>
+        <translation>&amp;To JSON</translation>
+    </message>
+    <message>
+        <source>&amp;Depuis JSON</source>
+        <translation>&amp;From JSON</translation>
+    </message>
+    <message>
+        <source>Quarlex v%1 — les villes PSDL de Midtown Madness 2 et de Midnight</source>
+        <translation>Quarlex v%1 — the PSDL cities of Midtown Madness 2 and Midnight</translation>
+    </message>
+    <message>
+        <source>Polygone %1</source>
+        <translation>Polygon %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Polygone %1 : %n points</source>
+        <translation>
+            <numerusform>Polygon %1: %n point</numerusform>
+            <numerusform>Polygon %1: %n points</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Polygone %1 : %n point</source>
+        <translation>
+            <numerusform>Polygon %1: %n point</numerusform>
+            <numerusform>Polygon %1: %n points</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Impossible de choisir « %1 » : ce n&apos;est pas un fichier lisible.</source>
+        <translation>Cannot choose &quot;%1&quot;: it is not a readable file.</translation>
+    </message>
+    <message>
+        <source>Vous devez choisir un fichier de départ.</source>
+        <translation>You must choose a file to start from.</translation>
+    </message>
+    <message>
+        <source>Mémoire insuffisante : la commande a été abandonnée, aucun fichier n&apos;a été modifié.</source>
+        <translation>Out of memory: the command was given up, no file was changed.</translation>
+    </message>
+    <message>
+        <source>Erreur inattendue : %1</source>
+        <translation>Unexpected error: %1</translation>
+    </message>
+    <message>
+        <source>« %1 » existe déjà. Le remplacer ?</source>
+        <translation>&quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>« %1 » n&apos;a pas été remplacé.</source>
+        <translation>&quot;%1&quot; was not replaced.</translation>
+    </message>
 </context>
 <context>
     <name>quarlex::LanguageMenu</name>
     <message>
         <source>&amp;Langue</source>
         <translation>&amp;Language</translation>
+    </message>
+</context>
+<context>
+    <name>quarlex::WindowProgress</name>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -48,6 +48,17 @@ namespace {
 
 constexpr int px(int twips) { return twips / kTwipsPerPixel; }
 
+// Each caption's French source is kept on its control, with the place it was fitted to, so that
+// the captions can be shown again in another language (retranslate).
+const char* const kSourceText = "quarlexSourceText";
+const char* const kFitPlace = "quarlexFitPlace";
+
+template <typename W>
+W* withSource(W* w, const char* source) {
+    w->setProperty(kSourceText, QByteArray(source));
+    return w;
+}
+
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string local(const QString& s) { return QFile::encodeName(s).toStdString(); }
 std::string text(const QLineEdit* box) { return box->text().toStdString(); }
@@ -65,6 +76,7 @@ W* place(W* w, int left, int top, int width = 0, int height = 0) {
 // Where even the parent's room is too small, the caption's font is made a little smaller instead.
 template <typename W>
 W* placeFitting(W* w, int left, int top, int width, int height) {
+    w->setProperty(kFitPlace, QRect(left, top, width, height));
     const QWidget* parent = w->parentWidget();
     const int room = parent ? parent->width() - px(left) - 2 : w->sizeHint().width();
     for (QFont f = w->font(); w->sizeHint().width() > room && f.pointSizeF() > 6.5;) {
@@ -77,14 +89,14 @@ W* placeFitting(W* w, int left, int top, int width, int height) {
 
 QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
                  int h) {
-    auto* g = new QGroupBox(u(caption), parent);
+    auto* g = withSource(new QGroupBox(Form1::tr(caption), parent), caption);
     g->setObjectName(u(name));
     place(g, l, t, w, h);
     return g;
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, int l, int t, int w = 1215) {
-    auto* lab = new QLabel(u(caption), parent);
+    auto* lab = withSource(new QLabel(Form1::tr(caption), parent), caption);
     lab->setObjectName(u(name));
     placeFitting(lab, l, t, w, 255);
     return lab;
@@ -98,7 +110,7 @@ QLineEdit* box(QWidget* parent, const char* name, const char* initial, int l, in
 }
 
 QCheckBox* check(QWidget* parent, const char* name, const char* caption, int l, int t, int w) {
-    auto* c = new QCheckBox(u(caption), parent);
+    auto* c = withSource(new QCheckBox(Form1::tr(caption), parent), caption);
     c->setObjectName(u(name));
     placeFitting(c, l, t, w, 255);
     return c;
@@ -185,43 +197,43 @@ void Form1::buildControls() {
     file1_ = place(new FileList(c), 120, 2280, 1815, 1065);
     file1_->setObjectName(u("File1"));
 
-    QGroupBox* f9 = frame(c, "frame9", "Dessiner", 120, 3360, 1815, 2055);
-    tstart_ = check(f9, "tstart", "Départ (0,0)", 120, 240, 1575);
-    t3d_ = check(f9, "t3d", "3D Display", 120, 480, 1575);
-    midnight_ = check(f9, "midnight", "Midnight PSDL", 120, 720, 1575);
-    setvrml_ = check(f9, "setvrml", "Sortie 2.VRML", 120, 960, 1575);
+    QGroupBox* f9 = frame(c, "frame9", QT_TR_NOOP("Dessiner"), 120, 3360, 1815, 2055);
+    tstart_ = check(f9, "tstart", QT_TR_NOOP("Départ (0,0)"), 120, 240, 1575);
+    t3d_ = check(f9, "t3d", QT_TR_NOOP("3D Display"), 120, 480, 1575);
+    midnight_ = check(f9, "midnight", QT_TR_NOOP("Midnight PSDL"), 120, 720, 1575);
+    setvrml_ = check(f9, "setvrml", QT_TR_NOOP("Sortie 2.VRML"), 120, 960, 1575);
 
-    frame(c, "Frame10", "Hexa", 2040, 120, 1695, 5295)->lower();
-    QGroupBox* f1 = frame(c, "Frame1", "Header", 2160, 360, 1455, 975);
-    label(f1, "Label1", "à Passer :", 120, 240);
+    frame(c, "Frame10", QT_TR_NOOP("Hexa"), 2040, 120, 1695, 5295)->lower();
+    QGroupBox* f1 = frame(c, "Frame1", QT_TR_NOOP("Header"), 2160, 360, 1455, 975);
+    label(f1, "Label1", QT_TR_NOOP("à Passer :"), 120, 240);
     tbheader_ = box(f1, "tbheader", "0", 120, 480);
-    QGroupBox* f4 = frame(c, "Frame4", "Ascii", 2160, 1440, 1455, 1335);
-    affasc_ = check(f4, "affasc", "Affichage", 120, 240, 1215);
-    affup_ = check(f4, "affup", "Au dessus", 120, 600, 1215);
-    adresse_ = check(f4, "adresse", "Adresses", 120, 840, 1215);
-    QGroupBox* f3 = frame(c, "Frame3", "Découpage", 2160, 2880, 1455, 1095);
-    label(f3, "Label3", "Valeur par ligne :", 120, 360);
+    QGroupBox* f4 = frame(c, "Frame4", QT_TR_NOOP("Ascii"), 2160, 1440, 1455, 1335);
+    affasc_ = check(f4, "affasc", QT_TR_NOOP("Affichage"), 120, 240, 1215);
+    affup_ = check(f4, "affup", QT_TR_NOOP("Au dessus"), 120, 600, 1215);
+    adresse_ = check(f4, "adresse", QT_TR_NOOP("Adresses"), 120, 840, 1215);
+    QGroupBox* f3 = frame(c, "Frame3", QT_TR_NOOP("Découpage"), 2160, 2880, 1455, 1095);
+    label(f3, "Label3", QT_TR_NOOP("Valeur par ligne :"), 120, 360);
     htrunc_ = box(f3, "htrunc", "32", 120, 600);
-    QGroupBox* f2 = frame(c, "Frame2", "Sous découpage", 2160, 4080, 1455, 1095);
-    label(f2, "Label2", "Valeur :", 120, 360);
+    QGroupBox* f2 = frame(c, "Frame2", QT_TR_NOOP("Sous découpage"), 2160, 4080, 1455, 1095);
+    label(f2, "Label2", QT_TR_NOOP("Valeur :"), 120, 360);
     soudec_ = box(f2, "soudec", "0", 120, 600);
 
-    QGroupBox* f5 = frame(c, "Frame5", "Update PSDL", 3840, 120, 2175, 5295);
-    label(f5, "Label4", "Zones vides : Pas d'effet", 120, 240, 1935);
-    QGroupBox* f7 = frame(f5, "Frame7", "Hauteur Constante", 120, 480, 1935, 1455);
-    label(f7, "Label7", "* du sol", 120, 240, 1695);
+    QGroupBox* f5 = frame(c, "Frame5", QT_TR_NOOP("Update PSDL"), 3840, 120, 2175, 5295);
+    label(f5, "Label4", QT_TR_NOOP("Zones vides : Pas d'effet"), 120, 240, 1935);
+    QGroupBox* f7 = frame(f5, "Frame7", QT_TR_NOOP("Hauteur Constante"), 120, 480, 1935, 1455);
+    label(f7, "Label7", QT_TR_NOOP("* du sol"), 120, 240, 1695);
     sethauteur_ = box(f7, "sethauteur", "", 120, 480, 1695);
-    label(f7, "Label10", "* des Immeubles", 120, 840, 1695);
+    label(f7, "Label10", QT_TR_NOOP("* des Immeubles"), 120, 840, 1695);
     setimm_ = box(f7, "setimm", "", 120, 1080, 1695);
-    QGroupBox* f8 = frame(f5, "Frame8", "Générateur de Terrain", 120, 2040, 1935, 1455);
-    label(f8, "Label5", "* Minimum", 120, 240, 1695);
+    QGroupBox* f8 = frame(f5, "Frame8", QT_TR_NOOP("Générateur de Terrain"), 120, 2040, 1935, 1455);
+    label(f8, "Label5", QT_TR_NOOP("* Minimum"), 120, 240, 1695);
     minalea_ = box(f8, "minalea", "", 120, 480, 1695);
-    label(f8, "Label11", "* Maximum", 120, 840, 1695);
+    label(f8, "Label11", QT_TR_NOOP("* Maximum"), 120, 840, 1695);
     maxalea_ = box(f8, "maxalea", "", 120, 1080, 1695);
-    QGroupBox* f6 = frame(f5, "Frame6", "Affectations", 120, 3600, 1935, 1575);
-    label(f6, "Label8", "Mettre la Texture n°", 120, 240, 1695);
+    QGroupBox* f6 = frame(f5, "Frame6", QT_TR_NOOP("Affectations"), 120, 3600, 1935, 1575);
+    label(f6, "Label8", QT_TR_NOOP("Mettre la Texture n°"), 120, 240, 1695);
     settexture_ = box(f6, "settexture", "", 120, 480, 1695);
-    label(f6, "Label9", "Sur le polygone n°", 120, 840, 1695);
+    label(f6, "Label9", QT_TR_NOOP("Sur le polygone n°"), 120, 840, 1695);
     surpolygone_ = box(f6, "surpolygone", "", 120, 1080, 1695);
 
     sortt_ = new DrawingArea(QSize(px(6735), px(6255)), c);
@@ -242,14 +254,14 @@ void Form1::buildControls() {
     xmouse_ = box(c, "xmouse", "", 6480, 6600, 7440 - 6480);
     QLabel* yLabel = whiteLabel("Label12", "Y", 7440, 6600, 225);
     ymouse_ = box(c, "ymouse", "", 7680, 6600, 8520 - 7680);
-    QLabel* polygonLabel = label(c, "Label14", "Polygone", 8520, 6600, 705);
+    QLabel* polygonLabel = label(c, "Label14", QT_TR_NOOP("Polygone"), 8520, 6600, 705);
     getpoly_ = box(c, "getpoly", "", 9240, 6600, 1035);
     nbpoly_ = label(c, "nbpoly", "", 10320, 6600, 1035);
-    voirpol_ = place(new QPushButton(u("Voir Polygone(s)"), c), 11400, 6600, 1455, 255);
+    const char* const showPolygons = QT_TR_NOOP("Voir Polygone(s)");
+    voirpol_ = place(withSource(new QPushButton(tr(showPolygons), c), showPolygons), 11400, 6600,
+                     1455, 255);
     voirpol_->setObjectName(u("voirpol"));
-    voirpol_->setGeometry(voirpol_->x(), voirpol_->y(),
-                          std::max(voirpol_->width(), voirpol_->sizeHint().width()),
-                          std::max(voirpol_->height(), 20));
+    fitShowPolygons();
     areaRow_ = {xLabel, xmouse_, yLabel, ymouse_, polygonLabel, getpoly_, nbpoly_, voirpol_};
     areaRowGap_ = xmouse_->y() - (sortt_->y() + sortt_->height());
     fitReadoutFont(xmouse_, ymouse_);
@@ -259,9 +271,8 @@ void Form1::buildControls() {
     msg_->setWordWrap(true);
     msg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     msg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QLabel* credit = label(c, "Label6", "", 120, 6600, 5775);
-    credit->setText(u("Quarlex v" QUARLEX_VERSION_TEXT
-                      " — les villes PSDL de Midtown Madness 2 et de Midnight"));
+    credit_ = label(c, "Label6", "", 120, 6600, 5775);
+    showCredit();
     // The progress of a long command, along the bottom of the status label while it runs.
     progress_ = new QProgressBar(c);
     progress_->setObjectName(u("progression"));
@@ -283,7 +294,7 @@ void Form1::buildControls() {
     connect(file1_, &FileList::fileChosen, this, &Form1::fileChosen);
     connect(sortt_, &DrawingArea::polygonPicked, this, &Form1::showPicked);
     connect(sortt_, &DrawingArea::nothingPicked, this,
-            [this] { setMsg("Aucun polygone sous le curseur."); });
+            [this] { say([] { return tr("Aucun polygone sous le curseur.").toStdString(); }); });
     connect(voirpol_, &QPushButton::clicked, this, &Form1::showPolygons);
     connect(sortt_, &DrawingArea::cursorMoved, this, [this](QPointF p) {
         const char sep = QLocale::system().decimalPoint().at(0).toLatin1();
@@ -300,41 +311,100 @@ void Form1::buildControls() {
 void Form1::buildMenus() {
     QMenuBar* bar = menuBar();
     auto menu = [&](const char* name, const char* caption) {
-        QMenu* m = bar->addMenu(u(caption));
+        QMenu* m = withSource(bar->addMenu(tr(caption)), caption);
         m->setObjectName(u(name));
         m->menuAction()->setObjectName(u(name));
         return m;
     };
     auto item = [&](QMenu* m, const char* name, const char* caption, std::function<void()> slot) {
-        QAction* a = m->addAction(u(caption));
+        QAction* a = withSource(m->addAction(tr(caption)), caption);
         a->setObjectName(u(name));
         connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
         return a;
     };
     auto run = [this](void (Form1::*command)()) { return [this, command] { (this->*command)(); }; };
-    item(menu("m1fichier", "&Fichier"), "m2quitter", "&Quitter", [] { QApplication::quit(); });
-    QMenu* hexdec = menu("m1hexdec", "&HexDec");
-    item(hexdec, "m2exe", "E&xe --> Hexa-Ascii", run(&Form1::runDump));
-    item(hexdec, "m2ascii", "&Hexa-Ascii --> Exe", run(&Form1::runUnhex));
-    item(menu("m1update", "&Update"), "m2executer", "&Exécuter", run(&Form1::runUpdate));
-    QMenu* trace = menu("m1trace", "&Trace");
-    item(trace, "m2dessiner", "&Dessiner", run(&Form1::runDraw));
-    item(trace, "m2vrml", "Sortie en &VRML", run(&Form1::runVrml));
-    item(trace, "m2verifier", "Vé&rifier", run(&Form1::runCheck));
-    item(menu("m1midnight", "&Midnight"), "m2versmidtown", "&Vers Midtown",
+    item(menu("m1fichier", QT_TR_NOOP("&Fichier")), "m2quitter", QT_TR_NOOP("&Quitter"),
+         [] { QApplication::quit(); });
+    QMenu* hexdec = menu("m1hexdec", QT_TR_NOOP("&HexDec"));
+    item(hexdec, "m2exe", QT_TR_NOOP("E&xe --> Hexa-Ascii"), run(&Form1::runDump));
+    item(hexdec, "m2ascii", QT_TR_NOOP("&Hexa-Ascii --> Exe"), run(&Form1::runUnhex));
+    item(menu("m1update", QT_TR_NOOP("&Update")), "m2executer", QT_TR_NOOP("&Exécuter"),
+         run(&Form1::runUpdate));
+    QMenu* trace = menu("m1trace", QT_TR_NOOP("&Trace"));
+    item(trace, "m2dessiner", QT_TR_NOOP("&Dessiner"), run(&Form1::runDraw));
+    item(trace, "m2vrml", QT_TR_NOOP("Sortie en &VRML"), run(&Form1::runVrml));
+    item(trace, "m2verifier", QT_TR_NOOP("Vé&rifier"), run(&Form1::runCheck));
+    item(menu("m1midnight", QT_TR_NOOP("&Midnight")), "m2versmidtown", QT_TR_NOOP("&Vers Midtown"),
          run(&Form1::runToMidtown));
-    QMenu* json = menu("m1json", "&JSON");
-    item(json, "m2versjson", "Vers &JSON", run(&Form1::runToJson));
-    item(json, "m2depuisjson", "&Depuis JSON", run(&Form1::runFromJson));
+    QMenu* json = menu("m1json", QT_TR_NOOP("&JSON"));
+    item(json, "m2versjson", QT_TR_NOOP("Vers &JSON"), run(&Form1::runToJson));
+    item(json, "m2depuisjson", QT_TR_NOOP("&Depuis JSON"), run(&Form1::runFromJson));
     bar->addMenu(new LanguageMenu(this));
 }
 
-void Form1::setMsg(const std::string& utf8) { msg_->setText(QString::fromUtf8(utf8)); }
+void Form1::setMsg(const std::string& utf8) {
+    msgMaker_ = nullptr;
+    msg_->setText(QString::fromUtf8(utf8));
+}
+
+void Form1::say(std::function<std::string()> made) {
+    msg_->setText(QString::fromUtf8(made()));
+    msgMaker_ = std::move(made);
+}
+
+void Form1::showCredit() {
+    credit_->setText(tr("Quarlex v%1 — les villes PSDL de Midtown Madness 2 et de Midnight")
+                         .arg(u(QUARLEX_VERSION_TEXT)));
+}
+
+void Form1::fitShowPolygons() {
+    voirpol_->setGeometry(voirpol_->x(), voirpol_->y(),
+                          std::max(px(1455), voirpol_->sizeHint().width()), std::max(px(255), 20));
+}
+
+void Form1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void Form1::retranslate() {
+    for (QObject* o : findChildren<QObject*>()) {
+        const QByteArray source = o->property(kSourceText).toByteArray();
+        if (source.isEmpty()) continue;
+        const QString shown = tr(source.constData());
+        if (auto* g = qobject_cast<QGroupBox*>(o)) {
+            g->setTitle(shown);
+        } else if (auto* l = qobject_cast<QLabel*>(o)) {
+            l->setText(shown);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+            b->setText(shown);
+        } else if (auto* m = qobject_cast<QMenu*>(o)) {
+            m->setTitle(shown);
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
+            a->setText(shown);
+        }
+        // A caption fitted to its place is fitted again, from its parent's font.
+        const QRect fit = o->property(kFitPlace).toRect();
+        if (auto* w = qobject_cast<QWidget*>(o); w && !fit.isNull()) {
+            w->setFont(QFont());
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                placeFitting(l, fit.left(), fit.top(), fit.width(), fit.height());
+            } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+                placeFitting(c, fit.left(), fit.top(), fit.width(), fit.height());
+            }
+        }
+    }
+    fitShowPolygons();
+    showCredit();
+    nbpoly_->setText(QString::fromStdString(state_.nbpolyText()));
+    if (msgMaker_) msg_->setText(QString::fromUtf8(msgMaker_()));
+}
 
 void Form1::fileChosen(const QString& name) {
     // The folder, the native separator and the name, joined as they are.
     const QString path = QDir::toNativeSeparators(file1_->directory()) + QDir::separator() + name;
     paths_.inputPath = local(path);
+    msgMaker_ = nullptr;
     msg_->setText(path);
     setWindowTitle(u("Quarlex — ") + path);
 }
@@ -353,11 +423,17 @@ void Form1::layOutDrawingArea() {
 
 void Form1::showPicked(qint64 number) {
     getpoly_->setText(QString::number(number));
-    std::string text = "Polygone " + std::to_string(number);
     const std::optional<size_t> index = map_ ? map_->indexOf(number) : std::nullopt;
     const int32_t points = index ? map_->pointCount(*index) : -1;
-    if (points >= 0) text += " : " + std::to_string(points) + (points > 1 ? " points" : " point");
-    setMsg(text);
+    say([number, points] {
+        const QString n = QString::number(number);
+        if (points < 0) return tr("Polygone %1").arg(n).toStdString();
+        // French takes the singular for 0 and 1 points.
+        return (points > 1 ? tr("Polygone %1 : %n points", nullptr, points)
+                           : tr("Polygone %1 : %n point", nullptr, points))
+            .arg(n)
+            .toStdString();
+    });
 }
 
 void Form1::showRoomsWithFindings() {
@@ -381,8 +457,12 @@ void Form1::openFromCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2) return;
     const QString path = arguments.at(1);
     if (!chooseFile(path)) {
-        setMsg("Impossible de choisir « " + shownName(local(path)) +
-               " » : ce n'est pas un fichier lisible.");
+        const std::string name = shownName(local(path));
+        say([name] {
+            return tr("Impossible de choisir « %1 » : ce n'est pas un fichier lisible.")
+                .arg(QString::fromStdString(name))
+                .toStdString();
+        });
     }
 }
 
@@ -400,7 +480,8 @@ void Form1::dropEvent(QDropEvent* event) {
 void Form1::runCommand(Command command,
                        const std::function<CommandResult(ProgressListener&)>& procedure) {
     if (paths_.inputPath.empty()) {
-        if (command == Command::hexDump) setMsg("Vous devez choisir un fichier de départ.");
+        if (command == Command::hexDump)
+            say([] { return tr("Vous devez choisir un fichier de départ.").toStdString(); });
         return;
     }
     const std::string statusPath = assignOutputPaths(paths_, command);
@@ -416,11 +497,13 @@ void Form1::runCommand(Command command,
         } catch (const Error& e) {
             setMsg(e.what());
         } catch (const std::bad_alloc&) {
-            setMsg(
-                "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été "
-                "modifié.");
+            say([] {
+                return tr("Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a "
+                          "été modifié.")
+                    .toStdString();
+            });
         } catch (const std::exception& e) {
-            setMsg(std::string("Erreur inattendue : ") + e.what());
+            setMsg(tr("Erreur inattendue : %1").arg(QString::fromUtf8(e.what())).toStdString());
         }
     }
     file1_->refresh();  // the outputs written beside the chosen file show at once
@@ -517,8 +600,8 @@ void Form1::runFromJson() {
     // The chosen file itself is refused by the command: no question for it.
     if (outputExists(output) && output != paths_.inputPath) {
         const QString name = QFileInfo(QFile::decodeName(output.c_str())).fileName();
-        if (!askYesNo(this, u("« %1 » existe déjà. Le remplacer ?").arg(name))) {
-            setMsg("« " + name.toStdString() + " » n'a pas été remplacé.");
+        if (!askYesNo(this, tr("« %1 » existe déjà. Le remplacer ?").arg(name))) {
+            say([name] { return tr("« %1 » n'a pas été remplacé.").arg(name).toStdString(); });
             return;
         }
         options.replaceExisting = true;

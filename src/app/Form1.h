@@ -44,6 +44,7 @@ class Form1 final : public QMainWindow {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void buildControls();
@@ -56,7 +57,14 @@ class Form1 final : public QMainWindow {
     // error in msg; then the file list shows the new outputs.
     void runCommand(Command command,
                     const std::function<CommandResult(ProgressListener&)>& procedure);
+    // A text made elsewhere (a command's status), shown as it is.
     void setMsg(const std::string& utf8);
+    // A text the window makes: made again when the language changes.
+    void say(std::function<std::string()> made);
+    void showCredit();
+    void fitShowPolygons();
+    // Every caption, menu and text of the window in the interface language.
+    void retranslate();
     void showPicked(qint64 number);
     // The rooms with findings of the check, when it checked the file the map was drawn from.
     void showRoomsWithFindings();
@@ -87,7 +95,8 @@ class Form1 final : public QMainWindow {
     QLineEdit *sethauteur_, *setimm_, *minalea_, *maxalea_, *settexture_, *surpolygone_;
     DrawingArea* sortt_;
     QLineEdit *xmouse_, *ymouse_, *getpoly_;
-    QLabel *nbpoly_, *msg_;
+    QLabel *nbpoly_, *msg_, *credit_;
+    std::function<std::string()> msgMaker_;
     QPushButton* voirpol_;
     QWidget* central_;
     QProgressBar* progress_;

@@ -47,7 +47,8 @@ bool isUserInput(QEvent::Type type) {
 
 WindowProgress::WindowProgress(QProgressBar* bar, qint64 showAfterMs, qint64 repaintEveryMs)
     : bar_(bar),
-      cancel_(new QPushButton(QString::fromUtf8("Annuler"), bar->parentWidget())),
+      cancel_(new QPushButton(QCoreApplication::translate("quarlex::WindowProgress", "Annuler"),
+                              bar->parentWidget())),
       barPlace_(bar->geometry()),
       showAfterMs_(showAfterMs),
       repaintEveryMs_(repaintEveryMs) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <cstdlib>
 
 #include "app/Form1.h"
@@ -12,6 +17,7 @@
 namespace quarlex {
 namespace {
 
+using test::msgText;
 using test::trigger;
 using test::u;
 
@@ -60,6 +66,101 @@ TEST_F(LanguageWindow, TheMenuSwitchesAtOnceAndIsRemembered) {
     EXPECT_EQ(menuTitle(w, "m1langue"), u("&Langue"));
     EXPECT_TRUE(w.findChild<QAction*>(u("m2francais"))->isChecked());
     EXPECT_EQ(rememberedLanguage(), Language::french);
+}
+
+// What the window shows of a control: a menu's title, an action's, a frame's, a label's or a
+// button's text.
+QString shownText(const Form1& w, const char* name) {
+    for (QObject* o : w.findChildren<QObject*>(u(name))) {
+        if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
+        if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+        if (auto* a = qobject_cast<QAction*>(o)) return a->text();
+    }
+    ADD_FAILURE() << "no control " << name;
+    return QString();
+}
+
+struct Caption {
+    const char* name;
+    const char* french;
+    const char* english;
+};
+
+// A few of each kind: menus, their items, frames, check boxes, labels, the button.
+const Caption kCaptions[] = {
+    {"m1fichier", "&Fichier", "&File"},
+    {"m1hexdec", "&HexDec", "&Hex"},
+    {"m2exe", "E&xe --> Hexa-Ascii", "&Hex dump"},
+    {"m2executer", "&Exécuter", "&Update"},
+    {"m2dessiner", "&Dessiner", "&Draw"},
+    {"m2vrml", "Sortie en &VRML", "Export &VRML"},
+    {"m2verifier", "Vé&rifier", "&Check"},
+    {"m2versmidtown", "&Vers Midtown", "&To Midtown"},
+    {"m2depuisjson", "&Depuis JSON", "&From JSON"},
+    {"m1langue", "&Langue", "&Language"},
+    {"frame9", "Dessiner", "Draw"},
+    {"tstart", "Départ (0,0)", "Origin (0,0)"},
+    {"Frame7", "Hauteur Constante", "Constant Height"},
+    {"Label7", "* du sol", "* Ground"},
+    {"Label14", "Polygone", "Polygon"},
+    {"voirpol", "Voir Polygone(s)", "Show Polygon(s)"},
+};
+
+void expectCaptions(const Form1& w, Language language, const char* why) {
+    for (const Caption& c : kCaptions) {
+        EXPECT_EQ(shownText(w, c.name), u(language == Language::english ? c.english : c.french))
+            << c.name << " " << why;
+    }
+}
+
+TEST_F(LanguageWindow, TheLocaleChoosesTheCaptionsMenusAndStatusTexts) {
+    const std::pair<const char*, Language> cases[] = {{"en_US.UTF-8", Language::english},
+                                                      {"fr_FR.UTF-8", Language::french},
+                                                      {"C", Language::french}};
+    for (const auto& [lang, language] : cases) {
+        setenv("LANG", lang, 1);
+        useLanguage(systemLanguage());
+        Form1 w;
+        expectCaptions(w, language, lang);
+        trigger(w, "m2exe");  // no file chosen yet
+        EXPECT_EQ(msgText(w),
+                  u(language == Language::english ? "You must choose a file to start from."
+                                                  : "Vous devez choisir un fichier de départ."))
+            << lang;
+    }
+}
+
+TEST_F(LanguageWindow, SwitchingChangesEveryTextAtOnce) {
+    Form1 w;
+    trigger(w, "m2exe");
+    switchTo(w, "m2english");
+    expectCaptions(w, Language::english, "after the switch");
+    EXPECT_EQ(msgText(w), u("You must choose a file to start from."));
+    switchTo(w, "m2francais");
+    expectCaptions(w, Language::french, "after the switch back");
+    EXPECT_EQ(msgText(w), u("Vous devez choisir un fichier de départ."));
+}
+
+// Alt and a letter reach one item only, in the menu bar and in each menu.
+TEST_F(LanguageWindow, EnglishAccessKeysAreUniqueInEachMenu) {
+    useLanguage(Language::english);
+    Form1 w;
+    const auto expectUnique = [](const QList<QAction*>& actions, const QString& where) {
+        QSet<QChar> keys;
+        for (const QAction* a : actions) {
+            const qsizetype at = a->text().indexOf(QLatin1Char('&'));
+            if (at < 0 || at + 1 >= a->text().size()) continue;
+            const QChar key = a->text().at(at + 1).toLower();
+            EXPECT_FALSE(keys.contains(key))
+                << where.toStdString() << ": " << a->text().toStdString();
+            keys.insert(key);
+        }
+    };
+    expectUnique(w.menuBar()->actions(), u("menu bar"));
+    for (const QAction* m : w.menuBar()->actions()) {
+        if (m->menu()) expectUnique(m->menu()->actions(), m->text());
+    }
 }
 
 }  // namespace
