@@ -343,6 +343,12 @@ Options:
         <source>%1 : %2 %</source>
         <translation>%1: %2%</translation>
     </message>
+    <message>
+        <source>quarlex-cli : %1
+</source>
+        <translation>quarlex-cli: %1
+</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>

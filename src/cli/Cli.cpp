@@ -535,7 +535,7 @@ int runCli(const std::vector<std::string>& givenArgs, std::ostream& out, std::os
     try {
         args = withLanguageChosen(givenArgs);
     } catch (const UsageError& e) {
-        err << "quarlex-cli : " << e.what() << "\n";
+        err << fill(translate("Cli", "quarlex-cli : %1\n"), {e.what()});
         return 2;
     }
     if (args.empty()) {
@@ -576,7 +576,7 @@ int runCli(const std::vector<std::string>& givenArgs, std::ostream& out, std::os
         if (!statusWritten(out, err, true)) return failedCode;
         return result.exitCode;
     } catch (const UsageError& e) {
-        err << "quarlex-cli : " << e.what() << "\n";
+        err << fill(translate("Cli", "quarlex-cli : %1\n"), {e.what()});
         return 2;
     } catch (const Error& e) {
         err << e.what() << "\n";

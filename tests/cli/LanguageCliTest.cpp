@@ -1,0 +1,148 @@
+// quarlex-cli speaks French or English (--lang, else the environment), and writes the same files
+// in both.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/CliRunner.h"
+#include "support/CommandSupport.h"
+#include "support/TempDir.h"
+
+namespace quarlex {
+namespace {
+
+using test::cli;
+using test::CliRun;
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The environment's language comes back to the tests' French after each test.
+class LanguageCli : public ::testing::Test {
+  protected:
+    void TearDown() override { setenv("LANG", "C.UTF-8", 1); }
+};
+
+TEST_F(LanguageCli, HelpInEitherLanguage) {
+    const CliRun fr = cli({"--help"});
+    const CliRun en = cli({"--lang", "en", "--help"});
+    EXPECT_EQ(fr.code, 0);
+    EXPECT_EQ(en.code, 0);
+    for (const char* text : {"Usage : quarlex-cli COMMANDE [OPTIONS] FICHIER", "Commandes :",
+                             "« Dessiner » : rapport NOM$.txt", "Codes de sortie : 0 réussite"})
+        EXPECT_TRUE(has(fr.out, text)) << text;
+    for (const char* text :
+         {"Usage: quarlex-cli COMMAND [OPTIONS] FILE", "Commands:", "\"Draw\": report NAME$.txt",
+          "Exit codes: 0 success", "--lang L     the language of the texts: fr or en"})
+        EXPECT_TRUE(has(en.out, text)) << text;
+    EXPECT_FALSE(has(en.out, "Commandes"));
+    EXPECT_EQ(cli({"--lang=en", "--help"}).out, en.out);
+    setenv("LANG", "en_GB.UTF-8", 1);
+    EXPECT_EQ(cli({"--help"}).out, en.out);
+    EXPECT_EQ(cli({"--lang", "fr", "--help"}).out, fr.out);
+
+    const CliRun drawEn = cli({"draw", "--help", "--lang", "en"});
+    EXPECT_TRUE(has(drawEn.out, "Usage: quarlex-cli draw [OPTIONS] FILE")) << drawEn.out;
+    EXPECT_TRUE(has(drawEn.out, "--png IMAGE")) << drawEn.out;
+    EXPECT_TRUE(has(drawEn.out, "--size WxH")) << drawEn.out;
+}
+
+TEST_F(LanguageCli, ErrorsInEitherLanguage) {
+    test::TempDir dir;
+    const std::string absent = dir.file("absent.psdl");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string french, english;
+    };
+    const Case cases[] = {
+        {{"dessiner", absent},
+         2,
+         "quarlex-cli : commande inconnue : dessiner",
+         "quarlex-cli: unknown command: dessiner"},
+        {{"draw", "--colour", absent},
+         2,
+         "option inconnue pour draw : --colour",
+         "unknown option for draw: --colour"},
+        {{"--lang", "de", "--help"},
+         2,
+         "--lang attend fr ou en : de",
+         "--lang expects fr or en: de"},
+        {{"to-midtown", absent},
+         1,
+         "Impossible d'ouvrir « " + absent + " » : fichier ou dossier introuvable",
+         "Cannot open \"" + absent + "\": no such file or folder"},
+    };
+    for (const Case& c : cases) {
+        const CliRun fr = cli(c.args);
+        std::vector<std::string> english = c.args;
+        english.insert(english.begin(), "--lang=en");
+        // A wrong --lang is told in the environment's language.
+        if (c.args.front() == "--lang") setenv("LANG", "en_US.UTF-8", 1);
+        const CliRun en = cli(c.args.front() == "--lang" ? c.args : english);
+        setenv("LANG", "C.UTF-8", 1);
+        EXPECT_EQ(fr.code, c.code) << c.french;
+        EXPECT_EQ(en.code, c.code) << c.english;
+        EXPECT_TRUE(has(fr.err, c.french)) << fr.err;
+        EXPECT_TRUE(has(en.err, c.english)) << en.err;
+    }
+}
+
+// Every command writes the same bytes whatever the language: the files are formats.
+TEST_F(LanguageCli, EveryCommandWritesTheSameFilesInBothLanguages) {
+    // clang-format off
+    const std::vector<std::vector<std::vector<std::string>>> runs = {
+        {{"draw", "--keep-report", "--vrml", "--png", "city.png", "--polygons", "1", "city.psdl"}},
+        {{"check", "city.psdl"}},
+        {{"check", "--midnight", "city.psdl"}},
+        {{"check", "broken.psdl"}},
+        {{"vrml", "city.psdl"}},
+        {{"update", "--ground", "2", "--min", "1", "--max", "3", "--texture", "1", "--seed", "7", "city.psdl"}},
+        {{"to-midtown", "night.psdl"}},
+        {{"tojson", "city.psdl"}, {"fromjson", "--output", "back.psdl", "city.json"}},
+        {{"hexdump", "--ascii", "--addresses", "--group", "4", "city.psdl"}, {"unhex", "city.asc"}},
+    };
+    // clang-format on
+    std::string broken = test::exampleCity();
+    broken.resize(broken.size() - 30);
+    for (const auto& commands : runs) {
+        std::map<std::string, std::string> files[2];
+        int codes[2][2] = {};
+        for (int english = 0; english < 2; ++english) {
+            test::TempDir dir;
+            test::writeFile(dir.file("city.psdl"), test::exampleCity());
+            test::writeFile(dir.file("night.psdl"), test::exampleCity(true));
+            test::writeFile(dir.file("broken.psdl"), broken);
+            for (size_t i = 0; i < commands.size(); ++i) {
+                // The command first, --lang anywhere before "--".
+                std::vector<std::string> args = {commands[i].front(), "--quiet", "--lang",
+                                                 english ? "en" : "fr"};
+                for (const std::string& a :
+                     std::vector<std::string>(commands[i].begin() + 1, commands[i].end())) {
+                    const bool file = a.find('.') != std::string::npos && a.front() != '-';
+                    args.push_back(file ? dir.file(a) : a);
+                }
+                codes[english][i] = cli(args).code;
+            }
+            for (const std::string& name : dir.names())
+                files[english][name] = test::readFile(dir.file(name));
+        }
+        const std::string what = commands.front().front();
+        EXPECT_GT(files[0].size(), 3u) << what;
+        EXPECT_EQ(codes[0][0], codes[1][0]) << what;
+        EXPECT_EQ(codes[0][1], codes[1][1]) << what;
+        for (const auto& [name, bytes] : files[0]) {
+            ASSERT_TRUE(files[1].count(name)) << what << ": " << name;
+            EXPECT_TRUE(files[1][name] == bytes) << what << ": " << name << " differs";
+        }
+        EXPECT_EQ(files[0].size(), files[1].size()) << what;
+    }
+}
+
+}  // namespace
+}  // namespace quarlex
