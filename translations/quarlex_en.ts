@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr_FR">
 <context>
+    <name>Boxes</name>
+    <message>
+        <source>« %1 » est hors des limites d&apos;un nombre : %2</source>
+        <translation>&quot;%1&quot; is out of the range of a number: %2</translation>
+    </message>
+    <message>
+        <source>« %1 » n&apos;est pas un nombre : %2</source>
+        <translation>&quot;%1&quot; is not a number: %2</translation>
+    </message>
+    <message>
+        <source>* du sol</source>
+        <translation>* Ground</translation>
+    </message>
+    <message>
+        <source>* des Immeubles</source>
+        <translation>* Buildings</translation>
+    </message>
+    <message>
+        <source>* Minimum</source>
+        <translation>* Minimum</translation>
+    </message>
+    <message>
+        <source>* Maximum</source>
+        <translation>* Maximum</translation>
+    </message>
+    <message>
+        <source>Mettre la Texture n°</source>
+        <translation>Set Texture No.</translation>
+    </message>
+    <message>
+        <source>Sur le polygone n°</source>
+        <translation>On Polygon No.</translation>
+    </message>
+    <message>
+        <source>à Passer</source>
+        <translation>To skip</translation>
+    </message>
+    <message>
+        <source>Valeur par ligne</source>
+        <translation>Bytes per line</translation>
+    </message>
+    <message>
+        <source>Sous découpage</source>
+        <translation>Grouping</translation>
+    </message>
+    <message>
+        <source>« %1 » est trop grand : %2</source>
+        <translation>&quot;%1&quot; is too large: %2</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message>
         <source>--lang attend fr ou en</source>
@@ -388,6 +439,65 @@ Options:
         <source>sur %1</source>
         <translation>of %1</translation>
     </message>
+    <message>
+        <source>Commande annulée.</source>
+        <translation>Command cancelled.</translation>
+    </message>
+</context>
+<context>
+    <name>Edit</name>
+    <message>
+        <source>aucun mot d&apos;attribut</source>
+        <translation>no attribute word</translation>
+    </message>
+    <message>
+        <source>premier mot d&apos;attribut : %1</source>
+        <translation>first attribute word: %1</translation>
+    </message>
+    <message>
+        <source>premier mot d&apos;attribut : %1, sans mot de données après lui</source>
+        <translation>first attribute word: %1, with no data word after it</translation>
+    </message>
+    <message numerus="yes">
+        <source>« %1 » : la texture %2 n&apos;existe pas, le fichier compte %3 texture (0 : sans texture).</source>
+        <translation>
+            <numerusform>&quot;%1&quot;: texture %2 does not exist, the file has %3 texture (0: no texture).</numerusform>
+            <numerusform>&quot;%1&quot;: texture %2 does not exist, the file has %3 textures (0: no texture).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>« %1 » : la texture %2 n&apos;existe pas, le fichier compte %3 textures (0 : sans texture).</source>
+        <translation>
+            <numerusform>&quot;%1&quot;: texture %2 does not exist, the file has %3 texture (0: no texture).</numerusform>
+            <numerusform>&quot;%1&quot;: texture %2 does not exist, the file has %3 textures (0: no texture).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>« %1 » : le polygone %2 n&apos;existe pas, le fichier compte %3 polygone.</source>
+        <translation>
+            <numerusform>&quot;%1&quot;: polygon %2 does not exist, the file has %3 polygon.</numerusform>
+            <numerusform>&quot;%1&quot;: polygon %2 does not exist, the file has %3 polygons.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>« %1 » : le polygone %2 n&apos;existe pas, le fichier compte %3 polygones.</source>
+        <translation>
+            <numerusform>&quot;%1&quot;: polygon %2 does not exist, the file has %3 polygon.</numerusform>
+            <numerusform>&quot;%1&quot;: polygon %2 does not exist, the file has %3 polygons.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>« %1 » : le polygone %2 ne commence pas par une référence de texture (%3), sa texture ne peut pas être changée.</source>
+        <translation>&quot;%1&quot;: polygon %2 does not start with a texture reference (%3), its texture cannot be changed.</translation>
+    </message>
+    <message>
+        <source>Le générateur de terrain donnerait des hauteurs hors des limites d&apos;un nombre : « %1 » %2, « %3 » %4</source>
+        <translation>The terrain generator would give heights out of the range of a number: &quot;%1&quot; %2, &quot;%3&quot; %4</translation>
+    </message>
+    <message>
+        <source>« %1 » n&apos;est pas un numéro de texture (de -32768 à 32767) : %2</source>
+        <translation>&quot;%1&quot; is not a texture number (-32768 to 32767): %2</translation>
+    </message>
 </context>
 <context>
     <name>FileError</name>
@@ -482,6 +592,211 @@ Options:
     <message>
         <source>Impossible d&apos;écrire « %1 » : %2</source>
         <translation>Cannot write &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>« %1 » n&apos;est pas un fichier ordinaire</source>
+        <translation>&quot;%1&quot; is not a regular file</translation>
+    </message>
+    <message>
+        <source>Impossible de remplacer « %1 » : fichier protégé en écriture</source>
+        <translation>Cannot replace &quot;%1&quot;: write-protected file</translation>
+    </message>
+    <message>
+        <source>Le fichier de sortie « %1 » est le fichier d&apos;entrée lui-même : commande refusée, rien n&apos;a été écrit.</source>
+        <translation>The output file &quot;%1&quot; is the input file itself: command refused, nothing was written.</translation>
+    </message>
+    <message>
+        <source>Impossible de relire « %1 » : cette source ne se relit pas</source>
+        <translation>Cannot read &quot;%1&quot; again: this source cannot be read again</translation>
+    </message>
+    <message>
+        <source>Impossible de lire « %1 » : ce n&apos;est pas un fichier ordinaire</source>
+        <translation>Cannot read &quot;%1&quot;: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>Le fichier « %1 » a changé pendant sa lecture</source>
+        <translation>The file &quot;%1&quot; changed while it was read</translation>
+    </message>
+    <message>
+        <source>Impossible de relire « %1 » : le fichier a raccourci pendant la lecture</source>
+        <translation>Cannot read &quot;%1&quot; again: the file became shorter while it was read</translation>
+    </message>
+</context>
+<context>
+    <name>Hex</name>
+    <message>
+        <source>Nombre hexadécimal trop long (plus de 16 chiffres) : %1</source>
+        <translation>Hexadecimal number too long (more than 16 digits): %1</translation>
+    </message>
+    <message>
+        <source>« %1 » n&apos;est pas un nombre hexadécimal (chiffres 0 à 9 et A à F en majuscules).</source>
+        <translation>&quot;%1&quot; is not a hexadecimal number (digits 0 to 9 and upper-case A to F).</translation>
+    </message>
+    <message>
+        <source>Texte hexadécimal « %1 » refusé, ligne %2, colonne %3 : caractère « %4 » (octet %5) non accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l&apos;espace et « * » le sont). Rien n&apos;a été écrit.</source>
+        <translation>Hex text &quot;%1&quot; refused, line %2, column %3: character &quot;%4&quot; (byte %5) not accepted (only the digits 0 to 9 and upper-case A to F, the space and &quot;*&quot; are). Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Texte hexadécimal « %1 » refusé, ligne %2, colonne %3 : octet %4 non accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l&apos;espace et « * » le sont). Rien n&apos;a été écrit.</source>
+        <translation>Hex text &quot;%1&quot; refused, line %2, column %3: byte %4 not accepted (only the digits 0 to 9 and upper-case A to F, the space and &quot;*&quot; are). Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Texte hexadécimal « %1 » refusé, ligne %2 : nombre impair de chiffres avant « * ». Rien n&apos;a été écrit.</source>
+        <translation>Hex text &quot;%1&quot; refused, line %2: odd number of digits before &quot;*&quot;. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Texte hexadécimal « %1 » refusé, ligne %2 : nombre impair de chiffres avant la fin de la ligne. Rien n&apos;a été écrit.</source>
+        <translation>Hex text &quot;%1&quot; refused, line %2: odd number of digits before the end of the line. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Texte hexadécimal « %1 » refusé, ligne %2 : champ d&apos;adresse mal formé (« @ », des chiffres hexadécimaux, « | » attendus). Rien n&apos;a été écrit.</source>
+        <translation>Hex text &quot;%1&quot; refused, line %2: malformed address field (&quot;@&quot;, hexadecimal digits, &quot;|&quot; expected). Nothing was written.</translation>
+    </message>
+</context>
+<context>
+    <name>Psdl</name>
+    <message>
+        <source>« %1 » n&apos;est pas un fichier PSDL : il commence par « %2 », « PSD0 » ou « PSD1 » attendu.</source>
+        <translation>&quot;%1&quot; is not a PSDL file: it starts with &quot;%2&quot;, &quot;PSD0&quot; or &quot;PSD1&quot; expected.</translation>
+    </message>
+    <message>
+        <source>« %1 » est au format Midnight (PSD1) : cochez « Midnight PSDL ».</source>
+        <translation>&quot;%1&quot; is in the Midnight form (PSD1): tick &quot;Midnight PSDL&quot;.</translation>
+    </message>
+    <message>
+        <source>« %1 » est au format Midtown (PSD0) : décochez « Midnight PSDL ».</source>
+        <translation>&quot;%1&quot; is in the Midtown form (PSD0): untick &quot;Midnight PSDL&quot;.</translation>
+    </message>
+    <message>
+        <source>« %1 » est au format Midnight (PSD1) : convertissez-le d&apos;abord avec « Vers Midtown ».</source>
+        <translation>&quot;%1&quot; is in the Midnight form (PSD1): convert it first with &quot;To Midtown&quot;.</translation>
+    </message>
+    <message>
+        <source>« %1 » est déjà au format Midtown (PSD0) : rien à convertir.</source>
+        <translation>&quot;%1&quot; is already in the Midtown form (PSD0): nothing to convert.</translation>
+    </message>
+    <message>
+        <source>mot d&apos;en-tête 1</source>
+        <translation>header word 1</translation>
+    </message>
+    <message>
+        <source>mot d&apos;en-tête 2</source>
+        <translation>header word 2</translation>
+    </message>
+    <message>
+        <source>nombre de vertex</source>
+        <translation>vertex count</translation>
+    </message>
+    <message>
+        <source>vertex %1</source>
+        <translation>vertex %1</translation>
+    </message>
+    <message>
+        <source>nombre de Vertex2</source>
+        <translation>Vertex2 count</translation>
+    </message>
+    <message>
+        <source>Vertex2 %1</source>
+        <translation>Vertex2 %1</translation>
+    </message>
+    <message>
+        <source>nombre de textures</source>
+        <translation>texture count</translation>
+    </message>
+    <message>
+        <source>octet de longueur de la texture %1</source>
+        <translation>length byte of texture %1</translation>
+    </message>
+    <message>
+        <source>nom de la texture %1</source>
+        <translation>name of texture %1</translation>
+    </message>
+    <message>
+        <source>nombre de polygones</source>
+        <translation>polygon count</translation>
+    </message>
+    <message>
+        <source>mot de la section des polygones</source>
+        <translation>word of the polygon section</translation>
+    </message>
+    <message>
+        <source>nombre de points du polygone %1</source>
+        <translation>point count of polygon %1</translation>
+    </message>
+    <message>
+        <source>nombre de mots d&apos;attribut du polygone %1</source>
+        <translation>attribute word count of polygon %1</translation>
+    </message>
+    <message>
+        <source>point %2 du polygone %1</source>
+        <translation>point %2 of polygon %1</translation>
+    </message>
+    <message>
+        <source>mot d&apos;attribut %2 du polygone %1</source>
+        <translation>attribute word %2 of polygon %1</translation>
+    </message>
+    <message>
+        <source>octet de drapeaux du polygone %1</source>
+        <translation>flags byte of polygon %1</translation>
+    </message>
+    <message>
+        <source>règle d&apos;objets du polygone %1</source>
+        <translation>prop rule of polygon %1</translation>
+    </message>
+    <message>
+        <source>borne %1</source>
+        <translation>bound %1</translation>
+    </message>
+    <message>
+        <source>nombre de chemins d&apos;objets</source>
+        <translation>prop path count</translation>
+    </message>
+    <message>
+        <source>drapeaux du chemin d&apos;objets %1</source>
+        <translation>flags of prop path %1</translation>
+    </message>
+    <message>
+        <source>nombre de voies %2 du chemin d&apos;objets %1</source>
+        <translation>lane count %2 of prop path %1</translation>
+    </message>
+    <message>
+        <source>valeur de voie %2 du chemin d&apos;objets %1</source>
+        <translation>lane value %2 of prop path %1</translation>
+    </message>
+    <message>
+        <source>mot du chemin d&apos;objets %1</source>
+        <translation>word of prop path %1</translation>
+    </message>
+    <message>
+        <source>vertex de départ %2 du chemin d&apos;objets %1</source>
+        <translation>start vertex %2 of prop path %1</translation>
+    </message>
+    <message>
+        <source>vertex d&apos;arrivée %2 du chemin d&apos;objets %1</source>
+        <translation>end vertex %2 of prop path %1</translation>
+    </message>
+    <message>
+        <source>nombre de polygones du chemin d&apos;objets %1</source>
+        <translation>polygon count of prop path %1</translation>
+    </message>
+    <message>
+        <source>polygone %2 du chemin d&apos;objets %1</source>
+        <translation>polygon %2 of prop path %1</translation>
+    </message>
+    <message>
+        <source>champ</source>
+        <translation>field</translation>
+    </message>
+    <message>
+        <source>Fichier PSDL tronqué (« %1 ») : octet %2, %3 attendu</source>
+        <translation>Truncated PSDL file (&quot;%1&quot;): byte %2, %3 expected</translation>
+    </message>
+</context>
+<context>
+    <name>Viewer</name>
+    <message>
+        <source>Mauvaise valeur de polygone</source>
+        <translation>Wrong polygon value</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "common/Error.h"
 #include "common/InterruptCleanup.h"
 #include "common/TemporaryFiles.h"
+#include "common/Translate.h"
 
 namespace quarlex {
 
@@ -39,7 +40,8 @@ bool userMayWrite(const std::string& path, const struct stat& st) {
 void refuseUnlessRegular(const std::string& path, const struct stat& st) {
     if (S_ISDIR(st.st_mode)) throwFileError("écrire", path, EISDIR);
     if (!S_ISREG(st.st_mode))
-        throw Error("« " + shownName(path) + " » n'est pas un fichier ordinaire");
+        throw Error(fill(translate("FileError", "« %1 » n'est pas un fichier ordinaire"),
+                         {shownName(path)}));
 }
 
 bool exchangeUnsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
@@ -64,8 +66,10 @@ AtomicOutputFile::AtomicOutputFile(std::string finalPath, const OutputPolicy& po
     if (replaces) {
         refuseUnlessRegular(finalPath_, st);
         if (!userMayWrite(finalPath_, st)) {
-            throw Error("Impossible de remplacer « " + shownName(finalPath_) +
-                        " » : fichier protégé en écriture");
+            throw Error(fill(translate("FileError",
+                                       "Impossible de remplacer « %1 » : fichier protégé en "
+                                       "écriture"),
+                             {shownName(finalPath_)}));
         }
         mode = st.st_mode & 0777;
     }
@@ -298,8 +302,10 @@ void refuseOutputOverInput(const std::string& inputPath, const std::string& outp
                fs::weakly_canonical(fs::path(outputPath), ec);
     }
     if (same) {
-        throw Error("Le fichier de sortie « " + shownName(outputPath) +
-                    " » est le fichier d'entrée lui-même : commande refusée, rien n'a été écrit.");
+        throw Error(fill(translate("FileError",
+                                   "Le fichier de sortie « %1 » est le fichier d'entrée lui-même : "
+                                   "commande refusée, rien n'a été écrit."),
+                         {shownName(outputPath)}));
     }
 }
 

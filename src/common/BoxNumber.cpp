@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/Error.h"
+#include "common/Translate.h"
 
 namespace quarlex {
 
@@ -67,16 +68,18 @@ BoxNumber<T> parse(std::string_view text) {
 template <typename T>
 T parseOrThrow(std::string_view text, std::string_view boxLabel) {
     const BoxNumber<T> n = parse<T>(text);
-    const std::string box = "« " + std::string(boxLabel) + " »";
+    // The box is named as the window shows it, in the interface's language.
+    const std::string box = translate("Boxes", std::string(boxLabel).c_str());
     switch (n.status) {
         case BoxNumberStatus::ok:
             return n.value;
         case BoxNumberStatus::outOfRange:
-            throw Error(box + " est hors des limites d'un nombre : " + std::string(text));
+            throw Error(fill(translate("Boxes", "« %1 » est hors des limites d'un nombre : %2"),
+                             {box, text}));
         case BoxNumberStatus::notANumber:
             break;
     }
-    throw Error(box + " n'est pas un nombre : " + std::string(text));
+    throw Error(fill(translate("Boxes", "« %1 » n'est pas un nombre : %2"), {box, text}));
 }
 
 }  // namespace

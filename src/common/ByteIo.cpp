@@ -9,11 +9,15 @@
 #include <cstring>
 
 #include "common/Error.h"
+#include "common/Translate.h"
 
 namespace quarlex {
 
 size_t ByteSource::readAt(uint64_t, char*, size_t) {
-    throw Error("Impossible de relire « " + name() + " » : cette source ne se relit pas");
+    throw Error(fill(translate("FileError",
+                               "Impossible de relire « %1 » : cette source ne se relit "
+                               "pas"),
+                     {name()}));
 }
 
 FileByteSource::FileByteSource(std::string path)
@@ -30,8 +34,9 @@ FileByteSource::FileByteSource(std::string path)
     if (!S_ISREG(st.st_mode)) {
         ::close(fd_);
         if (S_ISDIR(st.st_mode)) throwFileError("lire", path_, EISDIR);
-        throw Error("Impossible de lire « " + shownName_ +
-                    " » : ce n'est pas un fichier ordinaire");
+        throw Error(fill(
+            translate("FileError", "Impossible de lire « %1 » : ce n'est pas un fichier ordinaire"),
+            {shownName_}));
     }
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);

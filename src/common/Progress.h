@@ -7,6 +7,7 @@
 
 #include "common/ByteIo.h"
 #include "common/Error.h"
+#include "common/Translate.h"
 
 namespace quarlex {
 
@@ -22,7 +23,7 @@ class ProgressListener {
 // The user stopped the command.
 class CommandCancelled : public Error {
   public:
-    CommandCancelled() : Error("Commande annulée.") {}
+    CommandCancelled() : Error(translate("Commands", "Commande annulée.")) {}
 };
 
 // A source that tells a listener how much of it has been read, out of a total given up front.

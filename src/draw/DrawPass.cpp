@@ -9,6 +9,7 @@
 #include "common/Error.h"
 #include "common/LittleEndian.h"
 #include "common/Rounding.h"
+#include "common/Translate.h"
 #include "draw/DrawReport.h"
 #include "draw/MapSteps.h"
 #include "draw/PolygonScan.h"
@@ -391,7 +392,9 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
         if (outputs.vrml && outputs.plan) {
             const std::vector<int64_t>& starts = outputs.plan->vrmlStarts;
             if (blockNumber >= starts.size())
-                throw Error("Le fichier « " + input.name() + " » a changé pendant sa lecture");
+                throw Error(
+                    fill(translate("FileError", "Le fichier « %1 » a changé pendant sa lecture"),
+                         {input.name()}));
             b.vrmlStart = starts[blockNumber];
         }
         ++blockNumber;

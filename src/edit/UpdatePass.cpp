@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/Translate.h"
 #include "edit/RecordCopy.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlForm.h"
@@ -133,11 +134,18 @@ class Updater {
         // The target polygon starts with a texture reference and its data word, which takes the
         // texture number. A subtype other than 0 would add 256 times itself to the index: it
         // becomes 0, and the last bit stays, so that the index is the number less one.
-        if (words == 0) refuseTargetWithoutTexture(p, "aucun mot d'attribut");
+        if (words == 0) refuseTargetWithoutTexture(p, translate("Edit", "aucun mot d'attribut"));
         const int16_t id = reader_.readAttributeWord(p, 1);
-        const std::string found = "premier mot d'attribut : " + std::to_string(id);
-        if (!isTextureReference(static_cast<uint16_t>(id))) refuseTargetWithoutTexture(p, found);
-        if (words < 2) refuseTargetWithoutTexture(p, found + ", sans mot de données après lui");
+        if (!isTextureReference(static_cast<uint16_t>(id))) {
+            refuseTargetWithoutTexture(
+                p, fill(translate("Edit", "premier mot d'attribut : %1"), {std::to_string(id)}));
+        }
+        if (words < 2) {
+            refuseTargetWithoutTexture(
+                p, fill(translate("Edit",
+                                  "premier mot d'attribut : %1, sans mot de données après lui"),
+                        {std::to_string(id)}));
+        }
         AttributeId reference = decodeAttributeId(static_cast<uint16_t>(id));
         reference.subtype = 0;
         writeLe16(out_, encodeAttributeId(reference));

@@ -1,22 +1,27 @@
 #include "edit/UpdateRequest.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
 #include "common/BoxNumber.h"
 #include "common/Error.h"
 #include "common/Rounding.h"
+#include "common/Translate.h"
 
 namespace quarlex {
 
 namespace {
 
-constexpr const char* groundLabel = "* du sol";
-constexpr const char* buildingLabel = "* des Immeubles";
-constexpr const char* minimumLabel = "* Minimum";
-constexpr const char* maximumLabel = "* Maximum";
-constexpr const char* textureLabel = "Mettre la Texture n°";
-constexpr const char* polygonLabel = "Sur le polygone n°";
+// The boxes as the window names them (French; the messages show them in the interface's
+// language).
+constexpr const char* groundLabel = QT_TRANSLATE_NOOP("Boxes", "* du sol");
+constexpr const char* buildingLabel = QT_TRANSLATE_NOOP("Boxes", "* des Immeubles");
+constexpr const char* minimumLabel = QT_TRANSLATE_NOOP("Boxes", "* Minimum");
+constexpr const char* maximumLabel = QT_TRANSLATE_NOOP("Boxes", "* Maximum");
+constexpr const char* textureLabel = QT_TRANSLATE_NOOP("Boxes", "Mettre la Texture n°");
+constexpr const char* polygonLabel = QT_TRANSLATE_NOOP("Boxes", "Sur le polygone n°");
 
 // Doubles from here on (in magnitude) round to infinity as a 32-bit float: FLT_MAX plus half of
 // its last step.
@@ -24,7 +29,7 @@ constexpr double floatOverflow = 0x1.ffffffp+127;
 
 bool fitsFloat(double v) { return std::fabs(v) < floatOverflow; }
 
-std::string quoted(const char* label) { return "« " + std::string(label) + " »"; }
+std::string box(const char* label) { return translate("Boxes", label); }
 
 // A box text without the blanks around it, as a message shows it.
 std::string withoutBlanks(const std::string& text) {
@@ -33,13 +38,9 @@ std::string withoutBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// "0 texture", "1 texture", "2 textures": the French plural starts at 2.
-std::string counted(int64_t n, const char* noun) {
-    return std::to_string(n) + " " + noun + (n >= 2 ? "s" : "");
-}
-
 [[noreturn]] void outOfRange(const char* label, const std::string& text) {
-    throw Error(quoted(label) + " est hors des limites d'un nombre : " + text);
+    throw Error(fill(translate("Boxes", "« %1 » est hors des limites d'un nombre : %2"),
+                     {box(label), text}));
 }
 
 }  // namespace
@@ -59,22 +60,43 @@ std::optional<int64_t> UpdateRequest::targetPolygonNumber() const {
 void checkTextureNumber(const UpdateRequest& request, int64_t textureCount) {
     const int64_t number = request.textureWord();
     if (number >= 0 && number <= textureCount) return;
-    throw Error(quoted(textureLabel) + " : la texture " + request.textureNumberText +
-                " n'existe pas, le fichier compte " + counted(textureCount, "texture") +
-                " (0 : sans texture).");
+    // The French plural starts at 2: "0 texture", "1 texture", "2 textures"; n picks the
+    // translation's own form.
+    const int n = static_cast<int>(std::min<int64_t>(textureCount, INT32_MAX));
+    const std::string sentence =
+        textureCount < 2 ? translate("Edit",
+                                     "« %1 » : la texture %2 n'existe pas, le fichier compte %3 "
+                                     "texture (0 : sans texture).",
+                                     nullptr, n)
+                         : translate("Edit",
+                                     "« %1 » : la texture %2 n'existe pas, le fichier compte %3 "
+                                     "textures (0 : sans texture).",
+                                     nullptr, n);
+    throw Error(fill(sentence,
+                     {box(textureLabel), request.textureNumberText, std::to_string(textureCount)}));
 }
 
 void checkTargetPolygon(const UpdateRequest& request, int64_t polygonCount) {
     const std::optional<int64_t> target = request.targetPolygonNumber();
     if (target && *target <= polygonCount) return;
-    throw Error(quoted(polygonLabel) + " : le polygone " + request.targetPolygonText +
-                " n'existe pas, le fichier compte " + counted(polygonCount, "polygone") + ".");
+    const int n = static_cast<int>(std::min<int64_t>(polygonCount, INT32_MAX));
+    const std::string sentence =
+        polygonCount < 2
+            ? translate("Edit",
+                        "« %1 » : le polygone %2 n'existe pas, le fichier compte %3 polygone.",
+                        nullptr, n)
+            : translate("Edit",
+                        "« %1 » : le polygone %2 n'existe pas, le fichier compte %3 polygones.",
+                        nullptr, n);
+    throw Error(fill(sentence,
+                     {box(polygonLabel), request.targetPolygonText, std::to_string(polygonCount)}));
 }
 
 void refuseTargetWithoutTexture(int64_t polygon, const std::string& found) {
-    throw Error(quoted(polygonLabel) + " : le polygone " + std::to_string(polygon) +
-                " ne commence pas par une référence de texture (" + found +
-                "), sa texture ne peut pas être changée.");
+    throw Error(fill(translate("Edit",
+                               "« %1 » : le polygone %2 ne commence pas par une référence de "
+                               "texture (%3), sa texture ne peut pas être changée."),
+                     {box(polygonLabel), std::to_string(polygon), found}));
 }
 
 UpdateRequest readUpdateRequest(const UpdateTexts& b) {
@@ -96,9 +118,10 @@ UpdateRequest readUpdateRequest(const UpdateTexts& b) {
         if (!fitsFloat(minimum)) outOfRange(minimumLabel, b.terrainMinimum);
         if (!fitsFloat(minimum + maximum)) {
             throw Error(
-                "Le générateur de terrain donnerait des hauteurs hors des limites d'un nombre : " +
-                quoted(minimumLabel) + " " + b.terrainMinimum + ", " + quoted(maximumLabel) + " " +
-                b.terrainMaximum);
+                fill(translate("Edit",
+                               "Le générateur de terrain donnerait des hauteurs hors des "
+                               "limites d'un nombre : « %1 » %2, « %3 » %4"),
+                     {box(minimumLabel), b.terrainMinimum, box(maximumLabel), b.terrainMaximum}));
         }
         r.terrainMinimum = minimum;
         r.terrainMaximum = maximum;
@@ -107,8 +130,10 @@ UpdateRequest readUpdateRequest(const UpdateTexts& b) {
         const double texture = boxDouble(b.textureNumber, textureLabel);
         const int64_t word = roundHalfEvenToInt64(texture);
         if (word < -32768 || word > 32767) {
-            throw Error(quoted(textureLabel) +
-                        " n'est pas un numéro de texture (de -32768 à 32767) : " + b.textureNumber);
+            throw Error(fill(translate("Edit",
+                                       "« %1 » n'est pas un numéro de texture (de -32768 à 32767) "
+                                       ": %2"),
+                             {box(textureLabel), b.textureNumber}));
         }
         r.textureNumber = texture;
         r.targetPolygon = boxDouble(b.targetPolygon, polygonLabel);

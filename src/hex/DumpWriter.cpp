@@ -12,6 +12,7 @@
 #include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/TextBuffer.h"
+#include "common/Translate.h"
 #include "common/Windows1252.h"
 #include "common/WriterSpan.h"
 #include "hex/D2h.h"
@@ -207,8 +208,10 @@ class Dumper {
         while (left != 0) {
             const size_t n = size_t(std::min<uint64_t>(left, kPiece));
             if (in_->source().readAt(at, reinterpret_cast<char*>(reread_), n) != n) {
-                throw Error("Impossible de relire « " + in_->name() +
-                            " » : le fichier a raccourci pendant la lecture");
+                throw Error(fill(translate("FileError",
+                                           "Impossible de relire « %1 » : le fichier "
+                                           "a raccourci pendant la lecture"),
+                                 {in_->name()}));
             }
             if (ascii_ == Ascii::above) {
                 putBytesAs<Ascii::none, false>(reread_, n);
@@ -292,11 +295,14 @@ class Dumper {
 }  // namespace
 
 DumpOptions dumpOptionsFromTexts(const DumpTexts& texts) {
-    const double skip = boxDouble(texts.headerSkip, "à Passer");
-    const double perLine = boxDouble(texts.bytesPerLine, "Valeur par ligne");
-    const double group = boxDouble(texts.groupSize, "Sous découpage");
+    const double skip = boxDouble(texts.headerSkip, QT_TRANSLATE_NOOP("Boxes", "à Passer"));
+    const double perLine =
+        boxDouble(texts.bytesPerLine, QT_TRANSLATE_NOOP("Boxes", "Valeur par ligne"));
+    const double group = boxDouble(texts.groupSize, QT_TRANSLATE_NOOP("Boxes", "Sous découpage"));
     DumpOptions o;
-    if (skip >= kTwoTo64) throw Error("« à Passer » est trop grand : " + texts.headerSkip);
+    if (skip >= kTwoTo64)
+        throw Error(fill(translate("Boxes", "« %1 » est trop grand : %2"),
+                         {translate("Boxes", "à Passer"), texts.headerSkip}));
     o.headerSkip = skip >= 1 ? uint64_t(std::floor(skip)) : 0;
     o.bytesPerLine = perLine > 1 ? ceilingCount(perLine) : 1;
     o.groupSize = group > 0 ? ceilingCount(group) : 0;

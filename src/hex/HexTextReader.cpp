@@ -6,6 +6,7 @@
 
 #include "common/Error.h"
 #include "common/LineFormat.h"
+#include "common/Translate.h"
 #include "common/Windows1252.h"
 #include "hex/D2h.h"
 #include "hex/H2d.h"
@@ -165,37 +166,46 @@ class Decoder {
         mode_ = Mode::lineStart;
     }
 
-    std::string where() const {
-        return "Texte hexadécimal « " + in_.name() + " » refusé, ligne " +
-               decimalText(int64_t(line_));
-    }
+    std::string lineText() const { return decimalText(int64_t(line_)); }
 
     [[noreturn]] void refuseCharacter(unsigned char c, uint64_t offset) const {
-        std::string shown;
+        const std::string column = decimalText(int64_t(offset - lineOffset_ + 1));
         if ((c > ' ' && c < 0x7F) || c >= 0xA0) {
-            shown = "caractère « " +
-                    fromWindows1252(std::string_view(reinterpret_cast<const char*>(&c), 1)) +
-                    " » (octet " + d2h(c) + ")";
-        } else {
-            shown = "octet " + d2h(c);
+            throw Error(fill(
+                translate(
+                    "Hex",
+                    "Texte hexadécimal « %1 » refusé, ligne %2, colonne %3 : caractère « %4 » "
+                    "(octet %5) non accepté (seuls les chiffres 0 à 9 et A à F en "
+                    "majuscules, l'espace et « * » le sont). Rien n'a été écrit."),
+                {in_.name(), lineText(), column,
+                 fromWindows1252(std::string_view(reinterpret_cast<const char*>(&c), 1)), d2h(c)}));
         }
         throw Error(
-            where() + ", colonne " + decimalText(int64_t(offset - lineOffset_ + 1)) + " : " +
-            shown +
-            " non accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l'espace et « * » "
-            "le sont). Rien n'a été écrit.");
+            fill(translate("Hex",
+                           "Texte hexadécimal « %1 » refusé, ligne %2, colonne %3 : octet %4 non "
+                           "accepté (seuls les chiffres 0 à 9 et A à F en majuscules, l'espace et "
+                           "« * » le sont). Rien n'a été écrit."),
+                 {in_.name(), lineText(), column, d2h(c)}));
     }
 
     [[noreturn]] void refuseOddDigits(bool beforeStar) const {
-        throw Error(where() + " : nombre impair de chiffres avant " +
-                    (beforeStar ? "« * »" : "la fin de la ligne") + ". Rien n'a été écrit.");
+        throw Error(fill(beforeStar ? translate("Hex",
+                                                "Texte hexadécimal « %1 » refusé, ligne %2 : "
+                                                "nombre impair de chiffres avant « * ». Rien n'a "
+                                                "été écrit.")
+                                    : translate("Hex",
+                                                "Texte hexadécimal « %1 » refusé, ligne %2 : "
+                                                "nombre impair de chiffres avant la fin de la "
+                                                "ligne. Rien n'a été écrit."),
+                         {in_.name(), lineText()}));
     }
 
     [[noreturn]] void refuseAddress() const {
-        throw Error(
-            where() +
-            " : champ d'adresse mal formé (« @ », des chiffres hexadécimaux, « | » attendus). "
-            "Rien n'a été écrit.");
+        throw Error(fill(translate("Hex",
+                                   "Texte hexadécimal « %1 » refusé, ligne %2 : champ d'adresse "
+                                   "mal formé (« @ », des chiffres hexadécimaux, « | » attendus). "
+                                   "Rien n'a été écrit."),
+                         {in_.name(), lineText()}));
     }
 
     BufferedReader& in_;

@@ -1,6 +1,7 @@
 #include "psdl/PsdlForm.h"
 
 #include "common/Error.h"
+#include "common/Translate.h"
 
 namespace quarlex {
 
@@ -34,33 +35,39 @@ std::string shownMagic(uint32_t word) {
 }
 
 std::string notPsdlMessage(uint32_t headerWord1, const std::string& path) {
-    return "« " + fileName(path) + " » n'est pas un fichier PSDL : il commence par « " +
-           shownMagic(headerWord1) + " », « PSD0 » ou « PSD1 » attendu.";
+    return fill(translate("Psdl",
+                          "« %1 » n'est pas un fichier PSDL : il commence par « %2 », « PSD0 » ou "
+                          "« PSD1 » attendu."),
+                {fileName(path), shownMagic(headerWord1)});
 }
 
 void checkPsdlForm(uint32_t headerWord1, FormReading reading, const std::string& path) {
     const PsdlForm form = formOfMagic(headerWord1);
     if (form == PsdlForm::unknown) throw Error(notPsdlMessage(headerWord1, path));
-    const std::string name = "« " + fileName(path) + " »";
+    const auto refuse = [&](const char* sentence) {
+        throw Error(fill(translate("Psdl", sentence), {fileName(path)}));
+    };
     switch (reading) {
         case FormReading::midtownDrawing:
             if (form == PsdlForm::midnight)
-                throw Error(name + " est au format Midnight (PSD1) : cochez « Midnight PSDL ».");
+                refuse(QT_TRANSLATE_NOOP(
+                    "Psdl", "« %1 » est au format Midnight (PSD1) : cochez « Midnight PSDL »."));
             return;
         case FormReading::midnightDrawing:
             if (form == PsdlForm::midtown)
-                throw Error(name + " est au format Midtown (PSD0) : décochez « Midnight PSDL ».");
+                refuse(QT_TRANSLATE_NOOP(
+                    "Psdl", "« %1 » est au format Midtown (PSD0) : décochez « Midnight PSDL »."));
             return;
         case FormReading::update:
-            if (form == PsdlForm::midnight) {
-                throw Error(name +
-                            " est au format Midnight (PSD1) : convertissez-le d'abord avec « Vers "
-                            "Midtown ».");
-            }
+            if (form == PsdlForm::midnight)
+                refuse(QT_TRANSLATE_NOOP("Psdl",
+                                         "« %1 » est au format Midnight (PSD1) : convertissez-le "
+                                         "d'abord avec « Vers Midtown »."));
             return;
         case FormReading::conversion:
             if (form == PsdlForm::midtown)
-                throw Error(name + " est déjà au format Midtown (PSD0) : rien à convertir.");
+                refuse(QT_TRANSLATE_NOOP(
+                    "Psdl", "« %1 » est déjà au format Midtown (PSD0) : rien à convertir."));
             return;
     }
 }

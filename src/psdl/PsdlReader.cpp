@@ -2,71 +2,76 @@
 
 #include "common/Error.h"
 #include "common/Rounding.h"
+#include "common/Translate.h"
 #include "psdl/PsdlForm.h"
 
 namespace quarlex {
 
 namespace {
 
-std::string fieldText(PsdlField field, int64_t a, int64_t b) {
-    const std::string n = std::to_string(a);
+// The French name of each field, its numbers in %1 (the first) and %2 (the second).
+const char* fieldPattern(PsdlField field) {
     switch (field) {
         case PsdlField::headerWord1:
-            return "mot d'en-tête 1";
+            return QT_TRANSLATE_NOOP("Psdl", "mot d'en-tête 1");
         case PsdlField::headerWord2:
-            return "mot d'en-tête 2";
+            return QT_TRANSLATE_NOOP("Psdl", "mot d'en-tête 2");
         case PsdlField::vertexCount:
-            return "nombre de vertex";
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de vertex");
         case PsdlField::vertex:
-            return "vertex " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "vertex %1");
         case PsdlField::vertex2Count:
-            return "nombre de Vertex2";
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de Vertex2");
         case PsdlField::vertex2Value:
-            return "Vertex2 " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "Vertex2 %1");
         case PsdlField::storedTextureCount:
-            return "nombre de textures";
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de textures");
         case PsdlField::textureLength:
-            return "octet de longueur de la texture " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "octet de longueur de la texture %1");
         case PsdlField::textureName:
-            return "nom de la texture " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "nom de la texture %1");
         case PsdlField::storedPolygonCount:
-            return "nombre de polygones";
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de polygones");
         case PsdlField::polygonSectionWord:
-            return "mot de la section des polygones";
+            return QT_TRANSLATE_NOOP("Psdl", "mot de la section des polygones");
         case PsdlField::pointCount:
-            return "nombre de points du polygone " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de points du polygone %1");
         case PsdlField::attributeCount:
-            return "nombre de mots d'attribut du polygone " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de mots d'attribut du polygone %1");
         case PsdlField::point:
-            return "point " + std::to_string(b) + " du polygone " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "point %2 du polygone %1");
         case PsdlField::attributeWord:
-            return "mot d'attribut " + std::to_string(b) + " du polygone " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "mot d'attribut %2 du polygone %1");
         case PsdlField::roomFlags:
-            return "octet de drapeaux du polygone " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "octet de drapeaux du polygone %1");
         case PsdlField::propRule:
-            return "règle d'objets du polygone " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "règle d'objets du polygone %1");
         case PsdlField::bounds:
-            return "borne " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "borne %1");
         case PsdlField::propPathCount:
-            return "nombre de chemins d'objets";
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de chemins d'objets");
         case PsdlField::propPathFlags:
-            return "drapeaux du chemin d'objets " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "drapeaux du chemin d'objets %1");
         case PsdlField::laneCount:
-            return "nombre de voies " + std::to_string(b) + " du chemin d'objets " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de voies %2 du chemin d'objets %1");
         case PsdlField::laneValue:
-            return "valeur de voie " + std::to_string(b) + " du chemin d'objets " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "valeur de voie %2 du chemin d'objets %1");
         case PsdlField::propPathWord:
-            return "mot du chemin d'objets " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "mot du chemin d'objets %1");
         case PsdlField::startVertex:
-            return "vertex de départ " + std::to_string(b) + " du chemin d'objets " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "vertex de départ %2 du chemin d'objets %1");
         case PsdlField::endVertex:
-            return "vertex d'arrivée " + std::to_string(b) + " du chemin d'objets " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "vertex d'arrivée %2 du chemin d'objets %1");
         case PsdlField::pathRoomCount:
-            return "nombre de polygones du chemin d'objets " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "nombre de polygones du chemin d'objets %1");
         case PsdlField::pathRoom:
-            return "polygone " + std::to_string(b) + " du chemin d'objets " + n;
+            return QT_TRANSLATE_NOOP("Psdl", "polygone %2 du chemin d'objets %1");
     }
-    return "champ";
+    return QT_TRANSLATE_NOOP("Psdl", "champ");
+}
+
+std::string fieldText(const char* pattern, int64_t a, int64_t b) {
+    return fill(pattern, {std::to_string(a), std::to_string(b)});
 }
 
 }  // namespace
@@ -75,10 +80,13 @@ PsdlReader::PsdlReader(ByteSource& source, bool midnightForm, size_t bufferSize)
     : in_(source, bufferSize), midnight_(midnightForm) {}
 
 void PsdlReader::truncated(uint64_t at, PsdlField field, int64_t a, int64_t b) const {
-    std::string what = fieldText(field, a, b);
-    const std::string message = "Fichier PSDL tronqué (« " + in_.name() + " ») : octet " +
-                                std::to_string(at) + ", " + what + " attendu";
-    throw PsdlTruncated(message, at, std::move(what));
+    // The report names the field in French; the message, in the interface's language.
+    const char* pattern = fieldPattern(field);
+    std::string shown = fieldText(translate("Psdl", pattern).c_str(), a, b);
+    const std::string message =
+        fill(translate("Psdl", "Fichier PSDL tronqué (« %1 ») : octet %2, %3 attendu"),
+             {in_.name(), std::to_string(at), shown});
+    throw PsdlTruncated(message, at, fieldText(pattern, a, b), std::move(shown));
 }
 
 PsdlHeader PsdlReader::readHeader() {

@@ -68,15 +68,22 @@ enum class PsdlField {
 // field; the check command reports the offset and the field on their own.
 class PsdlTruncated : public Error {
   public:
-    PsdlTruncated(const std::string& message, uint64_t offset, std::string field)
-        : Error(message), offset_(offset), field_(std::move(field)) {}
+    PsdlTruncated(const std::string& message, uint64_t offset, std::string field,
+                  std::string shownField)
+        : Error(message),
+          offset_(offset),
+          field_(std::move(field)),
+          shownField_(std::move(shownField)) {}
     uint64_t offset() const { return offset_; }
-    // "point 3 du polygone 5"
+    // "point 3 du polygone 5", as the report names it
     const std::string& field() const { return field_; }
+    // The same in the interface's language.
+    const std::string& shownField() const { return shownField_; }
 
   private:
     uint64_t offset_;
     std::string field_;
+    std::string shownField_;
 };
 
 class PsdlReader {

@@ -6,13 +6,14 @@
 
 #include "common/BoxNumber.h"
 #include "common/Rounding.h"
+#include "common/Translate.h"
 #include "view/Oblique.h"
 
 namespace quarlex {
 
 namespace {
 
-constexpr const char* kRefusal = "Mauvaise valeur de polygone";
+constexpr const char* kRefusal = QT_TRANSLATE_NOOP("Viewer", "Mauvaise valeur de polygone");
 
 // Reads an outline number: a plain integer at once, anything else through the box-text parser.
 bool readNumber(std::string_view token, double& value) {
@@ -140,7 +141,7 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOu
                                    bool view3d, DrawingSurface& surface,
                                    std::optional<MapGeometry>* kept) {
     Selection selection;
-    if (!selection.parse(getpolyText)) return std::string(kRefusal);
+    if (!selection.parse(getpolyText)) return translate("Viewer", kRefusal);
     surface.clear();
     MapGeometry* geometry = nullptr;
     if (kept)
@@ -156,7 +157,7 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOu
                      [&](double x, double y, double d) { extents.widen(x, y, d); });
         return true;
     });
-    if (!accepted) return std::string(kRefusal);
+    if (!accepted) return translate("Viewer", kRefusal);
 
     // The margin is added in 64 bits, so that extents at the ends of the 32-bit range stay whole.
     int64_t lo[3], hi[3];

@@ -55,6 +55,11 @@ TEST_F(LanguageCli, HelpInEitherLanguage) {
 TEST_F(LanguageCli, ErrorsInEitherLanguage) {
     test::TempDir dir;
     const std::string absent = dir.file("absent.psdl");
+    const std::string text = dir.file("notes.psdl"), city = dir.file("city.psdl"),
+                      cut = dir.file("cut.psdl");
+    test::writeFile(text, "hello");
+    test::writeFile(city, test::exampleCity());
+    test::writeFile(cut, test::exampleCity().substr(0, 20));
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -77,6 +82,23 @@ TEST_F(LanguageCli, ErrorsInEitherLanguage) {
          1,
          "Impossible d'ouvrir « " + absent + " » : fichier ou dossier introuvable",
          "Cannot open \"" + absent + "\": no such file or folder"},
+        {{"draw", text},
+         1,
+         "« notes.psdl » n'est pas un fichier PSDL : il commence par « hell »",
+         "\"notes.psdl\" is not a PSDL file: it starts with \"hell\""},
+        {{"draw", "--midnight", city}, 1, "décochez « Midnight PSDL »", "untick \"Midnight PSDL\""},
+        {{"draw", cut},
+         1,
+         "Fichier PSDL tronqué (« " + cut + " ») : octet 12, vertex 1 attendu",
+         "Truncated PSDL file (\"" + cut + "\"): byte 12, vertex 1 expected"},
+        {{"update", "--ground", "abc", city},
+         1,
+         "« * du sol » n'est pas un nombre : abc",
+         "\"* Ground\" is not a number: abc"},
+        {{"hexdump", "--per-line", "x", city},
+         1,
+         "« Valeur par ligne » n'est pas un nombre : x",
+         "\"Bytes per line\" is not a number: x"},
     };
     for (const Case& c : cases) {
         const CliRun fr = cli(c.args);
