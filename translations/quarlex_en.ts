@@ -53,6 +53,411 @@
     </message>
 </context>
 <context>
+    <name>Check</name>
+    <message>
+        <source>signature « %1 » : vérifié en forme %2, la case « Midnight PSDL » n&apos;est pas cochée</source>
+        <translation>signature &quot;%1&quot;: checked in the %2 form, the &quot;Midnight PSDL&quot; box is not ticked</translation>
+    </message>
+    <message>
+        <source>signature « %1 » : vérifié en forme %2, la case « Midnight PSDL » est cochée</source>
+        <translation>signature &quot;%1&quot;: checked in the %2 form, the &quot;Midnight PSDL&quot; box is ticked</translation>
+    </message>
+    <message>
+        <source>le fichier s&apos;arrête à l&apos;octet %1 : %2 attendu</source>
+        <translation>the file ends at byte %1: %2 expected</translation>
+    </message>
+    <message>
+        <source>le fichier s&apos;arrête à l&apos;octet %1, avant la fin des règles d&apos;objets : %2 attendu</source>
+        <translation>the file ends at byte %1, before the end of the prop rules: %2 expected</translation>
+    </message>
+    <message>
+        <source>le fichier s&apos;arrête à l&apos;octet %1, avant la fin des chemins d&apos;objets : %2 attendu</source>
+        <translation>the file ends at byte %1, before the end of the prop paths: %2 expected</translation>
+    </message>
+    <message numerus="yes">
+        <source>point %1 : index de vertex %2, le fichier a %3 vertex</source>
+        <translation>
+            <numerusform>point %1: vertex index %2, the file has %3 vertex</numerusform>
+            <numerusform>point %1: vertex index %2, the file has %3 vertices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>point %1 : voisin %2, le fichier a %3 polygone</source>
+        <translation>
+            <numerusform>point %1: neighbour %2, the file has %3 polygon</numerusform>
+            <numerusform>point %1: neighbour %2, the file has %3 polygons</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>point %1 : voisin %2, le fichier a %3 polygones</source>
+        <translation>
+            <numerusform>point %1: neighbour %2, the file has %3 polygon</numerusform>
+            <numerusform>point %1: neighbour %2, the file has %3 polygons</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>périmètre de %1 vertex distinct, il en faut au moins 3</source>
+        <translation>
+            <numerusform>perimeter of %1 distinct vertex, it takes at least 3</numerusform>
+            <numerusform>perimeter of %1 distinct vertices, it takes at least 3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>périmètre de %1 vertex distincts, il en faut au moins 3</source>
+        <translation>
+            <numerusform>perimeter of %1 distinct vertex, it takes at least 3</numerusform>
+            <numerusform>perimeter of %1 distinct vertices, it takes at least 3</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>point %1 : le voisin %2 n&apos;a aucun bord vers le polygone %3</source>
+        <translation>point %1: neighbour %2 has no edge back to polygon %3</translation>
+    </message>
+    <message>
+        <source>pointe au point %1, %2 : les %3 et %4 repartent du même côté, par un bord sans voisin</source>
+        <translation>spike at point %1, %2: %3 and %4 go back on the same side, by an edge without a neighbour</translation>
+    </message>
+    <message>
+        <source>fente au point %1 : bord sans voisin du %2 au %3, le polygone est des deux côtés du bord</source>
+        <translation>slit at point %1: edge without a neighbour from %2 to %3, the polygon is on both sides of the edge</translation>
+    </message>
+    <message>
+        <source>mot %1 : attribut de type %2 (valeur %3), de taille inconnue : la suite du polygone n&apos;est pas décodée</source>
+        <translation>word %1: attribute of type %2 (value %3), of unknown size: the rest of the polygon is not decoded</translation>
+    </message>
+    <message>
+        <source>mot %1 : attribut de type %2 (%3) sans le mot de son nombre</source>
+        <translation>word %1: attribute of type %2 (%3) without the word of its count</translation>
+    </message>
+    <message numerus="yes">
+        <source>mot %1 : attribut de type %2 (%3) de %4 mot, il n&apos;en reste que %5</source>
+        <translation>
+            <numerusform>word %1: attribute of type %2 (%3) of %4 word, only %5 left</numerusform>
+            <numerusform>word %1: attribute of type %2 (%3) of %4 words, only %5 left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>mot %1 : attribut de type %2 (%3) de %4 mots, il n&apos;en reste que %5</source>
+        <translation>
+            <numerusform>word %1: attribute of type %2 (%3) of %4 word, only %5 left</numerusform>
+            <numerusform>word %1: attribute of type %2 (%3) of %4 words, only %5 left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mot après l&apos;attribut marqué dernier, à partir du mot %2 : le jeu ne les lit pas</source>
+        <translation>
+            <numerusform>%1 word after the attribute marked last, from word %2: the game does not read it</numerusform>
+            <numerusform>%1 words after the attribute marked last, from word %2: the game does not read them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mots après l&apos;attribut marqué dernier, à partir du mot %2 : le jeu ne les lit pas</source>
+        <translation>
+            <numerusform>%1 word after the attribute marked last, from word %2: the game does not read it</numerusform>
+            <numerusform>%1 words after the attribute marked last, from word %2: the game does not read them</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>aucun mot d&apos;attribut, donc aucun attribut ne porte le bit de fin</source>
+        <translation>no attribute word, so no attribute carries the end bit</translation>
+    </message>
+    <message>
+        <source>aucun attribut ne porte le bit de fin (le dernier, de type %1, est au mot %2)</source>
+        <translation>no attribute carries the end bit (the last one, of type %1, is at word %2)</translation>
+    </message>
+    <message>
+        <source>mot %1 : attribut de type %2 (%3) de sous-type %4 au lieu de %5</source>
+        <translation>word %1: attribute of type %2 (%3) of subtype %4 instead of %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>mot %1 (attribut de type %2 au mot %3) : index de vertex %4, le fichier a %5 vertex</source>
+        <translation>
+            <numerusform>word %1 (attribute of type %2 at word %3): vertex index %4, the file has %5 vertex</numerusform>
+            <numerusform>word %1 (attribute of type %2 at word %3): vertex index %4, the file has %5 vertices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>mot %1 (attribut de type %2 au mot %3) : index de Vertex2 %4, le fichier a %5 Vertex2</source>
+        <translation>
+            <numerusform>word %1 (attribute of type %2 at word %3): Vertex2 index %4, the file has %5 Vertex2</numerusform>
+            <numerusform>word %1 (attribute of type %2 at word %3): Vertex2 index %4, the file has %5 Vertex2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>mot %1 : passage piéton de %2 vertex au lieu de 4</source>
+        <translation>
+            <numerusform>word %1: crosswalk of %2 vertex instead of 4</numerusform>
+            <numerusform>word %1: crosswalk of %2 vertices instead of 4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>mot %1 : texture d&apos;index %2, le fichier a %3 nom de texture</source>
+        <translation>
+            <numerusform>word %1: texture of index %2, the file has %3 texture name</numerusform>
+            <numerusform>word %1: texture of index %2, the file has %3 texture names</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>mot %1 : texture d&apos;index %2, le fichier a %3 noms de texture</source>
+        <translation>
+            <numerusform>word %1: texture of index %2, the file has %3 texture name</numerusform>
+            <numerusform>word %1: texture of index %2, the file has %3 texture names</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>mot %1 : texture d&apos;index %2 (sous-type %3) dans un polygone d&apos;un chemin d&apos;objets : le placement des objets lit mal ce mot et le jeu quitte (« Invalid command »)</source>
+        <translation>word %1: texture of index %2 (subtype %3) in a polygon of a prop path: the placing of the props misreads this word and the game quits (&quot;Invalid command&quot;)</translation>
+    </message>
+    <message>
+        <source>%1 noms de texture : le jeu d&apos;origine en accepte 511 au plus</source>
+        <translation>%1 texture names: the original game takes 511 at most</translation>
+    </message>
+    <message>
+        <source>%1 vertex : les index du périmètre, sur 16 bits, n&apos;en désignent que 65536</source>
+        <translation>%1 vertices: the perimeter indices, 16 bits wide, name only 65536</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 octet après les chemins d&apos;objets, qui ne sont pas des signatures Quarlex</source>
+        <translation>
+            <numerusform>%1 byte after the prop paths, which is not a Quarlex signature</numerusform>
+            <numerusform>%1 bytes after the prop paths, which are not Quarlex signatures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 octets après les chemins d&apos;objets, qui ne sont pas des signatures Quarlex</source>
+        <translation>
+            <numerusform>%1 byte after the prop paths, which is not a Quarlex signature</numerusform>
+            <numerusform>%1 bytes after the prop paths, which are not Quarlex signatures</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>chemin d&apos;objets %1, entrée %2 : polygone %3, hors de 1 à %4</source>
+        <translation>prop path %1, entry %2: polygon %3, outside 1 to %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vertex hors des bornes enregistrées (de plus de 0,01)</source>
+        <translation>
+            <numerusform>%1 vertex outside the stored bounds (by more than 0.01)</numerusform>
+            <numerusform>%1 vertices outside the stored bounds (by more than 0.01)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>vertex %1 (%2 ; %3 ; %4)</source>
+        <translation>vertex %1 (%2, %3, %4)</translation>
+    </message>
+    <message>
+        <source>vertex %1</source>
+        <translation>vertex %1</translation>
+    </message>
+    <message>
+        <source>polygone %1, octet %2 : %3 (%4) : %5</source>
+        <translation>polygon %1, byte %2: %3 (%4): %5</translation>
+    </message>
+    <message>
+        <source>fichier, octet %1 : %2 (%3) : %4</source>
+        <translation>file, byte %1: %2 (%3): %4</translation>
+    </message>
+    <message>
+        <source>Vérification de « %1 »</source>
+        <translation>Check of &quot;%1&quot;</translation>
+    </message>
+    <message numerus="yes">
+        <source>Vérifié en forme %1, signature « %2 », %3 polygone</source>
+        <translation>
+            <numerusform>Checked in the %1 form, signature &quot;%2&quot;, %3 polygon</numerusform>
+            <numerusform>Checked in the %1 form, signature &quot;%2&quot;, %3 polygons</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vérifié en forme %1, signature « %2 », %3 polygones</source>
+        <translation>
+            <numerusform>Checked in the %1 form, signature &quot;%2&quot;, %3 polygon</numerusform>
+            <numerusform>Checked in the %1 form, signature &quot;%2&quot;, %3 polygons</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>octets non lus, octet %1 : %2 octet de la forme Midnight dont la disposition n&apos;est pas connue</source>
+        <translation>
+            <numerusform>bytes not read, byte %1: %2 byte of the Midnight form whose layout is not known</numerusform>
+            <numerusform>bytes not read, byte %1: %2 bytes of the Midnight form whose layout is not known</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>octets non lus, octet %1 : %2 octets de la forme Midnight dont la disposition n&apos;est pas connue</source>
+        <translation>
+            <numerusform>bytes not read, byte %1: %2 byte of the Midnight form whose layout is not known</numerusform>
+            <numerusform>bytes not read, byte %1: %2 bytes of the Midnight form whose layout is not known</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>plantage</source>
+        <translation>crash</translation>
+    </message>
+    <message>
+        <source>hors ville</source>
+        <translation>off the city</translation>
+    </message>
+    <message>
+        <source>erreur</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>avertissement</source>
+        <translation>warning</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <comment>decimal point</comment>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>la signature est celle de l&apos;autre forme que celle choisie : le fichier est vérifié dans la forme de sa signature</source>
+        <translation>the signature is that of the other form than the one chosen: the file is checked in the form of its signature</translation>
+    </message>
+    <message>
+        <source>le fichier s&apos;arrête avant la fin des polygones (ce qui précède est vérifié)</source>
+        <translation>the file ends before the end of the polygons (what comes before is checked)</translation>
+    </message>
+    <message>
+        <source>un index de vertex du périmètre hors des vertex du fichier</source>
+        <translation>a perimeter vertex index outside the file&apos;s vertices</translation>
+    </message>
+    <message>
+        <source>un voisin au-delà du nombre de polygones</source>
+        <translation>a neighbour beyond the polygon count</translation>
+    </message>
+    <message>
+        <source>un périmètre de moins de 3 vertex distincts</source>
+        <translation>a perimeter of fewer than 3 distinct vertices</translation>
+    </message>
+    <message>
+        <source>un voisin B du polygone A sans bord qui revienne vers A</source>
+        <translation>a neighbour B of polygon A without an edge back to A</translation>
+    </message>
+    <message>
+        <source>une pointe : deux bords qui repartent du même côté, dont un sans voisin</source>
+        <translation>a spike: two edges going back on the same side, one of them without a neighbour</translation>
+    </message>
+    <message>
+        <source>une fente : un bord sans voisin avec le polygone des deux côtés</source>
+        <translation>a slit: an edge without a neighbour with the polygon on both sides</translation>
+    </message>
+    <message>
+        <source>un attribut de type 13 à 15, de taille inconnue (la suite du polygone n&apos;est pas décodée)</source>
+        <translation>an attribute of type 13 to 15, of unknown size (the rest of the polygon is not decoded)</translation>
+    </message>
+    <message>
+        <source>un attribut qui dépasse le nombre de mots d&apos;attribut</source>
+        <translation>an attribute that overruns the attribute word count</translation>
+    </message>
+    <message>
+        <source>des mots après l&apos;attribut marqué dernier, que le jeu ne lit pas</source>
+        <translation>words after the attribute marked last, which the game does not read</translation>
+    </message>
+    <message>
+        <source>aucun attribut ne porte le bit de fin</source>
+        <translation>no attribute carries the end bit</translation>
+    </message>
+    <message>
+        <source>un attribut de type 3 ou 7 de sous-type autre que 4, ou de type 11 autre que 6</source>
+        <translation>an attribute of type 3 or 7 with a subtype other than 4, or of type 11 other than 6</translation>
+    </message>
+    <message>
+        <source>un passage piéton (type 4) qui n&apos;a pas 4 vertex</source>
+        <translation>a crosswalk (type 4) that does not have 4 vertices</translation>
+    </message>
+    <message>
+        <source>un attribut désigne un vertex hors des vertex du fichier</source>
+        <translation>an attribute names a vertex outside the file&apos;s vertices</translation>
+    </message>
+    <message>
+        <source>un attribut désigne une hauteur hors des Vertex2 du fichier</source>
+        <translation>an attribute names a height outside the file&apos;s Vertex2</translation>
+    </message>
+    <message>
+        <source>une référence de texture au-delà des noms de texture</source>
+        <translation>a texture reference beyond the texture names</translation>
+    </message>
+    <message>
+        <source>plus de 511 noms de texture : le jeu d&apos;origine quitte</source>
+        <translation>more than 511 texture names: the original game quits</translation>
+    </message>
+    <message>
+        <source>plus de 65536 vertex : les index du périmètre n&apos;ont que 16 bits</source>
+        <translation>more than 65536 vertices: the perimeter indices have only 16 bits</translation>
+    </message>
+    <message>
+        <source>le fichier s&apos;arrête avant la fin des chemins d&apos;objets</source>
+        <translation>the file ends before the end of the prop paths</translation>
+    </message>
+    <message>
+        <source>des octets après les chemins d&apos;objets, autres que les signatures Quarlex</source>
+        <translation>bytes after the prop paths, other than the Quarlex signatures</translation>
+    </message>
+    <message>
+        <source>un chemin d&apos;objets désigne un polygone hors de 1 au nombre de polygones</source>
+        <translation>a prop path names a polygon outside 1 to the polygon count</translation>
+    </message>
+    <message>
+        <source>une référence de texture de sous-type non nul dans un polygone d&apos;un chemin d&apos;objets : le jeu quitte (« Invalid command »)</source>
+        <translation>a texture reference of non-zero subtype in a polygon of a prop path: the game quits (&quot;Invalid command&quot;)</translation>
+    </message>
+    <message>
+        <source>des vertex hors des bornes enregistrées de plus de 0,01</source>
+        <translation>vertices outside the stored bounds by more than 0.01</translation>
+    </message>
+    <message>
+        <source>Vérification : aucun problème.</source>
+        <translation>Check: no problems.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Vérification : %1 problème.</source>
+        <translation>
+            <numerusform>Check: %1 problem.</numerusform>
+            <numerusform>Check: %1 problems.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vérification : %1 problèmes.</source>
+        <translation>
+            <numerusform>Check: %1 problem.</numerusform>
+            <numerusform>Check: %1 problems.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vérification : %1 problème, qui fait quitter le jeu.</source>
+        <translation>
+            <numerusform>Check: %1 problem, which quits the game.</numerusform>
+            <numerusform>Check: %1 problems, all of which quit the game.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vérification : %1 problèmes, qui font tous quitter le jeu.</source>
+        <translation>
+            <numerusform>Check: %1 problem, which quits the game.</numerusform>
+            <numerusform>Check: %1 problems, all of which quit the game.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vérification : %1 problèmes, dont %2 qui fait quitter le jeu.</source>
+        <translation>
+            <numerusform>Check: %1 problems, %2 of which quits the game.</numerusform>
+            <numerusform>Check: %1 problems, %2 of which quit the game.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vérification : %1 problèmes, dont %2 qui font quitter le jeu.</source>
+        <translation>
+            <numerusform>Check: %1 problems, %2 of which quits the game.</numerusform>
+            <numerusform>Check: %1 problems, %2 of which quit the game.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message>
         <source>--lang attend fr ou en</source>
@@ -398,6 +803,12 @@ Options:
         <source>quarlex-cli : %1
 </source>
         <translation>quarlex-cli: %1
+</translation>
+    </message>
+    <message>
+        <source>%1 : %2
+</source>
+        <translation>%1: %2
 </translation>
     </message>
 </context>
@@ -790,6 +1201,62 @@ Options:
     <message>
         <source>Fichier PSDL tronqué (« %1 ») : octet %2, %3 attendu</source>
         <translation>Truncated PSDL file (&quot;%1&quot;): byte %2, %3 expected</translation>
+    </message>
+    <message>
+        <source>route avec trottoirs</source>
+        <translation>road with sidewalks</translation>
+    </message>
+    <message>
+        <source>bande de trottoir</source>
+        <translation>sidewalk strip</translation>
+    </message>
+    <message>
+        <source>voie sans trottoirs</source>
+        <translation>road without sidewalks</translation>
+    </message>
+    <message>
+        <source>biseau</source>
+        <translation>bevel</translation>
+    </message>
+    <message>
+        <source>passage piéton</source>
+        <translation>crosswalk</translation>
+    </message>
+    <message>
+        <source>éventail de route</source>
+        <translation>road triangle fan</translation>
+    </message>
+    <message>
+        <source>éventail de triangles</source>
+        <translation>triangle fan</translation>
+    </message>
+    <message>
+        <source>limite de façade</source>
+        <translation>facade bound</translation>
+    </message>
+    <message>
+        <source>route divisée</source>
+        <translation>divided road</translation>
+    </message>
+    <message>
+        <source>tunnel ou rambarde</source>
+        <translation>tunnel or railing</translation>
+    </message>
+    <message>
+        <source>référence de texture</source>
+        <translation>texture reference</translation>
+    </message>
+    <message>
+        <source>façade</source>
+        <translation>facade</translation>
+    </message>
+    <message>
+        <source>toit</source>
+        <translation>roof</translation>
+    </message>
+    <message>
+        <source>inconnu</source>
+        <translation>unknown</translation>
     </message>
 </context>
 <context>

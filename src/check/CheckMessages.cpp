@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 
+#include "common/Translate.h"
 #include "psdl/PsdlAttributes.h"
 
 namespace quarlex {
@@ -11,21 +14,209 @@ namespace {
 
 std::string_view formName(bool midnight) { return midnight ? "Midnight" : "Midtown"; }
 
-// "vertex 88 (512,00 ; 0,00 ; -96,50)": the number the drawing's report gives it (from 1) and
-// its three floats in file order.
-void vertex(Message& m, const MessageContext& c, int64_t index) {
-    m << "vertex " << index + 1;
-    if (!c.vertices || index < 0 || static_cast<uint64_t>(index) >= c.vertices->size()) return;
-    const std::array<float, 3>& v = (*c.vertices)[static_cast<size_t>(index)];
-    m << " (";
-    m.coordinate(v[0]) << " ; ";
-    m.coordinate(v[1]) << " ; ";
-    m.coordinate(v[2]) << ")";
+// The sentences, in the order of their ids; a sentence whose count decides its form has its
+// singular and its plural (the same in French for "vertex"), marked numerus for the translation.
+// clang-format off
+struct Source { const char* one; const char* many; bool numerus; };
+#define S(text) {text, text, false}
+#define N(one, many) {one, many, true}
+const Source kSources[] = {
+    S(QT_TRANSLATE_NOOP("Check", "signature « %1 » : vérifié en forme %2, la case « Midnight PSDL » n'est pas cochée")),
+    S(QT_TRANSLATE_NOOP("Check", "signature « %1 » : vérifié en forme %2, la case « Midnight PSDL » est cochée")),
+    S(QT_TRANSLATE_NOOP("Check", "le fichier s'arrête à l'octet %1 : %2 attendu")),
+    S(QT_TRANSLATE_NOOP("Check", "le fichier s'arrête à l'octet %1, avant la fin des règles d'objets : %2 attendu")),
+    S(QT_TRANSLATE_NOOP("Check", "le fichier s'arrête à l'octet %1, avant la fin des chemins d'objets : %2 attendu")),
+    N(QT_TRANSLATE_N_NOOP("Check", "point %1 : index de vertex %2, le fichier a %3 vertex"),
+      QT_TRANSLATE_N_NOOP("Check", "point %1 : index de vertex %2, le fichier a %3 vertex")),
+    N(QT_TRANSLATE_N_NOOP("Check", "point %1 : voisin %2, le fichier a %3 polygone"),
+      QT_TRANSLATE_N_NOOP("Check", "point %1 : voisin %2, le fichier a %3 polygones")),
+    N(QT_TRANSLATE_N_NOOP("Check", "périmètre de %1 vertex distinct, il en faut au moins 3"),
+      QT_TRANSLATE_N_NOOP("Check", "périmètre de %1 vertex distincts, il en faut au moins 3")),
+    S(QT_TRANSLATE_NOOP("Check", "point %1 : le voisin %2 n'a aucun bord vers le polygone %3")),
+    S(QT_TRANSLATE_NOOP("Check", "pointe au point %1, %2 : les %3 et %4 repartent du même côté, par un bord sans voisin")),
+    S(QT_TRANSLATE_NOOP("Check", "fente au point %1 : bord sans voisin du %2 au %3, le polygone est des deux côtés du bord")),
+    S(QT_TRANSLATE_NOOP("Check", "mot %1 : attribut de type %2 (valeur %3), de taille inconnue : la suite du polygone n'est pas décodée")),
+    S(QT_TRANSLATE_NOOP("Check", "mot %1 : attribut de type %2 (%3) sans le mot de son nombre")),
+    N(QT_TRANSLATE_N_NOOP("Check", "mot %1 : attribut de type %2 (%3) de %4 mot, il n'en reste que %5"),
+      QT_TRANSLATE_N_NOOP("Check", "mot %1 : attribut de type %2 (%3) de %4 mots, il n'en reste que %5")),
+    N(QT_TRANSLATE_N_NOOP("Check", "%1 mot après l'attribut marqué dernier, à partir du mot %2 : le jeu ne les lit pas"),
+      QT_TRANSLATE_N_NOOP("Check", "%1 mots après l'attribut marqué dernier, à partir du mot %2 : le jeu ne les lit pas")),
+    S(QT_TRANSLATE_NOOP("Check", "aucun mot d'attribut, donc aucun attribut ne porte le bit de fin")),
+    S(QT_TRANSLATE_NOOP("Check", "aucun attribut ne porte le bit de fin (le dernier, de type %1, est au mot %2)")),
+    S(QT_TRANSLATE_NOOP("Check", "mot %1 : attribut de type %2 (%3) de sous-type %4 au lieu de %5")),
+    N(QT_TRANSLATE_N_NOOP("Check", "mot %1 (attribut de type %2 au mot %3) : index de vertex %4, le fichier a %5 vertex"),
+      QT_TRANSLATE_N_NOOP("Check", "mot %1 (attribut de type %2 au mot %3) : index de vertex %4, le fichier a %5 vertex")),
+    N(QT_TRANSLATE_N_NOOP("Check", "mot %1 (attribut de type %2 au mot %3) : index de Vertex2 %4, le fichier a %5 Vertex2"),
+      QT_TRANSLATE_N_NOOP("Check", "mot %1 (attribut de type %2 au mot %3) : index de Vertex2 %4, le fichier a %5 Vertex2")),
+    N(QT_TRANSLATE_N_NOOP("Check", "mot %1 : passage piéton de %2 vertex au lieu de 4"),
+      QT_TRANSLATE_N_NOOP("Check", "mot %1 : passage piéton de %2 vertex au lieu de 4")),
+    N(QT_TRANSLATE_N_NOOP("Check", "mot %1 : texture d'index %2, le fichier a %3 nom de texture"),
+      QT_TRANSLATE_N_NOOP("Check", "mot %1 : texture d'index %2, le fichier a %3 noms de texture")),
+    S(QT_TRANSLATE_NOOP("Check", "mot %1 : texture d'index %2 (sous-type %3) dans un polygone d'un chemin d'objets : le placement des objets lit mal ce mot et le jeu quitte (« Invalid command »)")),
+    S(QT_TRANSLATE_NOOP("Check", "%1 noms de texture : le jeu d'origine en accepte 511 au plus")),
+    S(QT_TRANSLATE_NOOP("Check", "%1 vertex : les index du périmètre, sur 16 bits, n'en désignent que 65536")),
+    N(QT_TRANSLATE_N_NOOP("Check", "%1 octet après les chemins d'objets, qui ne sont pas des signatures Quarlex"),
+      QT_TRANSLATE_N_NOOP("Check", "%1 octets après les chemins d'objets, qui ne sont pas des signatures Quarlex")),
+    S(QT_TRANSLATE_NOOP("Check", "chemin d'objets %1, entrée %2 : polygone %3, hors de 1 à %4")),
+    N(QT_TRANSLATE_N_NOOP("Check", "%1 vertex hors des bornes enregistrées (de plus de 0,01)"),
+      QT_TRANSLATE_N_NOOP("Check", "%1 vertex hors des bornes enregistrées (de plus de 0,01)")),
+    S(QT_TRANSLATE_NOOP("Check", "vertex %1 (%2 ; %3 ; %4)")),
+    S(QT_TRANSLATE_NOOP("Check", "vertex %1")),
+    // The text form's lines.
+    S(QT_TRANSLATE_NOOP("Check", "polygone %1, octet %2 : %3 (%4) : %5")),
+    S(QT_TRANSLATE_NOOP("Check", "fichier, octet %1 : %2 (%3) : %4")),
+    S(QT_TRANSLATE_NOOP("Check", "Vérification de « %1 »")),
+    N(QT_TRANSLATE_N_NOOP("Check", "Vérifié en forme %1, signature « %2 », %3 polygone"),
+      QT_TRANSLATE_N_NOOP("Check", "Vérifié en forme %1, signature « %2 », %3 polygones")),
+    N(QT_TRANSLATE_N_NOOP("Check", "octets non lus, octet %1 : %2 octet de la forme Midnight dont la disposition n'est pas connue"),
+      QT_TRANSLATE_N_NOOP("Check", "octets non lus, octet %1 : %2 octets de la forme Midnight dont la disposition n'est pas connue")),
+    S(QT_TRANSLATE_NOOP("Check", "%1 : %2")),
+    S(QT_TRANSLATE_NOOP("Check", "plantage")),
+    S(QT_TRANSLATE_NOOP("Check", "hors ville")),
+    S(QT_TRANSLATE_NOOP("Check", "erreur")),
+    S(QT_TRANSLATE_NOOP("Check", "avertissement")),
+};
+#undef S
+#undef N
+// clang-format on
+static_assert(std::size(kSources) == MessageWords::kSentenceCount);
+
+MessageWords::Pattern compiled(std::string text) {
+    MessageWords::Pattern p;
+    p.text = std::move(text);
+    uint32_t start = 0;
+    for (size_t i = 0; i < p.text.size(); ++i) {
+        if (p.text[i] == '%' && i + 1 < p.text.size() && p.text[i + 1] >= '1' &&
+            p.text[i + 1] <= '9') {
+            p.runs.push_back({start, static_cast<uint32_t>(i - start),
+                              static_cast<int8_t>(p.text[i + 1] - '1')});
+            start = static_cast<uint32_t>(i + 2);
+            ++i;
+        }
+    }
+    p.runs.push_back({start, static_cast<uint32_t>(p.text.size() - start), -1});
+    return p;
 }
+
+// A value for one place of a sentence.
+struct Value {
+    enum class Kind : uint8_t { number, text, vertex };
+    template <typename N, typename = std::enable_if_t<std::is_integral_v<N>>>
+    Value(N value) : kind(Kind::number), n(static_cast<int64_t>(value)) {}  // NOLINT
+    Value(std::string_view value) : kind(Kind::text), s(value) {}           // NOLINT
+    Value(const char* value) : kind(Kind::text), s(value) {}                // NOLINT
+    static Value vertex(int64_t index) {
+        Value v(index);
+        v.kind = Kind::vertex;
+        return v;
+    }
+    Kind kind;
+    int64_t n = 0;
+    std::string_view s;
+};
+
+class Writer {
+  public:
+    Writer(Message& m, const MessageContext& c, const MessageWords& w) : m_(m), c_(c), w_(w) {}
+
+    void put(const MessageWords::Pattern& p, std::initializer_list<Value> values) {
+        const Value* v = values.begin();
+        for (const MessageWords::Pattern::Run& run : p.runs) {
+            m_ << std::string_view(p.text).substr(run.start, run.length);
+            if (run.place >= 0 && static_cast<size_t>(run.place) < values.size())
+                value(v[run.place]);
+        }
+    }
+    // The sentence id for count, French taking the singular below 2.
+    void put(int id, int64_t count, std::initializer_list<Value> values) {
+        put(w_.sentence(id, count, !(count > -2 && count < 2)), values);
+    }
+    void put(int id, std::initializer_list<Value> values) { put(w_.sentence(id), values); }
+    std::string_view attribute(int64_t type) const {
+        return w_.attributeName(static_cast<uint8_t>(type));
+    }
+
+  private:
+    void value(const Value& v) {
+        switch (v.kind) {
+            case Value::Kind::number:
+                m_ << v.n;
+                return;
+            case Value::Kind::text:
+                m_ << v.s;
+                return;
+            case Value::Kind::vertex:
+                vertex(v.n);
+                return;
+        }
+    }
+    // "vertex 88 (512,00 ; 0,00 ; -96,50)": the number the drawing's report gives it (from 1)
+    // and its three floats in file order.
+    void vertex(int64_t index) {
+        if (!c_.vertices || index < 0 || static_cast<uint64_t>(index) >= c_.vertices->size()) {
+            put(w_.sentence(kVertexAlone), {index + 1});
+            return;
+        }
+        const std::array<float, 3>& v = (*c_.vertices)[static_cast<size_t>(index)];
+        for (const MessageWords::Pattern::Run& run : w_.sentence(kVertexPlace).runs) {
+            m_ << std::string_view(w_.sentence(kVertexPlace).text).substr(run.start, run.length);
+            if (run.place == 0) m_ << index + 1;
+            if (run.place >= 1 && run.place <= 3)
+                m_.coordinate(v[static_cast<size_t>(run.place - 1)], w_.decimalPoint());
+        }
+    }
+
+    static constexpr int kVertexPlace = 28, kVertexAlone = 29;
+    Message& m_;
+    const MessageContext& c_;
+    const MessageWords& w_;
+};
 
 }  // namespace
 
-Message& Message::coordinate(float value) {
+const MessageWords& MessageWords::french() {
+    static const MessageWords words = [] {
+        MessageWords w;
+        for (int i = 0; i < kSentenceCount; ++i)
+            w.sentences_[i] = {compiled(kSources[i].one), compiled(kSources[i].many)};
+        for (int t = 0; t < 14; ++t) w.attributeNames_[t] = attributeTypeName(uint8_t(t));
+        return w;
+    }();
+    return words;
+}
+
+std::unique_ptr<MessageWords> MessageWords::ofInterface() {
+    std::unique_ptr<MessageWords> w(new MessageWords);
+    bool same = true;
+    const auto shown = [&](const char* source, int n) {
+        std::string text = translate("Check", source, nullptr, n);
+        same = same && text == source;
+        return text;
+    };
+    for (int i = 0; i < kSentenceCount; ++i) {
+        const Source& s = kSources[i];
+        w->sentences_[i] = {compiled(shown(s.one, s.numerus ? 1 : -1)),
+                            compiled(shown(s.many, s.numerus ? 2 : -1))};
+    }
+    for (int t = 0; t < 14; ++t)
+        w->attributeNames_[t] = translate("Psdl", attributeTypeName(uint8_t(t)));
+    if (same) return nullptr;
+    w->english_ = true;
+    w->decimalPoint_ = translate("Check", ",", "decimal point").front();
+    return w;
+}
+
+const MessageWords::Pattern& MessageWords::sentence(int id, int64_t count,
+                                                    bool frenchPlural) const {
+    const bool many = english_ ? count != 1 : frenchPlural;
+    return sentences_[static_cast<size_t>(id)][many ? 1 : 0];
+}
+
+std::string_view MessageWords::attributeName(uint8_t type) const {
+    return attributeNames_[type < 13 ? type : 13];
+}
+
+Message& Message::coordinate(float value, char point) {
     // A float times 100 is exact in a double, so rounding it to the nearest (ties to even) gives
     // the digits printf would, without its cost; only the huge and the not finite go to it.
     const double hundredths = std::fabs(static_cast<double>(value)) * 100;
@@ -33,7 +224,7 @@ Message& Message::coordinate(float value) {
         const auto n = static_cast<int64_t>(std::nearbyint(hundredths));
         if (std::signbit(value)) s_.push_back('-');
         *this << n / 100;
-        s_.push_back(',');
+        s_.push_back(point);
         s_.push_back(static_cast<char>('0' + n % 100 / 10));
         s_.push_back(static_cast<char>('0' + n % 10));
         return *this;
@@ -41,132 +232,98 @@ Message& Message::coordinate(float value) {
     char b[64];
     const int n = std::snprintf(b, sizeof b, "%.2f", static_cast<double>(value));
     for (int i = 0; i < n; ++i) {
-        if (b[i] == '.') b[i] = ',';
+        if (b[i] == '.') b[i] = point;
     }
     s_.append(b, n > 0 ? static_cast<size_t>(n) : 0);
     return *this;
 }
 
-void describeFinding(const RawFinding& f, const MessageContext& c, Message& m) {
+void describeFinding(const RawFinding& f, const MessageContext& c, Message& m,
+                     const MessageWords& words) {
     const int64_t* v = f.v;
+    Writer w(m, c, words);
+    const bool french = &words == &MessageWords::french();
+    const std::string_view truncatedField = french ? c.truncatedField : c.shownTruncatedField;
     switch (f.rule) {
         case Rule::form:
-            m << "signature « " << c.formText << " » : vérifié en forme " << formName(c.midnight)
-              << ", la case « Midnight PSDL » " << (c.midnight ? "n'est pas cochée" : "est cochée");
+            w.put(c.midnight ? 0 : 1, {c.formText, formName(c.midnight)});
             return;
         case Rule::truncated:
-            m << "le fichier s'arrête à l'octet " << f.offset << " : " << c.truncatedField
-              << " attendu";
+            w.put(2, {f.offset, truncatedField});
             return;
         case Rule::trailerShort:
-            m << "le fichier s'arrête à l'octet " << f.offset << ", avant la fin "
-              << (c.midnight ? "des règles d'objets" : "des chemins d'objets") << " : "
-              << c.truncatedField << " attendu";
+            w.put(c.midnight ? 3 : 4, {f.offset, truncatedField});
             return;
         case Rule::vertexRange:
-            m << "point " << v[0] << " : index de vertex " << v[1] << ", le fichier a ";
-            m.count(v[2], "vertex", "vertex");
+            w.put(5, v[2], {v[0], v[1], v[2]});
             return;
         case Rule::neighbourRange:
-            m << "point " << v[0] << " : voisin " << v[1] << ", le fichier a ";
-            m.count(v[2], "polygone", "polygones");
+            w.put(6, v[2], {v[0], v[1], v[2]});
             return;
         case Rule::fewVertices:
-            m << "périmètre de " << v[0] << (v[0] > 1 ? " vertex distincts" : " vertex distinct")
-              << ", il en faut au moins 3";
+            w.put(words.sentence(7, v[0], v[0] > 1), {v[0]});
             return;
         case Rule::neighbourBack:
-            m << "point " << v[0] << " : le voisin " << v[1] << " n'a aucun bord vers le polygone "
-              << v[2];
+            w.put(8, {v[0], v[1], v[2]});
             return;
         case Rule::spike:
-            m << "pointe au point " << v[0] << ", ";
-            vertex(m, c, v[1]);
-            m << " : les ";
-            vertex(m, c, v[2]);
-            m << " et ";
-            vertex(m, c, v[3]);
-            m << " repartent du même côté, par un bord sans voisin";
+            w.put(9, {v[0], Value::vertex(v[1]), Value::vertex(v[2]), Value::vertex(v[3])});
             return;
         case Rule::slit:
-            m << "fente au point " << v[0] << " : bord sans voisin du ";
-            vertex(m, c, v[1]);
-            m << " au ";
-            vertex(m, c, v[2]);
-            m << ", le polygone est des deux côtés du bord";
+            w.put(10, {v[0], Value::vertex(v[1]), Value::vertex(v[2])});
             return;
         case Rule::unknownType:
-            m << "mot " << v[0] << " : attribut de type " << v[2] << " (valeur " << v[1]
-              << "), de taille inconnue : la suite du polygone n'est pas décodée";
+            w.put(11, {v[0], v[2], v[1]});
             return;
         case Rule::bodyOverrun:
-            m << "mot " << v[0] << " : attribut de type " << v[1] << " ("
-              << attributeTypeName(uint8_t(v[1])) << ")";
             if (v[2] < 0) {
-                m << " sans le mot de son nombre";
+                w.put(12, {v[0], v[1], w.attribute(v[1])});
             } else {
-                m << " de ";
-                m.count(v[2], "mot", "mots");
-                m << ", il n'en reste que " << v[3];
+                w.put(13, v[2], {v[0], v[1], w.attribute(v[1]), v[2], v[3]});
             }
             return;
         case Rule::afterLast:
-            m.count(v[1], "mot", "mots");
-            m << " après l'attribut marqué dernier, à partir du mot " << v[0]
-              << " : le jeu ne les lit pas";
+            w.put(14, v[1], {v[1], v[0]});
             return;
         case Rule::noLast:
             if (v[1] < 0) {
-                m << "aucun mot d'attribut, donc aucun attribut ne porte le bit de fin";
+                w.put(15, {});
             } else {
-                m << "aucun attribut ne porte le bit de fin (le dernier, de type " << v[1]
-                  << ", est au mot " << v[0] << ")";
+                w.put(16, {v[1], v[0]});
             }
             return;
         case Rule::fixedSubtype:
-            m << "mot " << v[0] << " : attribut de type " << v[1] << " ("
-              << attributeTypeName(uint8_t(v[1])) << ") de sous-type " << v[2] << " au lieu de "
-              << v[3];
+            w.put(17, {v[0], v[1], w.attribute(v[1]), v[2], v[3]});
             return;
         case Rule::vertexRef:
-        case Rule::heightRef: {
-            const bool vertex = f.rule == Rule::vertexRef;
-            m << "mot " << v[0] << " (attribut de type " << v[4] << " au mot " << v[3]
-              << ") : index de " << (vertex ? "vertex " : "Vertex2 ") << v[1] << ", le fichier a ";
-            m.count(v[2], vertex ? "vertex" : "Vertex2", vertex ? "vertex" : "Vertex2");
+            w.put(18, v[2], {v[0], v[4], v[3], v[1], v[2]});
             return;
-        }
+        case Rule::heightRef:
+            w.put(19, v[2], {v[0], v[4], v[3], v[1], v[2]});
+            return;
         case Rule::crosswalkSize:
-            m << "mot " << v[0] << " : passage piéton de ";
-            m.count(v[1], "vertex", "vertex");
-            m << " au lieu de 4";
+            w.put(20, v[1], {v[0], v[1]});
             return;
         case Rule::textureRef:
-            m << "mot " << v[0] << " : texture d'index " << v[1] << ", le fichier a ";
-            m.count(v[2], "nom de texture", "noms de texture");
+            w.put(21, v[2], {v[0], v[1], v[2]});
             return;
         case Rule::propTexture:
-            m << "mot " << v[0] << " : texture d'index " << v[1] << " (sous-type " << v[2]
-              << ") dans un polygone d'un chemin d'objets : le placement des objets lit mal ce mot "
-                 "et le jeu quitte (« Invalid command »)";
+            w.put(22, {v[0], v[1], v[2]});
             return;
         case Rule::textureLimit:
-            m << v[0] << " noms de texture : le jeu d'origine en accepte 511 au plus";
+            w.put(23, {v[0]});
             return;
         case Rule::vertexLimit:
-            m << v[0] << " vertex : les index du périmètre, sur 16 bits, n'en désignent que 65536";
+            w.put(24, {v[0]});
             return;
         case Rule::trailerExtra:
-            m.count(v[0], "octet", "octets");
-            m << " après les chemins d'objets, qui ne sont pas des signatures Quarlex";
+            w.put(25, v[0], {v[0]});
             return;
         case Rule::pathRoom:
-            m << "chemin d'objets " << v[0] << ", entrée " << v[1] << " : polygone " << v[2]
-              << ", hors de 1 à " << v[3];
+            w.put(26, {v[0], v[1], v[2], v[3]});
             return;
         case Rule::bounds:
-            m.count(v[0], "vertex", "vertex");
-            m << " hors des bornes enregistrées (de plus de 0,01)";
+            w.put(27, v[0], {v[0]});
             return;
     }
 }

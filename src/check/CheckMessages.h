@@ -1,9 +1,10 @@
-// The French message of each finding, with its values: "point 2 : index de vertex 40, le fichier
-// a 32 vertex".
+// The message of each finding, with its values: "point 2 : index de vertex 40, le fichier a 32
+// vertex" in the report's French, "point 2: vertex index 40, the file has 32 vertices" in English.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -22,6 +23,8 @@ struct RawFinding {
     int64_t v[5];  // the values the message names, by rule
 };
 
+class MessageWords;
+
 // A message being put together; its storage is kept from one finding to the next.
 class Message {
   public:
@@ -37,12 +40,8 @@ class Message {
         s_.append(b, static_cast<size_t>(line::decimal(b, static_cast<int64_t>(n)) - b));
         return *this;
     }
-    // "0 mot", "1 mot", "3 mots": French takes the singular below 2.
-    Message& count(int64_t n, std::string_view one, std::string_view many) {
-        return *this << n << " " << (n > -2 && n < 2 ? one : many);
-    }
-    // A coordinate in the check's style: two decimals after a comma, "-96,50".
-    Message& coordinate(float value);
+    // A coordinate in the check's style: two decimals after the point given, "-96,50".
+    Message& coordinate(float value, char point = ',');
     std::string_view view() const { return s_; }
 
   private:
@@ -57,9 +56,46 @@ struct MessageContext {
     // The vertices a room can name, in file order (plan x, height, plan y), for the messages
     // that show one.
     const std::vector<std::array<float, 3>>* vertices = nullptr;
+    // The words of the interface's language, for a text form that shows them (nullptr: French
+    // alone), and the field expected where the file ends in that language.
+    const MessageWords* shown = nullptr;
+    std::string_view shownTruncatedField;
 };
 
-// Puts finding f into words in m (which the caller clears).
-void describeFinding(const RawFinding& f, const MessageContext& context, Message& m);
+// The messages' sentences in one language, each with places %1 to %9 for its values, and how
+// the language picks the singular or the plural sentence.
+class MessageWords {
+  public:
+    // A sentence cut at its places: literal runs, each followed by the value of one place.
+    struct Pattern {
+        std::string text;
+        struct Run {
+            uint32_t start, length;
+            int8_t place;  // 0 to 8, -1 after the last run
+        };
+        std::vector<Run> runs;
+    };
+    static constexpr int kSentenceCount = 40;
+
+    // The report's French, as the sources stand.
+    static const MessageWords& french();
+    // The interface's language, through the translator installed; nullptr when it is French.
+    static std::unique_ptr<MessageWords> ofInterface();
+
+    const Pattern& sentence(int id, int64_t count = 1, bool frenchPlural = false) const;
+    char decimalPoint() const { return decimalPoint_; }
+    std::string_view attributeName(uint8_t type) const;
+
+  private:
+    MessageWords() = default;
+    bool english_ = false;
+    char decimalPoint_ = ',';
+    std::array<std::array<Pattern, 2>, kSentenceCount> sentences_;  // one, many
+    std::array<std::string, 14> attributeNames_;
+};
+
+// Puts finding f into words in m (which the caller clears), in French or in words.
+void describeFinding(const RawFinding& f, const MessageContext& context, Message& m,
+                     const MessageWords& words = MessageWords::french());
 
 }  // namespace quarlex

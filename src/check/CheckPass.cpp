@@ -293,6 +293,7 @@ class CheckWalk {
         t_.links = std::move(links);
         t_.context.midnight = midnight_;
         t_.context.vertices = &t_.vertices;
+        t_.context.shown = outputs.shownWords;
         // Past the limit, the findings held go out at once (in order: blocks are handed in as
         // they come).
         main_.setSpill(kBlockFindings, [this](RoomChecker&) { flush(main_.room()); });
@@ -315,7 +316,9 @@ class CheckWalk {
         } catch (const PsdlTruncated& t) {
             flush(main_.room());
             truncatedField_ = t.field();
+            shownTruncatedField_ = t.shownField();
             t_.context.truncatedField = truncatedField_;
+            t_.context.shownTruncatedField = shownTruncatedField_;
             main_.add(inTrailer_ ? Rule::trailerShort : Rule::truncated, t.offset());
             flush(main_.room());
         }
@@ -470,7 +473,7 @@ class CheckWalk {
     bool started_ = false;
     FindingBlock held_;  // the findings before the head
     bool inTrailer_ = false;
-    std::string truncatedField_;
+    std::string truncatedField_, shownTruncatedField_;
     FindingBlock fileBlock_;
     CheckBlocks blocks_;  // last: its threads stop before the rest goes
 };

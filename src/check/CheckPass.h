@@ -13,6 +13,8 @@
 
 namespace quarlex {
 
+class MessageWords;
+
 // The findings a block holds at most before they go out, however many one room has.
 inline constexpr size_t kCheckFindingsHeld = 2048;
 
@@ -31,6 +33,9 @@ struct CheckOutputs {
     CheckOutputs(CheckPrinter& printer) : printers{&printer} {}  // NOLINT: one text form alone
     CheckSink* findings = nullptr;
     std::vector<CheckPrinter*> printers;
+    // Where a text form shows the findings in the interface's language: its words (the check
+    // puts each finding into both).
+    const MessageWords* shownWords = nullptr;
 };
 
 // The file is read twice: quickRead first (neighbours and prop-path polygons), then rewound and

@@ -30,6 +30,8 @@ struct Finding {
     int64_t room = 0;  // 0 for the file as a whole
     uint64_t offset = 0;
     std::string_view message;  // UTF-8, held by the block the finding comes in
+    // The message in the interface's language, where the check makes one (else the message).
+    std::string_view shownMessage;
 };
 
 struct CheckTotals {
@@ -50,6 +52,8 @@ class FindingBlock {
         findings_.clear();
         messages_.clear();
         ends_.clear();
+        shownMessages_.clear();
+        shownEnds_.clear();
         counted_ = {};
     }
     // Adds f with its message (f.message is not read); the views are set by seal().
@@ -59,12 +63,26 @@ class FindingBlock {
         ends_.push_back(messages_.size());
         ++counted_.bySeverity[static_cast<size_t>(f.severity)];
     }
+    // The same with its message in the interface's language too.
+    void add(const Finding& f, std::string_view message, std::string_view shownMessage) {
+        add(f, message);
+        shownMessages_.append(shownMessage);
+        shownEnds_.push_back(shownMessages_.size());
+    }
     // Points each finding's message into the buffer, once the block is complete.
     void seal() {
-        size_t start = 0;
+        size_t start = 0, shownStart = 0;
+        const bool shown = !shownEnds_.empty();
         for (size_t i = 0; i < findings_.size(); ++i) {
             findings_[i].message = std::string_view(messages_).substr(start, ends_[i] - start);
             start = ends_[i];
+            if (shown) {
+                findings_[i].shownMessage =
+                    std::string_view(shownMessages_).substr(shownStart, shownEnds_[i] - shownStart);
+                shownStart = shownEnds_[i];
+            } else {
+                findings_[i].shownMessage = findings_[i].message;
+            }
         }
     }
     const std::vector<Finding>& findings() const { return findings_; }
@@ -76,6 +94,8 @@ class FindingBlock {
     std::vector<Finding> findings_;
     std::string messages_;
     std::vector<size_t> ends_;
+    std::string shownMessages_;
+    std::vector<size_t> shownEnds_;
     CheckTotals counted_;
 };
 
@@ -112,7 +132,8 @@ class CheckPrinter {
 };
 
 // The closing text: "Vérification : aucun problème.", "Vérification : 1 problème.",
-// "Vérification : 3 problèmes, dont 1 qui fait quitter le jeu."
-std::string checkSummaryText(const CheckTotals& totals);
+// "Vérification : 3 problèmes, dont 1 qui fait quitter le jeu." in the report's French, or in the
+// interface's language when shown.
+std::string checkSummaryText(const CheckTotals& totals, bool shown = false);
 
 }  // namespace quarlex

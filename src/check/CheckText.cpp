@@ -1,11 +1,23 @@
 #include "check/CheckText.h"
 
 #include "common/LineFormat.h"
+#include "common/Translate.h"
 #include "common/Windows1252.h"
 
 namespace quarlex {
 
 namespace {
+
+// The ids of the text form's sentences among the messages' words.
+enum : int {
+    kRoomLine = 30,
+    kFileLine,
+    kHead,
+    kFormLine,
+    kUnparsed,
+    kCountItem,
+    kFirstSeverity,
+};
 
 bool ascii(std::string_view s) {
     for (const char c : s) {
@@ -14,7 +26,30 @@ bool ascii(std::string_view s) {
     return true;
 }
 
+size_t literalLength(const MessageWords::Pattern& p) {
+    size_t n = 0;
+    for (const auto& run : p.runs) n += run.length;
+    return n;
+}
+
+char* putText(char* p, std::string_view utf8, TextEncoding encoding) {
+    if (encoding == TextEncoding::utf8Lf || ascii(utf8)) return line::text(p, utf8);
+    // Windows-1252 is never longer than the UTF-8 it comes from.
+    return line::text(p, toWindows1252(utf8));
+}
+
 }  // namespace
+
+CheckTextWriter::CheckTextWriter(ByteSink& sink, TextEncoding encoding, const MessageWords* shown)
+    : CheckPrinter(sink),
+      encoding_(encoding),
+      words_(shown ? *shown : MessageWords::french()),
+      shown_(shown != nullptr) {
+    lineWords_ = std::max(literalLength(words_.sentence(kRoomLine)),
+                          literalLength(words_.sentence(kFileLine)));
+    for (int i = 0; i < kSeverityCount; ++i)
+        severityNames_[i] = words_.sentence(kFirstSeverity + i).text;
+}
 
 void CheckTextWriter::line(std::string_view utf8, std::string& out) const {
     if (encoding_ == TextEncoding::utf8Lf || ascii(utf8))
@@ -24,83 +59,87 @@ void CheckTextWriter::line(std::string_view utf8, std::string& out) const {
     out.append(encoding_ == TextEncoding::utf8Lf ? "\n" : "\r\n");
 }
 
+std::string CheckTextWriter::sentence(int id, std::initializer_list<std::string_view> values,
+                                      int64_t count) const {
+    return fill(words_.sentence(id, count, !(count > -2 && count < 2)).text, values);
+}
+
 void CheckTextWriter::head(const CheckHead& head, std::string& out) const {
     // The file's name without its folder: the report lies beside it, and two checks of the same
     // file in two folders give the same report. A backslash is a character of the name.
     const size_t slash = head.file.rfind('/');
-    line("Vérification de « " +
-             (slash == std::string::npos ? head.file : head.file.substr(slash + 1)) + " »",
+    line(sentence(kHead,
+                  {slash == std::string::npos ? std::string_view(head.file)
+                                              : std::string_view(head.file).substr(slash + 1)}),
          out);
-    std::string form = "Vérifié en forme ";
-    form += head.midnightChosen ? "Midnight" : "Midtown";
-    form += ", signature « " + head.formText + " », " + decimalText(head.rooms) +
-            (head.rooms < 2 ? " polygone" : " polygones");
-    line(form, out);
+    line(sentence(
+             kFormLine,
+             {head.midnightChosen ? "Midnight" : "Midtown", head.formText, decimalText(head.rooms)},
+             head.rooms),
+         out);
 }
 
-namespace {
-
-// The length of the line of one finding, at most (Windows-1252 is never longer than the UTF-8
-// it comes from): a city can have a finding or more in every room.
-size_t findingLineLength(const Finding& f) {
-    const size_t room =
-        f.room == 0 ? 7 : 9 + line::detail::digitCount(line::detail::magnitude(f.room)) + 1;
-    return room + 8 + line::detail::digitCount(f.offset) + 3 + severityName(f.severity).size() + 2 +
-           ruleInfo(f.rule).code.size() + 4 + f.message.size() + 2;
-}
-
-char* putText(char* p, std::string_view utf8, TextEncoding encoding) {
-    if (encoding == TextEncoding::utf8Lf || ascii(utf8)) return line::text(p, utf8);
-    // Windows-1252 is never longer than the UTF-8 it comes from.
-    return line::text(p, toWindows1252(utf8));
-}
-
-char* findingLine(char* p, const Finding& f, TextEncoding encoding) {
-    if (f.room == 0) {
-        p = line::text(p, "fichier");
-    } else {
-        p = line::decimal(line::text(p, "polygone "), f.room);
+char* CheckTextWriter::findingLine(char* p, const Finding& f) const {
+    const MessageWords::Pattern& pattern = words_.sentence(f.room == 0 ? kFileLine : kRoomLine);
+    // The places of the room's line; the file's has no room, its places one lower.
+    const int shift = f.room == 0 ? 1 : 0;
+    for (const MessageWords::Pattern::Run& run : pattern.runs) {
+        p = putText(p, std::string_view(pattern.text).substr(run.start, run.length), encoding_);
+        switch (run.place < 0 ? -1 : run.place + shift) {
+            case 0:
+                p = line::decimal(p, f.room);
+                break;
+            case 1:
+                p = line::unsignedDecimal(p, f.offset);
+                break;
+            case 2:
+                p = putText(p, severityNames_[static_cast<size_t>(f.severity)], encoding_);
+                break;
+            case 3:
+                p = line::text(p, ruleInfo(f.rule).code);
+                break;
+            case 4:
+                p = putText(p, shown_ ? f.shownMessage : f.message, encoding_);
+                break;
+            default:
+                break;
+        }
     }
-    p = line::unsignedDecimal(line::text(p, ", octet "), f.offset);
-    p = line::text(p, " : ");
-    p = putText(p, severityName(f.severity), encoding);
-    p = line::text(p, " (");
-    p = line::text(p, ruleInfo(f.rule).code);
-    p = line::text(p, ") : ");
-    p = putText(p, f.message, encoding);
     return line::text(
-        p, encoding == TextEncoding::utf8Lf ? std::string_view("\n") : std::string_view("\r\n"));
+        p, encoding_ == TextEncoding::utf8Lf ? std::string_view("\n") : std::string_view("\r\n"));
 }
-
-}  // namespace
 
 void CheckTextWriter::findings(const FindingBlock& block, std::string& out) const {
-    // The numbers' room past the last line's end.
+    // The numbers' room past the last line's end, and each line's length at most (Windows-1252
+    // is never longer than the UTF-8 it comes from): a city can have a finding in every room.
     size_t room = line::kNumberMax;
-    for (const Finding& f : block.findings()) room += findingLineLength(f);
+    for (const Finding& f : block.findings()) {
+        room += lineWords_ + 2 * line::kNumberMax + severityNames_[size_t(f.severity)].size() +
+                ruleInfo(f.rule).code.size() + (shown_ ? f.shownMessage : f.message).size() + 2;
+    }
     const size_t start = out.size();
     out.resize(start + room);
     char* const begin = out.data() + start;
     char* p = begin;
-    for (const Finding& f : block.findings()) p = findingLine(p, f, encoding_);
+    for (const Finding& f : block.findings()) p = findingLine(p, f);
     out.resize(start + static_cast<size_t>(p - begin));
 }
 
 void CheckTextWriter::unparsed(const UnparsedBytes& bytes, std::string& out) const {
-    line("octets non lus, octet " + decimalText(static_cast<int64_t>(bytes.offset)) + " : " +
-             decimalText(static_cast<int64_t>(bytes.length)) +
-             (bytes.length < 2 ? " octet" : " octets") +
-             " de la forme Midnight dont la disposition n'est pas connue",
+    line(sentence(kUnparsed,
+                  {decimalText(static_cast<int64_t>(bytes.offset)),
+                   decimalText(static_cast<int64_t>(bytes.length))},
+                  static_cast<int64_t>(bytes.length)),
          out);
 }
 
 void CheckTextWriter::summary(const CheckTotals& totals, std::string& out) const {
-    line(checkSummaryText(totals), out);
+    line(checkSummaryText(totals, shown_), out);
     std::string counts;
     for (int i = 0; i < kSeverityCount; ++i) {
         const auto s = static_cast<Severity>(i);
         if (i != 0) counts += ", ";
-        counts += std::string(severityName(s)) + " : " + decimalText(totals.of(s));
+        counts += sentence(kCountItem, {severityNames_[i], decimalText(totals.of(s))});
     }
     line(counts, out);
 }

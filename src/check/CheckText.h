@@ -1,11 +1,14 @@
 // The text form of a check: a head naming the file and its form, one line per finding in file
 // order ("polygone 12, octet 4567 : erreur (vertex-ref) : mot 3 ...", "fichier, octet 0 : ..."
-// for the file as a whole), the unparsed bytes of a Midnight trailer, and the summary. The file
+// for the file as a whole), the unparsed bytes of a Midnight trailer, and the summary; in the
+// report's French, or for the command line in the interface's language. The file
 // "-verif.txt" holds it in Windows-1252 with CR LF; the command line prints it as UTF-8 lines.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
+#include "check/CheckMessages.h"
 #include "check/CheckSink.h"
 #include "common/ByteIo.h"
 
@@ -15,8 +18,9 @@ enum class TextEncoding { windows1252CrLf, utf8Lf };
 
 class CheckTextWriter final : public CheckPrinter {
   public:
-    CheckTextWriter(ByteSink& sink, TextEncoding encoding)
-        : CheckPrinter(sink), encoding_(encoding) {}
+    // shown: the words of the interface's language, for the lines a user reads (nullptr: the
+    // report's French); the findings then show their messages in that language.
+    CheckTextWriter(ByteSink& sink, TextEncoding encoding, const MessageWords* shown = nullptr);
 
     void head(const CheckHead& head, std::string& out) const override;
     void findings(const FindingBlock& block, std::string& out) const override;
@@ -25,8 +29,16 @@ class CheckTextWriter final : public CheckPrinter {
 
   private:
     void line(std::string_view utf8, std::string& out) const;
+    char* findingLine(char* p, const Finding& f) const;
+    std::string sentence(int id, std::initializer_list<std::string_view> values,
+                         int64_t count = 1) const;
 
     TextEncoding encoding_;
+    const MessageWords& words_;
+    bool shown_;
+    // The longest the literal parts of a finding's line are, and the severities' names.
+    size_t lineWords_ = 0;
+    std::string severityNames_[kSeverityCount];
 };
 
 }  // namespace quarlex

@@ -129,7 +129,13 @@ void RoomChecker::flush(int64_t room, const MessageContext& context, FindingBloc
         done.severity = ruleInfo(f.rule).severity;
         done.room = room;
         done.offset = f.offset;
-        out.add(done, message_.view());
+        if (context.shown) {
+            shownMessage_.clear();
+            describeFinding(f, context, shownMessage_, *context.shown);
+            out.add(done, message_.view(), shownMessage_.view());
+        } else {
+            out.add(done, message_.view());
+        }
     }
     found_.clear();
 }

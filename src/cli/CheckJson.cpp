@@ -122,7 +122,7 @@ void CheckJsonWriter::findings(const FindingBlock& block, std::string& out) cons
         out += ",\"offset\":";
         out.append(number, static_cast<size_t>(line::unsignedDecimal(number, f.offset) - number));
         out += ",\"message\":";
-        appendJsonString(out, f.message);
+        appendJsonString(out, f.shownMessage);  // in the interface language
         out += '}';
     }
 }

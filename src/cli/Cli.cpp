@@ -204,12 +204,15 @@ class StreamSink final : public ByteSink {
 CommandResult runCheck(Invocation& in) {
     CommandResult result;
     StreamSink stream(*in.out);
+    // The report is written in French; what the standard output shows, in the interface's
+    // language.
+    const std::unique_ptr<MessageWords> words = MessageWords::ofInterface();
     if (in.flag("json")) {
         CheckJsonWriter json(stream, in.paths.inputPath);
-        result = verifie(in.paths, in.flag("midnight"), in.progress, &json);
+        result = verifie(in.paths, in.flag("midnight"), in.progress, &json, words.get());
     } else {
-        CheckTextWriter text(stream, TextEncoding::utf8Lf);
-        result = verifie(in.paths, in.flag("midnight"), in.progress, &text);
+        CheckTextWriter text(stream, TextEncoding::utf8Lf, words.get());
+        result = verifie(in.paths, in.flag("midnight"), in.progress, &text, words.get());
     }
     result.status.clear();  // the summary closed the findings already
     return result;
@@ -417,7 +420,9 @@ void printHelp(std::ostream& out) {
     for (const RuleInfo& r : checkRules()) {
         const std::string code(r.code);
         out << "  " << code << std::string(code.size() < 17 ? 17 - code.size() : 1, ' ')
-            << severityName(r.severity) << " : " << r.meaning << "\n";
+            << fill(translate("Cli", "%1 : %2\n"),
+                    {translate("Check", std::string(severityName(r.severity)).c_str()),
+                     translate("Check", std::string(r.meaning).c_str())});
     }
 }
 

@@ -60,7 +60,7 @@ CheckTotals checkInput(const std::string& inputPath, bool midnightForm, const Ch
 }
 
 CommandResult verifie(const CommandPaths& paths, bool midnightForm, const CommandContext& context,
-                      CheckPrinter* printer) {
+                      CheckPrinter* printer, const MessageWords* shownWords) {
     OutputSet files(paths.inputPath, context.outputs);
     AtomicOutputFile& file = files.add(paths.outputPath);
     CheckTextWriter text(file, TextEncoding::windows1252CrLf);
@@ -68,12 +68,13 @@ CommandResult verifie(const CommandPaths& paths, bool midnightForm, const Comman
     CheckOutputs outputs(text);
     outputs.findings = &rooms;
     if (printer) outputs.printers.push_back(printer);
+    outputs.shownWords = shownWords;
     const CheckTotals totals = checkInput(paths.inputPath, midnightForm, outputs, context);
     files.commitAll();
 
-    CommandResult result(checkSummaryText(totals), !rooms.psdlMagic() ? 3
-                                                   : totals.failed()  ? 1
-                                                                      : 0);
+    CommandResult result(checkSummaryText(totals, true), !rooms.psdlMagic() ? 3
+                                                         : totals.failed()  ? 1
+                                                                            : 0);
     result.checked = RoomsChecked{paths.inputPath, rooms.rooms()};
     return result;
 }

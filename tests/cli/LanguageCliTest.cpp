@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "check/CheckSink.h"
+#include "language/InterfaceLanguage.h"
 #include "support/CliRunner.h"
 #include "support/CommandSupport.h"
 #include "support/TempDir.h"
@@ -163,6 +166,72 @@ TEST_F(LanguageCli, EveryCommandWritesTheSameFilesInBothLanguages) {
             EXPECT_TRUE(files[1][name] == bytes) << what << ": " << name << " differs";
         }
         EXPECT_EQ(files[0].size(), files[1].size()) << what;
+    }
+}
+
+// The check's lines and JSON messages on the standard output follow the language; the codes,
+// the levels of the JSON form and the report stay as they are.
+TEST_F(LanguageCli, TheCheckSpeaksTheInterfaceLanguage) {
+    test::TempDir dir;
+    std::string broken = test::exampleCity();
+    broken.resize(broken.size() - 30);
+    const std::string file = dir.file("broken.psdl");
+    test::writeFile(file, broken);
+    const CliRun fr = cli({"check", file});
+    const std::string frenchReport = test::readFile(dir.file("broken-verif.txt"));
+    const CliRun en = cli({"check", "--lang", "en", file});
+    EXPECT_EQ(test::readFile(dir.file("broken-verif.txt")), frenchReport);
+    EXPECT_EQ(fr.code, en.code);
+    for (const char* text : {"Vérification de « broken.psdl »", "Vérifié en forme Midtown",
+                             "erreur (truncated) : le fichier s'arrête à l'octet",
+                             "Vérification : 3 problèmes.", "plantage : 0, hors ville : 0"})
+        EXPECT_TRUE(has(fr.out, text)) << text << "\n" << fr.out;
+    for (const char* text : {"Check of \"broken.psdl\"", "Checked in the Midtown form",
+                             "error (truncated): the file ends at byte", "Check: 3 problems.",
+                             "crash: 0, off the city: 0"})
+        EXPECT_TRUE(has(en.out, text)) << text << "\n" << en.out;
+
+    const auto frJson = nlohmann::json::parse(cli({"check", "--json", file}).out);
+    const auto enJson = nlohmann::json::parse(cli({"check", "--json", "--lang", "en", file}).out);
+    ASSERT_EQ(frJson["findings"].size(), enJson["findings"].size());
+    ASSERT_FALSE(frJson["findings"].empty());
+    for (size_t i = 0; i < frJson["findings"].size(); ++i) {
+        for (const char* key : {"severity", "code", "room", "offset"})
+            EXPECT_EQ(frJson["findings"][i][key], enJson["findings"][i][key]) << key;
+        EXPECT_NE(frJson["findings"][i]["message"], enJson["findings"][i]["message"]);
+    }
+    EXPECT_EQ(frJson["summary"], enJson["summary"]);
+    EXPECT_EQ(enJson["findings"][0]["severity"], "erreur");
+}
+
+// The summary's plurals: French takes the singular for 0 and 1, English for 1 alone.
+TEST_F(LanguageCli, TheCheckSummaryInEitherLanguage) {
+    struct Case {
+        int64_t crashes, errors;
+        const char *french, *english;
+    };
+    const Case cases[] = {
+        {0, 0, "Vérification : aucun problème.", "Check: no problems."},
+        {0, 1, "Vérification : 1 problème.", "Check: 1 problem."},
+        {0, 12, "Vérification : 12 problèmes.", "Check: 12 problems."},
+        {1, 0, "Vérification : 1 problème, qui fait quitter le jeu.",
+         "Check: 1 problem, which quits the game."},
+        {3, 0, "Vérification : 3 problèmes, qui font tous quitter le jeu.",
+         "Check: 3 problems, all of which quit the game."},
+        {1, 11, "Vérification : 12 problèmes, dont 1 qui fait quitter le jeu.",
+         "Check: 12 problems, 1 of which quits the game."},
+        {2, 10, "Vérification : 12 problèmes, dont 2 qui font quitter le jeu.",
+         "Check: 12 problems, 2 of which quit the game."},
+    };
+    for (const Case& c : cases) {
+        CheckTotals totals;
+        totals.bySeverity[static_cast<size_t>(Severity::plantage)] = c.crashes;
+        totals.bySeverity[static_cast<size_t>(Severity::erreur)] = c.errors;
+        useLanguage(Language::english);
+        EXPECT_EQ(checkSummaryText(totals, true), c.english);
+        EXPECT_EQ(checkSummaryText(totals), c.french) << "the report's";
+        useLanguage(Language::french);
+        EXPECT_EQ(checkSummaryText(totals, true), c.french);
     }
 }
 
