@@ -1032,6 +1032,14 @@ Options:
         <source>Impossible de relire « %1 » : le fichier a raccourci pendant la lecture</source>
         <translation>Cannot read &quot;%1&quot; again: the file became shorter while it was read</translation>
     </message>
+    <message>
+        <source>Lecture de « %1 » impossible.</source>
+        <translation>Cannot read &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>« %1 » a raccourci pendant la lecture : octet %2 attendu.</source>
+        <translation>&quot;%1&quot; became shorter while it was read: byte %2 expected.</translation>
+    </message>
 </context>
 <context>
     <name>Hex</name>
@@ -1062,6 +1070,413 @@ Options:
     <message>
         <source>Texte hexadécimal « %1 » refusé, ligne %2 : champ d&apos;adresse mal formé (« @ », des chiffres hexadécimaux, « | » attendus). Rien n&apos;a été écrit.</source>
         <translation>Hex text &quot;%1&quot; refused, line %2: malformed address field (&quot;@&quot;, hexadecimal digits, &quot;|&quot; expected). Nothing was written.</translation>
+    </message>
+</context>
+<context>
+    <name>Json</name>
+    <message>
+        <source>texte vide</source>
+        <translation>empty text</translation>
+    </message>
+    <message>
+        <source>du texte suit la fin du JSON</source>
+        <translation>text follows the end of the JSON</translation>
+    </message>
+    <message>
+        <source>valeur invalide</source>
+        <translation>invalid value</translation>
+    </message>
+    <message>
+        <source>nom de champ attendu</source>
+        <translation>field name expected</translation>
+    </message>
+    <message>
+        <source>« : » attendu</source>
+        <translation>&quot;:&quot; expected</translation>
+    </message>
+    <message>
+        <source>« , » ou « } » attendu</source>
+        <translation>&quot;,&quot; or &quot;}&quot; expected</translation>
+    </message>
+    <message>
+        <source>« , » ou « ] » attendu</source>
+        <translation>&quot;,&quot; or &quot;]&quot; expected</translation>
+    </message>
+    <message>
+        <source>échappement \u invalide</source>
+        <translation>invalid \u escape</translation>
+    </message>
+    <message>
+        <source>paire de substitution invalide</source>
+        <translation>invalid surrogate pair</translation>
+    </message>
+    <message>
+        <source>échappement invalide</source>
+        <translation>invalid escape</translation>
+    </message>
+    <message>
+        <source>guillemet fermant attendu</source>
+        <translation>closing quote expected</translation>
+    </message>
+    <message>
+        <source>texte qui n&apos;est pas de l&apos;UTF-8</source>
+        <translation>text that is not UTF-8</translation>
+    </message>
+    <message>
+        <source>nombre invalide</source>
+        <translation>invalid number</translation>
+    </message>
+    <message>
+        <source>JSON invalide</source>
+        <translation>invalid JSON</translation>
+    </message>
+    <message>
+        <source>champ inconnu « %1 »</source>
+        <translation>unknown field &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>champ « %1 » sans objet ici</source>
+        <translation>field &quot;%1&quot; has no place here</translation>
+    </message>
+    <message>
+        <source>champ en double</source>
+        <translation>field given twice</translation>
+    </message>
+    <message>
+        <source> (polygone %1) </source>
+        <translation> (polygon %1) </translation>
+    </message>
+    <message>
+        <source>« %1 » : %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>« %1 » : %2 : %3</source>
+        <translation>&quot;%1&quot;: %2: %3</translation>
+    </message>
+    <message>
+        <source>nombre entier attendu</source>
+        <translation>whole number expected</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans un mot de 16 bits</source>
+        <translation>%1 does not fit in a 16-bit word</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans un octet</source>
+        <translation>%1 does not fit in a byte</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans un mot de 32 bits</source>
+        <translation>%1 does not fit in a 32-bit word</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans un entier signé de 32 bits</source>
+        <translation>%1 does not fit in a signed 32-bit integer</translation>
+    </message>
+    <message>
+        <source>nombre ou 8 chiffres hexadécimaux des bits du float attendu</source>
+        <translation>number or 8 hexadecimal digits of the float&apos;s bits expected</translation>
+    </message>
+    <message>
+        <source>nombre attendu</source>
+        <translation>number expected</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans un float de 32 bits</source>
+        <translation>%1 does not fit in a 32-bit float</translation>
+    </message>
+    <message>
+        <source>texte de chiffres hexadécimaux attendu</source>
+        <translation>text of hexadecimal digits expected</translation>
+    </message>
+    <message>
+        <source>nombre pair de chiffres hexadécimaux attendu</source>
+        <translation>even number of hexadecimal digits expected</translation>
+    </message>
+    <message>
+        <source>le caractère U+%1 n&apos;est pas dans Windows-1252 (un nom en octets s&apos;écrit {&quot;hex&quot;: ...})</source>
+        <translation>the character U+%1 is not in Windows-1252 (a name in bytes is written {&quot;hex&quot;: ...})</translation>
+    </message>
+    <message>
+        <source>objet attendu</source>
+        <translation>object expected</translation>
+    </message>
+    <message>
+        <source>[x, z, y] : trois nombres attendu</source>
+        <translation>[x, z, y]: three numbers expected</translation>
+    </message>
+    <message>
+        <source>nom de texture (texte) ou {&quot;hex&quot;: ...} attendu</source>
+        <translation>texture name (text) or {&quot;hex&quot;: ...} expected</translation>
+    </message>
+    <message>
+        <source>[vertex, voisin] : deux nombres attendu</source>
+        <translation>[vertex, neighbour]: two numbers expected</translation>
+    </message>
+    <message>
+        <source>liste de trois nombres attendu</source>
+        <translation>list of three numbers expected</translation>
+    </message>
+    <message>
+        <source>trois nombres attendu</source>
+        <translation>three numbers expected</translation>
+    </message>
+    <message>
+        <source>plus de 255 voies</source>
+        <translation>more than 255 lanes</translation>
+    </message>
+    <message>
+        <source>quatre vertex attendu</source>
+        <translation>four vertices expected</translation>
+    </message>
+    <message>
+        <source>plus de 255 polygones</source>
+        <translation>more than 255 polygons</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans un entier signé de 16 bits</source>
+        <translation>%1 does not fit in a signed 16-bit integer</translation>
+    </message>
+    <message>
+        <source>[x, z, y] attendu</source>
+        <translation>[x, z, y] expected</translation>
+    </message>
+    <message>
+        <source>objet de polygone attendu</source>
+        <translation>polygon object expected</translation>
+    </message>
+    <message>
+        <source>[vertex, voisin] attendu</source>
+        <translation>[vertex, neighbour] expected</translation>
+    </message>
+    <message>
+        <source>objet d&apos;attribut attendu</source>
+        <translation>attribute object expected</translation>
+    </message>
+    <message>
+        <source>liste de vertex attendu</source>
+        <translation>list of vertices expected</translation>
+    </message>
+    <message>
+        <source>objet de chemin d&apos;objets attendu</source>
+        <translation>prop path object expected</translation>
+    </message>
+    <message>
+        <source>valeur d&apos;un autre genre attendu</source>
+        <translation>value of another kind expected</translation>
+    </message>
+    <message>
+        <source>« quarlex-psdl » attendu</source>
+        <translation>&quot;quarlex-psdl&quot; expected</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans les versions connues (1)</source>
+        <translation>%1 is not among the known versions (1)</translation>
+    </message>
+    <message>
+        <source>« midtown », « midnight » ou « other » attendu</source>
+        <translation>&quot;midtown&quot;, &quot;midnight&quot; or &quot;other&quot; expected</translation>
+    </message>
+    <message>
+        <source>au plus 4 octets attendu</source>
+        <translation>at most 4 bytes expected</translation>
+    </message>
+    <message>
+        <source>objet {min, max, centre, radius} ou « recompute » attendu</source>
+        <translation>object {min, max, centre, radius} or &quot;recompute&quot; expected</translation>
+    </message>
+    <message>
+        <source>liste attendu</source>
+        <translation>list expected</translation>
+    </message>
+    <message>
+        <source>texte de mots de 4 chiffres hexadécimaux attendu</source>
+        <translation>text of words of 4 hexadecimal digits expected</translation>
+    </message>
+    <message>
+        <source>nom de type attendu</source>
+        <translation>type name expected</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans un sous-type (0 à 7)</source>
+        <translation>%1 does not fit in a subtype (0 to 7)</translation>
+    </message>
+    <message>
+        <source>true ou false attendu</source>
+        <translation>true or false expected</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas dans un entier</source>
+        <translation>%1 does not fit in an integer</translation>
+    </message>
+    <message>
+        <source>liste attendue</source>
+        <translation>list expected</translation>
+    </message>
+    <message>
+        <source>valeur attendu</source>
+        <translation>value expected</translation>
+    </message>
+    <message>
+        <source>champ « %1 » absent</source>
+        <translation>field &quot;%1&quot; missing</translation>
+    </message>
+    <message>
+        <source>%1 gardé pour %2 points : un nombre gardé ne vaut que pour une liste vide (0 ou moins)</source>
+        <translation>%1 kept for %2 points: a kept count stands only for an empty list (0 or less)</translation>
+    </message>
+    <message>
+        <source>%1 gardé pour %2 mots d&apos;attribut : un nombre gardé ne vaut que pour une liste vide (0 ou moins)</source>
+        <translation>%1 kept for %2 attribute words: a kept count stands only for an empty list (0 or less)</translation>
+    </message>
+    <message>
+        <source>ces mots se liraient comme des attributs (ou les attributs donnés n&apos;en finiraient pas) : les attributs décodables vont dans « attributes »</source>
+        <translation>these words would read as attributes (or the attributes given would not end): the decodable attributes go in &quot;attributes&quot;</translation>
+    </message>
+    <message>
+        <source>section %1 : %2 vertex attendus, %3 donnés</source>
+        <translation>section %1: %2 vertices expected, %3 given</translation>
+    </message>
+    <message>
+        <source>au moins 2 vertex attendus</source>
+        <translation>at least 2 vertices expected</translation>
+    </message>
+    <message>
+        <source>au moins 1 vertex attendu</source>
+        <translation>at least 1 vertex expected</translation>
+    </message>
+    <message>
+        <source>sans objet pour le type « %1 »</source>
+        <translation>no place for the type &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>2 vertex attendus</source>
+        <translation>2 vertices expected</translation>
+    </message>
+    <message>
+        <source>%1 éléments : le compte ne tient pas dans un mot de 16 bits</source>
+        <translation>%1 items: the count does not fit in a 16-bit word</translation>
+    </message>
+    <message>
+        <source>%1 ne tient pas avec le sous-type %2 gardé (de %3 à %4)</source>
+        <translation>%1 does not fit with the kept subtype %2 (%3 to %4)</translation>
+    </message>
+    <message>
+        <source>« last » : true seulement sur le dernier attribut</source>
+        <translation>&quot;last&quot;: true only on the last attribute</translation>
+    </message>
+    <message>
+        <source>trop de chemins d&apos;objets</source>
+        <translation>too many prop paths</translation>
+    </message>
+    <message>
+        <source>rooms[%1] (polygone %2)</source>
+        <translation>rooms[%1] (polygon %2)</translation>
+    </message>
+    <message>
+        <source>champ « format » absent (« quarlex-psdl » attendu)</source>
+        <translation>field &quot;format&quot; missing (&quot;quarlex-psdl&quot; expected)</translation>
+    </message>
+    <message>
+        <source>champ « version » absent</source>
+        <translation>field &quot;version&quot; missing</translation>
+    </message>
+    <message>
+        <source>champ « form » absent</source>
+        <translation>field &quot;form&quot; missing</translation>
+    </message>
+    <message>
+        <source>%1 : sans objet pour form « other »</source>
+        <translation>%1: no place for form &quot;other&quot;</translation>
+    </message>
+    <message>
+        <source>champ « magic » absent</source>
+        <translation>field &quot;magic&quot; missing</translation>
+    </message>
+    <message>
+        <source>magic : marque d&apos;un fichier PSDL, form « midtown » ou « midnight » attendu</source>
+        <translation>magic: mark of a PSDL file, form &quot;midtown&quot; or &quot;midnight&quot; expected</translation>
+    </message>
+    <message>
+        <source>magic : 4 octets attendus quand des octets les suivent</source>
+        <translation>magic: 4 bytes expected when bytes follow them</translation>
+    </message>
+    <message>
+        <source>magic : seulement pour form « other »</source>
+        <translation>magic: only for form &quot;other&quot;</translation>
+    </message>
+    <message>
+        <source>« headerWord2 » et « vertices » vont ensemble</source>
+        <translation>&quot;headerWord2&quot; and &quot;vertices&quot; go together</translation>
+    </message>
+    <message>
+        <source>« polygonSectionWord » et « rooms » vont ensemble</source>
+        <translation>&quot;polygonSectionWord&quot; and &quot;rooms&quot; go together</translation>
+    </message>
+    <message>
+        <source>un nombre gardé (vertexCount, vertex2Count, storedTextureCount, storedPolygonCount) plus petit que sa liste : il ne vaut que pour une liste vide, ou plus grand pour un fichier coupé</source>
+        <translation>a kept count (vertexCount, vertex2Count, storedTextureCount, storedPolygonCount) smaller than its list: it stands only for an empty list, or larger for a cut file</translation>
+    </message>
+    <message>
+        <source>%1 : présent alors que « %2 » manque (un fichier coupé s&apos;arrête au premier champ absent)</source>
+        <translation>%1: present while &quot;%2&quot; is missing (a cut file stops at the first missing field)</translation>
+    </message>
+    <message>
+        <source>%1 : sans « %2 »</source>
+        <translation>%1: without &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 : plus grand que sa liste, seulement pour la dernière partie d&apos;un fichier coupé</source>
+        <translation>%1: larger than its list, only for the last part of a cut file</translation>
+    </message>
+    <message>
+        <source>bounds et propPaths vont avec « room0 »</source>
+        <translation>bounds and propPaths go with &quot;room0&quot;</translation>
+    </message>
+    <message>
+        <source>bounds et propPaths : sans objet pour form « midnight »</source>
+        <translation>bounds and propPaths: no place for form &quot;midnight&quot;</translation>
+    </message>
+    <message>
+        <source>champ « bounds » absent</source>
+        <translation>field &quot;bounds&quot; missing</translation>
+    </message>
+    <message>
+        <source>champ « propPaths » absent</source>
+        <translation>field &quot;propPaths&quot; missing</translation>
+    </message>
+    <message>
+        <source>%1 : « flags » et « propRule » attendus (la ville a « room0 »)</source>
+        <translation>%1: &quot;flags&quot; and &quot;propRule&quot; expected (the city has &quot;room0&quot;)</translation>
+    </message>
+    <message>
+        <source>%1 : « flags » et « propRule » sans « room0 »</source>
+        <translation>%1: &quot;flags&quot; and &quot;propRule&quot; without &quot;room0&quot;</translation>
+    </message>
+    <message>
+        <source>textures[%1] : %2 octets : de 1 à 256 en forme Midnight (l&apos;octet de longueur compte un de moins)</source>
+        <translation>textures[%1]: %2 bytes: 1 to 256 in the Midnight form (the length byte counts one less)</translation>
+    </message>
+    <message>
+        <source>textures[%1] : %2 octets : 255 au plus</source>
+        <translation>textures[%1]: %2 bytes: 255 at most</translation>
+    </message>
+    <message>
+        <source>unparsed : ces octets se liraient comme la suite du fichier : donnez-les dans leurs champs</source>
+        <translation>unparsed: these bytes would read as the rest of the file: give them in their fields</translation>
+    </message>
+    <message>
+        <source>JSON invalide (« %1 ») : ligne %2, colonne %3 : %4</source>
+        <translation>Invalid JSON (&quot;%1&quot;): line %2, column %3: %4</translation>
+    </message>
+    <message>
+        <source>caractère NUL dans le texte</source>
+        <translation>NUL character in the text</translation>
+    </message>
+    <message>
+        <source>type inconnu « %1 » (road, sidewalk, walkway, sliver, crosswalk, roadFan, triangleFan, facadeBound, dividedRoad, tunnel, texture, facade, roof)</source>
+        <translation>unknown type &quot;%1&quot; (road, sidewalk, walkway, sliver, crosswalk, roadFan, triangleFan, facadeBound, dividedRoad, tunnel, texture, facade, roof)</translation>
     </message>
 </context>
 <context>

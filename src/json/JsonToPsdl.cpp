@@ -18,6 +18,7 @@
 #include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/LittleEndian.h"
+#include "common/Translate.h"
 #include "common/Windows1252.h"
 #include "json/RoomAttributes.h"
 #include "psdl/PsdlAttributes.h"
@@ -57,35 +58,35 @@ const char* syntaxText(rapidjson::ParseErrorCode code) {
     using namespace rapidjson;
     switch (code) {
         case kParseErrorDocumentEmpty:
-            return "texte vide";
+            return QT_TRANSLATE_NOOP("Json", "texte vide");
         case kParseErrorDocumentRootNotSingular:
-            return "du texte suit la fin du JSON";
+            return QT_TRANSLATE_NOOP("Json", "du texte suit la fin du JSON");
         case kParseErrorValueInvalid:
-            return "valeur invalide";
+            return QT_TRANSLATE_NOOP("Json", "valeur invalide");
         case kParseErrorObjectMissName:
-            return "nom de champ attendu";
+            return QT_TRANSLATE_NOOP("Json", "nom de champ attendu");
         case kParseErrorObjectMissColon:
-            return "« : » attendu";
+            return QT_TRANSLATE_NOOP("Json", "« : » attendu");
         case kParseErrorObjectMissCommaOrCurlyBracket:
-            return "« , » ou « } » attendu";
+            return QT_TRANSLATE_NOOP("Json", "« , » ou « } » attendu");
         case kParseErrorArrayMissCommaOrSquareBracket:
-            return "« , » ou « ] » attendu";
+            return QT_TRANSLATE_NOOP("Json", "« , » ou « ] » attendu");
         case kParseErrorStringUnicodeEscapeInvalidHex:
-            return "échappement \\u invalide";
+            return QT_TRANSLATE_NOOP("Json", "échappement \\u invalide");
         case kParseErrorStringUnicodeSurrogateInvalid:
-            return "paire de substitution invalide";
+            return QT_TRANSLATE_NOOP("Json", "paire de substitution invalide");
         case kParseErrorStringEscapeInvalid:
-            return "échappement invalide";
+            return QT_TRANSLATE_NOOP("Json", "échappement invalide");
         case kParseErrorStringMissQuotationMark:
-            return "guillemet fermant attendu";
+            return QT_TRANSLATE_NOOP("Json", "guillemet fermant attendu");
         case kParseErrorStringInvalidEncoding:
-            return "texte qui n'est pas de l'UTF-8";
+            return QT_TRANSLATE_NOOP("Json", "texte qui n'est pas de l'UTF-8");
         case kParseErrorNumberTooBig:
         case kParseErrorNumberMissFraction:
         case kParseErrorNumberMissExponent:
-            return "nombre invalide";
+            return QT_TRANSLATE_NOOP("Json", "nombre invalide");
         default:
-            return "JSON invalide";
+            return QT_TRANSLATE_NOOP("Json", "JSON invalide");
     }
 }
 
@@ -384,12 +385,12 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             const quarlex::Key k = keyOf({s, n});
             f.key = k;
             if (k == Key::none) {
-                refuse("champ inconnu « " + shown({s, n}) + " »");
+                refuse(fill(translate("Json", "champ inconnu « %1 »"), {shown({s, n})}));
             }
             if (!(allowed(f.at) & bit(k)))
-                refuse(std::string("champ « ") + kKeyNames[static_cast<size_t>(k)] +
-                       " » sans objet ici");
-            if (f.seen & bit(k)) refuse("champ en double");
+                refuse(fill(translate("Json", "champ « %1 » sans objet ici"),
+                            {kKeyNames[static_cast<size_t>(k)]}));
+            if (f.seen & bit(k)) refuse(translate("Json", "champ en double"));
             f.seen |= bit(k);
         });
     }
@@ -420,7 +421,8 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             } else if (i + 1 < stack_.size() || pendingIndex_) {
                 const int64_t index = f.index;
                 p += '[' + decimalText(index) + ']';
-                if (f.at == At::rooms) p += " (polygone " + decimalText(index + 1) + ") ";
+                if (f.at == At::rooms)
+                    p += fill(translate("Json", " (polygone %1) "), {decimalText(index + 1)});
             }
         }
         return p;
@@ -440,10 +442,12 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     }
     [[noreturn]] void refuse(const std::string& what) {
         const std::string where = path();
-        message = "« " + name_ + " » : " + (where.empty() ? "" : where + " : ") + what;
+        message = where.empty() ? fill(translate("Json", "« %1 » : %2"), {name_, what})
+                                : fill(translate("Json", "« %1 » : %2 : %3"), {name_, where, what});
         throw Refusal{};
     }
-    [[noreturn]] void expected(const char* what) { refuse(std::string(what) + " attendu"); }
+    // what: a whole sentence, marked where it is made ("nombre entier attendu").
+    [[noreturn]] void expected(const char* what) { refuse(translate("Json", what)); }
 
     bool scalar(Kind kind, std::string_view text) {
         return guard([&] {
@@ -455,8 +459,9 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     }
 
     // Numbers.
+    // fits: the sentence of a value out of range, the value in %1.
     int64_t integer(Kind kind, std::string_view t, int64_t lo, int64_t hi, const char* fits) {
-        if (kind != Kind::number) expected("nombre entier");
+        if (kind != Kind::number) expected(QT_TRANSLATE_NOOP("Json", "nombre entier attendu"));
         // The reader has checked the number's syntax: anything but digits after the sign is a
         // fraction or an exponent.
         const size_t first = t[0] == '-' ? 1 : 0;
@@ -464,59 +469,70 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             int64_t v = 0;
             for (size_t i = first; i < t.size(); ++i) {
                 const unsigned d = static_cast<unsigned char>(t[i]) - unsigned{'0'};
-                if (d > 9) expected("nombre entier");
+                if (d > 9) expected(QT_TRANSLATE_NOOP("Json", "nombre entier attendu"));
                 v = v * 10 + d;
             }
             if (first) v = -v;
-            if (v < lo || v > hi) refuse(shown(t) + " ne tient pas dans " + fits);
+            if (v < lo || v > hi) refuse(fill(translate("Json", fits), {shown(t)}));
             return v;
         }
         for (const char c : t) {
-            if (c == '.' || c == 'e' || c == 'E') expected("nombre entier");
+            if (c == '.' || c == 'e' || c == 'E')
+                expected(QT_TRANSLATE_NOOP("Json", "nombre entier attendu"));
         }
         int64_t v = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         if (r.ec != std::errc() || r.ptr != t.data() + t.size() || v < lo || v > hi)
-            refuse(shown(t) + " ne tient pas dans " + fits);
+            refuse(fill(translate("Json", fits), {shown(t)}));
         return v;
     }
     uint16_t word16(Kind kind, std::string_view t) {
-        return static_cast<uint16_t>(integer(kind, t, 0, 65535, "un mot de 16 bits"));
+        return static_cast<uint16_t>(
+            integer(kind, t, 0, 65535,
+                    QT_TRANSLATE_NOOP("Json", "%1 ne tient pas dans un mot de 16 bits")));
     }
     uint8_t byte8(Kind kind, std::string_view t) {
-        return static_cast<uint8_t>(integer(kind, t, 0, 255, "un octet"));
+        return static_cast<uint8_t>(
+            integer(kind, t, 0, 255, QT_TRANSLATE_NOOP("Json", "%1 ne tient pas dans un octet")));
     }
     uint32_t word32(Kind kind, std::string_view t) {
-        return static_cast<uint32_t>(integer(kind, t, 0, 4294967295, "un mot de 32 bits"));
+        return static_cast<uint32_t>(
+            integer(kind, t, 0, 4294967295,
+                    QT_TRANSLATE_NOOP("Json", "%1 ne tient pas dans un mot de 32 bits")));
     }
     int32_t count32(Kind kind, std::string_view t) {
         return static_cast<int32_t>(
-            integer(kind, t, INT32_MIN, INT32_MAX, "un entier signé de 32 bits"));
+            integer(kind, t, INT32_MIN, INT32_MAX,
+                    QT_TRANSLATE_NOOP("Json", "%1 ne tient pas dans un entier signé de 32 bits")));
     }
     float floatValue(Kind kind, std::string_view t) {
         if (kind == Kind::string) {
             uint32_t bits = 0;
             const auto r = std::from_chars(t.data(), t.data() + t.size(), bits, 16);
             if (t.size() != 8 || r.ptr != t.data() + t.size() || r.ec != std::errc())
-                expected("nombre ou 8 chiffres hexadécimaux des bits du float");
+                expected(QT_TRANSLATE_NOOP(
+                    "Json", "nombre ou 8 chiffres hexadécimaux des bits du float attendu"));
             float f;
             std::memcpy(&f, &bits, 4);
             return f;
         }
-        if (kind != Kind::number) expected("nombre");
+        if (kind != Kind::number) expected(QT_TRANSLATE_NOOP("Json", "nombre attendu"));
         float f = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), f);
         if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-            refuse(shown(t) + " ne tient pas dans un float de 32 bits");
+            refuse(fill(translate("Json", "%1 ne tient pas dans un float de 32 bits"), {shown(t)}));
         return f;
     }
     std::string hexBytes(Kind kind, std::string_view t) {
-        if (kind != Kind::string) expected("texte de chiffres hexadécimaux");
-        if (t.size() % 2) expected("nombre pair de chiffres hexadécimaux");
+        if (kind != Kind::string)
+            expected(QT_TRANSLATE_NOOP("Json", "texte de chiffres hexadécimaux attendu"));
+        if (t.size() % 2)
+            expected(QT_TRANSLATE_NOOP("Json", "nombre pair de chiffres hexadécimaux attendu"));
         std::string bytes(t.size() / 2, '\0');
         for (size_t i = 0; i < bytes.size(); ++i) {
             const int hi = hexDigit(t[2 * i]), lo = hexDigit(t[2 * i + 1]);
-            if (hi < 0 || lo < 0) expected("texte de chiffres hexadécimaux");
+            if (hi < 0 || lo < 0)
+                expected(QT_TRANSLATE_NOOP("Json", "texte de chiffres hexadécimaux attendu"));
             bytes[i] = static_cast<char>(hi << 4 | lo);
         }
         return bytes;
@@ -552,13 +568,16 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 cp = cp << 6 | (c & 0x3F);
             }
             static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (!valid || cp < kSmallest[len]) refuse("texte qui n'est pas de l'UTF-8");
+            if (!valid || cp < kSmallest[len])
+                refuse(translate("Json", "texte qui n'est pas de l'UTF-8"));
             const int byte = windows1252Byte(cp);
             if (byte < 0) {
                 char code[16];
                 char* e = line::hex(code, cp, 4);
-                refuse("le caractère U+" + std::string(code, e) +
-                       " n'est pas dans Windows-1252 (un nom en octets s'écrit {\"hex\": ...})");
+                refuse(fill(translate("Json",
+                                      "le caractère U+%1 n'est pas dans Windows-1252 (un nom "
+                                      "en octets s'écrit {\"hex\": ...})"),
+                            {std::string_view(code, static_cast<size_t>(e - code))}));
             }
             out.push_back(static_cast<char>(byte));
             i += len;
@@ -568,20 +587,23 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
 
     // A value where the top frame says.
     void value(Kind kind, std::string_view t) {
-        if (stack_.empty()) expected("objet");
+        if (stack_.empty()) expected(QT_TRANSLATE_NOOP("Json", "objet attendu"));
         Frame& f = stack_.back();
         switch (f.at) {
             case At::root:
                 return rootValue(f.key, kind, t);
             case At::vertex:
-                if (f.index >= 3) expected("[x, z, y] : trois nombres");
+                if (f.index >= 3)
+                    expected(QT_TRANSLATE_NOOP("Json", "[x, z, y] : trois nombres attendu"));
                 vertex_[f.index] = floatValue(kind, t);
                 return;
             case At::heights:
                 le::append32(city.heightBytes, le::floatBits(floatValue(kind, t)));
                 return;
             case At::textures:
-                if (kind != Kind::string) expected("nom de texture (texte) ou {\"hex\": ...}");
+                if (kind != Kind::string)
+                    expected(QT_TRANSLATE_NOOP("Json",
+                                               "nom de texture (texte) ou {\"hex\": ...} attendu"));
                 city.textureNames.push_back(windows1252(t));
                 return;
             case At::textureHex:
@@ -590,7 +612,8 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             case At::room:
                 return roomValue(f.key, kind, t);
             case At::point:
-                if (f.index >= 2) expected("[vertex, voisin] : deux nombres");
+                if (f.index >= 2)
+                    expected(QT_TRANSLATE_NOOP("Json", "[vertex, voisin] : deux nombres attendu"));
                 le::append16(points_, word16(kind, t));
                 return;
             case At::attribute:
@@ -605,28 +628,31 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 room0_[f.key == Key::flags ? 0 : 1] = byte8(kind, t);
                 return;
             case At::bounds:
-                if (f.key != Key::radius) expected("liste de trois nombres");
+                if (f.key != Key::radius)
+                    expected(QT_TRANSLATE_NOOP("Json", "liste de trois nombres attendu"));
                 bounds_[9] = floatValue(kind, t);
                 return;
             case At::triple:
-                if (f.index >= 3) expected("trois nombres");
+                if (f.index >= 3) expected(QT_TRANSLATE_NOOP("Json", "trois nombres attendu"));
                 bounds_[tripleBase_ + f.index] = floatValue(kind, t);
                 return;
             case At::path:
                 return pathValue(f.key, kind, t);
             case At::pathFloats:
-                if (f.index >= 255) refuse("plus de 255 voies");
+                if (f.index >= 255) refuse(translate("Json", "plus de 255 voies"));
                 lanes_[laneSide_].push_back(floatValue(kind, t));
                 return;
             case At::pathEnds:
-                if (f.index >= 4) expected("quatre vertex");
+                if (f.index >= 4) expected(QT_TRANSLATE_NOOP("Json", "quatre vertex attendu"));
                 ends_[endSide_ * 4 + f.index] = word16(kind, t);
                 return;
             case At::pathRooms:
-                if (f.index >= 255) refuse("plus de 255 polygones");
+                if (f.index >= 255) refuse(translate("Json", "plus de 255 polygones"));
                 le::append16(pathRooms_,
-                             static_cast<uint16_t>(static_cast<int16_t>(
-                                 integer(kind, t, -32768, 32767, "un entier signé de 16 bits"))));
+                             static_cast<uint16_t>(static_cast<int16_t>(integer(
+                                 kind, t, -32768, 32767,
+                                 QT_TRANSLATE_NOOP(
+                                     "Json", "%1 ne tient pas dans un entier signé de 16 bits")))));
                 return;
             default:
                 wrongKind(f, kind);
@@ -635,39 +661,44 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     [[noreturn]] void wrongKind(const Frame& f, Kind) {
         switch (f.at) {
             case At::vertices:
-                expected("[x, z, y]");
+                expected(QT_TRANSLATE_NOOP("Json", "[x, z, y] attendu"));
             case At::rooms:
-                expected("objet de polygone");
+                expected(QT_TRANSLATE_NOOP("Json", "objet de polygone attendu"));
             case At::perimeter:
-                expected("[vertex, voisin]");
+                expected(QT_TRANSLATE_NOOP("Json", "[vertex, voisin] attendu"));
             case At::attributes:
-                expected("objet d'attribut");
+                expected(QT_TRANSLATE_NOOP("Json", "objet d'attribut attendu"));
             case At::sections:
-                expected("liste de vertex");
+                expected(QT_TRANSLATE_NOOP("Json", "liste de vertex attendu"));
             case At::propPaths:
-                expected("objet de chemin d'objets");
+                expected(QT_TRANSLATE_NOOP("Json", "objet de chemin d'objets attendu"));
             default:
-                expected("valeur d'un autre genre");
+                expected(QT_TRANSLATE_NOOP("Json", "valeur d'un autre genre attendu"));
         }
     }
 
     void rootValue(quarlex::Key k, Kind kind, std::string_view t) {
         switch (k) {
             case Key::format:
-                if (kind != Kind::string || t != "quarlex-psdl") expected("« quarlex-psdl »");
+                if (kind != Kind::string || t != "quarlex-psdl")
+                    expected(QT_TRANSLATE_NOOP("Json", "« quarlex-psdl » attendu"));
                 city.format.assign(t);
                 return;
             case Key::version:
-                city.version = integer(kind, t, 1, 1, "les versions connues (1)");
+                city.version = integer(
+                    kind, t, 1, 1,
+                    QT_TRANSLATE_NOOP("Json", "%1 ne tient pas dans les versions connues (1)"));
                 return;
             case Key::form:
                 if (kind != Kind::string || (t != "midtown" && t != "midnight" && t != "other"))
-                    expected("« midtown », « midnight » ou « other »");
+                    expected(QT_TRANSLATE_NOOP("Json",
+                                               "« midtown », « midnight » ou « other » attendu"));
                 city.form.assign(t);
                 return;
             case Key::magic:
                 city.magic = hexBytes(kind, t);
-                if (city.magic->size() > 4) expected("au plus 4 octets");
+                if (city.magic->size() > 4)
+                    expected(QT_TRANSLATE_NOOP("Json", "au plus 4 octets attendu"));
                 return;
             case Key::unparsed:
                 city.unparsed = hexBytes(kind, t);
@@ -692,11 +723,13 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 return;
             case Key::bounds:
                 if (kind != Kind::string || t != "recompute")
-                    expected("objet {min, max, centre, radius} ou « recompute »");
+                    expected(QT_TRANSLATE_NOOP(
+                        "Json", "objet {min, max, centre, radius} ou « recompute » attendu"));
                 city.recomputeBounds = true;
                 return;
             default:
-                expected(k == Key::room0 ? "objet" : "liste");
+                expected(k == Key::room0 ? QT_TRANSLATE_NOOP("Json", "objet attendu")
+                                         : QT_TRANSLATE_NOOP("Json", "liste attendu"));
         }
     }
 
@@ -710,13 +743,15 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 return;
             case Key::undecodedWords: {
                 if (kind != Kind::string || t.size() % 4)
-                    expected("texte de mots de 4 chiffres hexadécimaux");
+                    expected(QT_TRANSLATE_NOOP("Json",
+                                               "texte de mots de 4 chiffres hexadécimaux attendu"));
                 undecoded_.clear();
                 for (size_t i = 0; i < t.size(); i += 4) {
                     uint16_t w = 0;
                     const auto r = std::from_chars(t.data() + i, t.data() + i + 4, w, 16);
                     if (r.ptr != t.data() + i + 4 || r.ec != std::errc())
-                        expected("texte de mots de 4 chiffres hexadécimaux");
+                        expected(QT_TRANSLATE_NOOP(
+                            "Json", "texte de mots de 4 chiffres hexadécimaux attendu"));
                     undecoded_.push_back(w);
                 }
                 return;
@@ -728,7 +763,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 roomRule_ = byte8(kind, t);
                 return;
             default:
-                expected("liste");
+                expected(QT_TRANSLATE_NOOP("Json", "liste attendu"));
         }
     }
 
@@ -736,34 +771,42 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         AttributeFields& a = attribute_;
         switch (k) {
             case Key::type:
-                if (kind != Kind::string) expected("nom de type");
+                if (kind != Kind::string)
+                    expected(QT_TRANSLATE_NOOP("Json", "nom de type attendu"));
                 a.type = attributeTypeOfJsonName(t);
                 if (a.type < 0) {
-                    refuse("type inconnu « " + shown(t) +
-                           " » (road, sidewalk, walkway, sliver, crosswalk, roadFan, triangleFan, "
-                           "facadeBound, dividedRoad, tunnel, texture, facade, roof)");
+                    refuse(fill(translate("Json",
+                                          "type inconnu « %1 » (road, sidewalk, walkway, "
+                                          "sliver, crosswalk, roadFan, triangleFan, "
+                                          "facadeBound, dividedRoad, tunnel, texture, "
+                                          "facade, roof)"),
+                                {shown(t)}));
                 }
                 return;
             case Key::idHigh:
                 a.idHigh = byte8(kind, t);
                 return;
             case Key::subtype:
-                a.subtype = static_cast<int>(integer(kind, t, 0, 7, "un sous-type (0 à 7)"));
+                a.subtype = static_cast<int>(integer(
+                    kind, t, 0, 7,
+                    QT_TRANSLATE_NOOP("Json", "%1 ne tient pas dans un sous-type (0 à 7)")));
                 return;
             case Key::last:
             case Key::countWord:
-                if (kind != Kind::boolean) expected("true ou false");
+                if (kind != Kind::boolean)
+                    expected(QT_TRANSLATE_NOOP("Json", "true ou false attendu"));
                 if (k == Key::last)
                     a.last = boolValue_;
                 else
                     a.countWord = boolValue_;
                 return;
             case Key::texture:
-                a.texture = integer(kind, t, INT64_MIN, INT64_MAX, "un entier");
+                a.texture = integer(kind, t, INT64_MIN, INT64_MAX,
+                                    QT_TRANSLATE_NOOP("Json", "%1 ne tient pas dans un entier"));
                 return;
             default: {
                 const int i = singleIndex(k);
-                if (i < 0) expected("liste");
+                if (i < 0) expected(QT_TRANSLATE_NOOP("Json", "liste attendu"));
                 a.word[i] = word16(kind, t);
             }
         }
@@ -778,7 +821,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 pathWord_ = word16(kind, t);
                 return;
             default:
-                expected("liste");
+                expected(QT_TRANSLATE_NOOP("Json", "liste attendu"));
         }
     }
 
@@ -791,12 +834,14 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     }
     At openedAt(bool object) {
         if (stack_.empty()) {
-            if (!object) expected("objet");
+            if (!object) expected(QT_TRANSLATE_NOOP("Json", "objet attendu"));
             return At::root;
         }
         const Frame& f = stack_.back();
         const auto need = [&](bool wantObject, At at) {
-            if (object != wantObject) refuse(wantObject ? "objet attendu" : "liste attendue");
+            if (object != wantObject)
+                refuse(wantObject ? translate("Json", "objet attendu")
+                                  : translate("Json", "liste attendue"));
             return at;
         };
         switch (f.at) {
@@ -821,7 +866,10 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                     case Key::room0:
                         return need(true, At::room0);
                     case Key::bounds:
-                        if (!object) expected("objet {min, max, centre, radius} ou « recompute »");
+                        if (!object)
+                            expected(QT_TRANSLATE_NOOP(
+                                "Json",
+                                "objet {min, max, centre, radius} ou « recompute » attendu"));
                         return At::bounds;
                     default:
                         rootValue(f.key, object ? Kind::object : Kind::list, {});
@@ -861,7 +909,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             case At::sections:
                 return need(false, At::section);
             case At::bounds:
-                if (f.key == Key::radius) expected("nombre");
+                if (f.key == Key::radius) expected(QT_TRANSLATE_NOOP("Json", "nombre attendu"));
                 tripleBase_ = f.key == Key::min ? 0 : f.key == Key::max ? 3 : 6;
                 return need(false, At::triple);
             case At::propPaths:
@@ -885,7 +933,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 break;
         }
         value(object ? Kind::object : Kind::list, {});
-        expected("valeur");
+        expected(QT_TRANSLATE_NOOP("Json", "valeur attendu"));
     }
 
     // The fields an object of each kind takes, worked out once.
@@ -970,18 +1018,20 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         pop();
     }
     [[noreturn]] void missing(quarlex::Key k) {
-        refuse(std::string("champ « ") + kKeyNames[static_cast<size_t>(k)] + " » absent");
+        refuse(fill(translate("Json", "champ « %1 » absent"), {kKeyNames[static_cast<size_t>(k)]}));
     }
 
     void closeArray() {
         Frame& f = stack_.back();
         switch (f.at) {
             case At::vertex:
-                if (f.index != 3) expected("[x, z, y] : trois nombres");
+                if (f.index != 3)
+                    expected(QT_TRANSLATE_NOOP("Json", "[x, z, y] : trois nombres attendu"));
                 for (float v : vertex_) le::append32(city.vertexBytes, le::floatBits(v));
                 break;
             case At::point:
-                if (f.index != 2) expected("[vertex, voisin] : deux nombres");
+                if (f.index != 2)
+                    expected(QT_TRANSLATE_NOOP("Json", "[vertex, voisin] : deux nombres attendu"));
                 break;
             case At::section:
                 attribute_.sectionSizes.push_back(f.index);
@@ -990,10 +1040,10 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 endAttributes();
                 break;
             case At::triple:
-                if (f.index != 3) expected("trois nombres");
+                if (f.index != 3) expected(QT_TRANSLATE_NOOP("Json", "trois nombres attendu"));
                 break;
             case At::pathEnds:
-                if (f.index != 4) expected("quatre vertex");
+                if (f.index != 4) expected(QT_TRANSLATE_NOOP("Json", "quatre vertex attendu"));
                 break;
             default:
                 break;
@@ -1023,15 +1073,22 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         const size_t decodedWords = words_.size();
         words_.insert(words_.end(), undecoded_.begin(), undecoded_.end());
         const int64_t words = static_cast<int64_t>(words_.size());
-        keptCount(Key::pointCount, pointCount_, points, "points");
-        keptCount(Key::attributeCount, attributeCount_, words, "mots d'attribut");
+        keptCount(Key::pointCount, pointCount_, points,
+                  QT_TRANSLATE_NOOP("Json",
+                                    "%1 gardé pour %2 points : un nombre gardé ne vaut que "
+                                    "pour une liste vide (0 ou moins)"));
+        keptCount(Key::attributeCount, attributeCount_, words,
+                  QT_TRANSLATE_NOOP("Json",
+                                    "%1 gardé pour %2 mots d'attribut : un nombre gardé ne "
+                                    "vaut que pour une liste vide (0 ou moins)"));
         // The words must read back as the attributes given, the undecoded ones after them.
         splitRoomAttributes(words_.data(), words_.size(), split_);
         if (split_.attributes.size() != idWords_.size() || split_.undecodedFrom != decodedWords) {
             setKey(Key::undecodedWords);
-            refuse(
+            refuse(translate(
+                "Json",
                 "ces mots se liraient comme des attributs (ou les attributs donnés n'en finiraient "
-                "pas) : les attributs décodables vont dans « attributes »");
+                "pas) : les attributs décodables vont dans « attributes »"));
         }
         std::string& out = city.roomBytes;
         le::append32(out,
@@ -1055,13 +1112,13 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             city.firstRoomWithFlags = city.rooms;
     }
     void setKey(quarlex::Key k) { stack_.back().key = k; }
-    // A kept count stands only for an empty list (a count of 0 or less reads no entries).
+    // A kept count stands only for an empty list (a count of 0 or less reads no entries); the
+    // sentence names the kept count and the list's in %1 and %2.
     void keptCount(quarlex::Key k, const std::optional<int32_t>& kept, int64_t n,
                    const char* what) {
         if (!kept || *kept == n || (n == 0 && *kept <= 0)) return;
         setKey(k);
-        refuse(decimalText(*kept) + " gardé pour " + decimalText(n) + " " + what +
-               " : un nombre gardé ne vaut que pour une liste vide (0 ou moins)");
+        refuse(fill(translate("Json", what), {decimalText(*kept), decimalText(n)}));
     }
 
     // Attributes: encoded as each closes; the last bit is set once the list is whole.
@@ -1087,8 +1144,9 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             for (size_t g = 0; g < a.sectionSizes.size(); ++g) {
                 if (a.sectionSizes[g] != size) {
                     setKey(Key::sections);
-                    refuse("section " + decimalText(int64_t(g)) + " : " + decimalText(size) +
-                           " vertex attendus, " + decimalText(a.sectionSizes[g]) + " donnés");
+                    refuse(fill(translate("Json", "section %1 : %2 vertex attendus, %3 donnés"),
+                                {decimalText(int64_t(g)), decimalText(size),
+                                 decimalText(a.sectionSizes[g])}));
                 }
             }
             body_.insert(body_.end(), a.sectionRefs.begin(), a.sectionRefs.end());
@@ -1115,7 +1173,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 n = static_cast<int64_t>(a.refs.size()) - 2;
                 if (n < 0) {
                     setKey(Key::vertices);
-                    refuse("au moins 2 vertex attendus");
+                    refuse(translate("Json", "au moins 2 vertex attendus"));
                 }
                 break;
             case 7:
@@ -1140,7 +1198,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 n = static_cast<int64_t>(a.refs.size()) - 1;
                 if (n < 0) {
                     setKey(Key::vertices);
-                    refuse("au moins 1 vertex attendu");
+                    refuse(translate("Json", "au moins 1 vertex attendu"));
                 }
                 break;
         }
@@ -1154,11 +1212,12 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             const auto k = static_cast<quarlex::Key>(__builtin_ctzll(wrong));
             if (needed & bit(k)) missing(k);
             setKey(k);
-            refuse(std::string("sans objet pour le type « ") + attributeJsonName(t) + " »");
+            refuse(
+                fill(translate("Json", "sans objet pour le type « %1 »"), {attributeJsonName(t)}));
         }
         if ((t == 3 || t == 7 || t == 11) && a.refs.size() != 2) {
             setKey(Key::vertices);
-            refuse("2 vertex attendus");
+            refuse(translate("Json", "2 vertex attendus"));
         }
         int subtype = 0;
         bool countWord = false;
@@ -1167,8 +1226,10 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 setKey(t == 0 || t == 1 || t == 2 || t == 8 ? Key::sections
                        : t == 9                             ? Key::bits
                                                             : Key::vertices);
-                refuse(decimalText(n) +
-                       " éléments : le compte ne tient pas dans un mot de 16 bits");
+                refuse(
+                    fill(translate("Json",
+                                   "%1 éléments : le compte ne tient pas dans un mot de 16 bits"),
+                         {decimalText(n)}));
             }
             countWord = a.countWord || n == 0 || n > 7;
             subtype = countWord ? 0 : static_cast<int>(n);
@@ -1178,10 +1239,12 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
             if (data < 0 || data > 65535) {
                 setKey(Key::texture);
                 if (subtype == 0)
-                    refuse(decimalText(a.texture) + " ne tient pas dans un mot de 16 bits");
-                refuse(decimalText(a.texture) + " ne tient pas avec le sous-type " +
-                       decimalText(subtype) + " gardé (de " + decimalText(256 * subtype) + " à " +
-                       decimalText(65535 + 256 * subtype) + ")");
+                    refuse(fill(translate("Json", "%1 ne tient pas dans un mot de 16 bits"),
+                                {decimalText(a.texture)}));
+                refuse(fill(
+                    translate("Json", "%1 ne tient pas avec le sous-type %2 gardé (de %3 à %4)"),
+                    {decimalText(a.texture), decimalText(subtype), decimalText(256 * subtype),
+                     decimalText(65535 + 256 * subtype)}));
             }
             body_.push_back(static_cast<uint16_t>(data));
         } else {
@@ -1200,7 +1263,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
                 // Decoding stops at the last bit: the attributes after it would be lost.
                 stack_.back().index = static_cast<int64_t>(i);
                 pendingIndex_ = true;
-                refuse("« last » : true seulement sur le dernier attribut");
+                refuse(translate("Json", "« last » : true seulement sur le dernier attribut"));
             }
             if (kept.value_or(final)) words_[at] |= 0x80;
         }
@@ -1222,7 +1285,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         for (uint16_t v : ends_) le::append16(out, v);
         out.push_back(static_cast<char>(pathRooms_.size() / 2));
         out += pathRooms_;
-        if (++city.paths == 0) refuse("trop de chemins d'objets");
+        if (++city.paths == 0) refuse(translate("Json", "trop de chemins d'objets"));
     }
 
     const std::string& name_;
@@ -1253,11 +1316,12 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
 };
 
 [[noreturn]] void refuseCity(const std::string& name, const std::string& what) {
-    throw Error("« " + name + " » : " + what);
+    throw Error(fill(translate("Json", "« %1 » : %2"), {name, what}));
 }
 
 std::string roomPath(int64_t room) {
-    return "rooms[" + decimalText(room - 1) + "] (polygone " + decimalText(room) + ")";
+    return fill(translate("Json", "rooms[%1] (polygone %2)"),
+                {decimalText(room - 1), decimalText(room)});
 }
 
 struct IgnoreTrailer {
@@ -1313,9 +1377,10 @@ void put32(BufferedWriter& out, uint32_t v) {
 }
 
 PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_t bufferSize) {
-    if (c.format.empty()) refuseCity(name, "champ « format » absent (« quarlex-psdl » attendu)");
-    if (!c.version) refuseCity(name, "champ « version » absent");
-    if (c.form.empty()) refuseCity(name, "champ « form » absent");
+    if (c.format.empty())
+        refuseCity(name, translate("Json", "champ « format » absent (« quarlex-psdl » attendu)"));
+    if (!c.version) refuseCity(name, translate("Json", "champ « version » absent"));
+    if (c.form.empty()) refuseCity(name, translate("Json", "champ « form » absent"));
     BufferedWriter out(sink, bufferSize);
     const std::string unparsed = c.unparsed.value_or("");
     if (c.form == "other") {
@@ -1324,22 +1389,26 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
                                 c.hasTextures, c.hasRooms || c.room0 || c.hasPaths};
         for (int i = 0; i < 5; ++i) {
             if (present[i])
-                refuseCity(name, std::string(psdlOnly[i]) + " : sans objet pour form « other »");
+                refuseCity(name, fill(translate("Json", "%1 : sans objet pour form « other »"),
+                                      {psdlOnly[i]}));
         }
-        if (!c.magic) refuseCity(name, "champ « magic » absent");
+        if (!c.magic) refuseCity(name, translate("Json", "champ « magic » absent"));
         const std::string& m = *c.magic;
         if (m.size() == 4 && formOfMagic(le::load32(m.data())) != PsdlForm::unknown)
-            refuseCity(name,
-                       "magic : marque d'un fichier PSDL, form « midtown » ou « midnight » "
-                       "attendu");
+            refuseCity(
+                name,
+                translate("Json",
+                          "magic : marque d'un fichier PSDL, form « midtown » ou « midnight » "
+                          "attendu"));
         if (m.size() < 4 && !unparsed.empty())
-            refuseCity(name, "magic : 4 octets attendus quand des octets les suivent");
+            refuseCity(name,
+                       translate("Json", "magic : 4 octets attendus quand des octets les suivent"));
         out.write(m);
         out.write(unparsed);
         out.flush();
         return PsdlForm::unknown;
     }
-    if (c.magic) refuseCity(name, "magic : seulement pour form « other »");
+    if (c.magic) refuseCity(name, translate("Json", "magic : seulement pour form « other »"));
     const bool midnight = c.form == "midnight";
 
     // The parts present, in file order: a cut file stops at the first one absent.
@@ -1360,9 +1429,9 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
         return kept && *kept < derived && !(derived == empty && *kept <= empty);
     };
     if (c.headerWord2.has_value() != c.hasVertices)
-        refuseCity(name, "« headerWord2 » et « vertices » vont ensemble");
+        refuseCity(name, translate("Json", "« headerWord2 » et « vertices » vont ensemble"));
     if (c.polygonSectionWord.has_value() != c.hasRooms)
-        refuseCity(name, "« polygonSectionWord » et « rooms » vont ensemble");
+        refuseCity(name, translate("Json", "« polygonSectionWord » et « rooms » vont ensemble"));
     const Part parts[] = {{"vertices", c.hasVertices, over(c.vertexCount, vertices), "vertexCount",
                            c.vertexCount.has_value()},
                           {"heights", c.hasHeights, over(c.vertex2Count, heights), "vertex2Count",
@@ -1375,49 +1444,60 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
     if (under(c.vertexCount, vertices, 0) || under(c.vertex2Count, heights, 0) ||
         under(c.storedTextureCount, textures + 1, 1) ||
         under(c.storedPolygonCount, c.rooms + 1, 1)) {
-        refuseCity(name,
-                   "un nombre gardé (vertexCount, vertex2Count, storedTextureCount, "
-                   "storedPolygonCount) plus petit que sa liste : il ne vaut que pour une "
-                   "liste vide, ou plus grand pour un fichier coupé");
+        refuseCity(
+            name, translate("Json",
+                            "un nombre gardé (vertexCount, vertex2Count, storedTextureCount, "
+                            "storedPolygonCount) plus petit que sa liste : il ne vaut que pour une "
+                            "liste vide, ou plus grand pour un fichier coupé"));
     }
     int present = 0;
     while (present < 5 && parts[present].present) ++present;
     for (int i = present; i < 5; ++i) {
         if (parts[i].present) {
-            refuseCity(name, std::string(parts[i].name) + " : présent alors que « " +
-                                 parts[present].name +
-                                 " » manque (un fichier coupé s'arrête au premier champ absent)");
+            refuseCity(name, fill(translate("Json",
+                                            "%1 : présent alors que « %2 » manque (un "
+                                            "fichier coupé s'arrête au premier champ "
+                                            "absent)"),
+                                  {parts[i].name, parts[present].name}));
         }
         if (parts[i].keptGiven)
-            refuseCity(name, std::string(parts[i].kept) + " : sans « " + parts[i].name + " »");
+            refuseCity(name,
+                       fill(translate("Json", "%1 : sans « %2 »"), {parts[i].kept, parts[i].name}));
     }
     for (int i = 0; i + 1 < present; ++i) {
         if (parts[i].cut)
-            refuseCity(name, std::string(parts[i].kept) +
-                                 " : plus grand que sa liste, seulement "
-                                 "pour la dernière partie d'un fichier coupé");
+            refuseCity(name, fill(translate("Json",
+                                            "%1 : plus grand que sa liste, seulement pour "
+                                            "la dernière partie d'un fichier coupé"),
+                                  {parts[i].kept}));
     }
     if (!c.room0 && (c.bounds || c.recomputeBounds || c.hasPaths))
-        refuseCity(name, "bounds et propPaths vont avec « room0 »");
+        refuseCity(name, translate("Json", "bounds et propPaths vont avec « room0 »"));
     if (midnight && (c.bounds || c.recomputeBounds || c.hasPaths))
-        refuseCity(name, "bounds et propPaths : sans objet pour form « midnight »");
+        refuseCity(name,
+                   translate("Json", "bounds et propPaths : sans objet pour form « midnight »"));
     if (c.room0 && !midnight && !(c.bounds || c.recomputeBounds))
-        refuseCity(name, "champ « bounds » absent");
-    if (c.room0 && !midnight && !c.hasPaths) refuseCity(name, "champ « propPaths » absent");
+        refuseCity(name, translate("Json", "champ « bounds » absent"));
+    if (c.room0 && !midnight && !c.hasPaths)
+        refuseCity(name, translate("Json", "champ « propPaths » absent"));
     if (c.room0 && c.firstRoomWithoutFlags)
-        refuseCity(name, roomPath(c.firstRoomWithoutFlags) +
-                             " : « flags » et « propRule » attendus (la ville a « room0 »)");
+        refuseCity(name, fill(translate("Json",
+                                        "%1 : « flags » et « propRule » attendus (la ville "
+                                        "a « room0 »)"),
+                              {roomPath(c.firstRoomWithoutFlags)}));
     if (!c.room0 && c.firstRoomWithFlags)
-        refuseCity(name, roomPath(c.firstRoomWithFlags) +
-                             " : « flags » et « propRule » sans "
-                             "« room0 »");
+        refuseCity(name, fill(translate("Json", "%1 : « flags » et « propRule » sans « room0 »"),
+                              {roomPath(c.firstRoomWithFlags)}));
     for (int64_t i = 0; i < textures; ++i) {
         const size_t n = c.textureNames[static_cast<size_t>(i)].size();
         if (midnight ? n < 1 || n > 256 : n > 255) {
-            refuseCity(name, "textures[" + decimalText(i) + "] : " + decimalText(int64_t(n)) +
-                                 (midnight ? " octets : de 1 à 256 en forme Midnight (l'octet "
-                                             "de longueur compte un de moins)"
-                                           : " octets : 255 au plus"));
+            refuseCity(name,
+                       fill(midnight ? translate("Json",
+                                                 "textures[%1] : %2 octets : de 1 à 256 en "
+                                                 "forme Midnight (l'octet de longueur "
+                                                 "compte un de moins)")
+                                     : translate("Json", "textures[%1] : %2 octets : 255 au plus"),
+                            {decimalText(i), decimalText(int64_t(n))}));
         }
     }
 
@@ -1463,9 +1543,11 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
             break;
     }
     if (readsOn)
-        refuseCity(name,
-                   "unparsed : ces octets se liraient comme la suite du fichier : donnez-les "
-                   "dans leurs champs");
+        refuseCity(
+            name,
+            translate("Json",
+                      "unparsed : ces octets se liraient comme la suite du fichier : donnez-les "
+                      "dans leurs champs"));
 
     out.write(midnight ? "PSD1" : "PSD0");
     if (present >= 1) {
@@ -1648,17 +1730,17 @@ City readInOrder(const std::string& text, const std::string& name) {
     Handler handler(name);
     rapidjson::Reader reader;
     const rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, handler);
-    const auto syntaxError = [&](size_t offset, const char* what) {
+    const auto syntaxError = [&](size_t offset, std::string_view what) {
         const auto [line, column] = placeOf(text, offset);
-        return Error("JSON invalide (« " + name + " ») : ligne " + decimalText(line) +
-                     ", colonne " + decimalText(column) + " : " + what);
+        return Error(fill(translate("Json", "JSON invalide (« %1 ») : ligne %2, colonne %3 : %4"),
+                          {name, decimalText(line), decimalText(column), what}));
     };
     if (!ok) {
         if (!handler.message.empty()) throw Error(handler.message);
-        throw syntaxError(ok.Offset(), syntaxText(ok.Code()));
+        throw syntaxError(ok.Offset(), translate("Json", syntaxText(ok.Code())));
     }
     if (stream.Tell() != text.size() - 1)
-        throw syntaxError(stream.Tell(), "caractère NUL dans le texte");
+        throw syntaxError(stream.Tell(), translate("Json", "caractère NUL dans le texte"));
     return std::move(handler.city);
 }
 

@@ -6,6 +6,7 @@
 #include "common/BlockPipeline.h"
 #include "common/Error.h"
 #include "common/TextBuffer.h"
+#include "common/Translate.h"
 #include "json/JsonText.h"
 #include "json/RoomAttributes.h"
 #include "psdl/PsdlAttributes.h"
@@ -97,7 +98,9 @@ class ByteWindow {
         if (offset < base_ || offset >= base_ + size_) {
             base_ = offset;
             size_ = source_.readAt(offset, bytes_, sizeof bytes_);
-            if (size_ == 0) throw Error("Lecture de « " + source_.name() + " » impossible.");
+            if (size_ == 0)
+                throw Error(fill(translate("FileError", "Lecture de « %1 » impossible."),
+                                 {source_.name()}));
         }
         return static_cast<uint8_t>(bytes_[offset - base_]);
     }
@@ -362,8 +365,10 @@ class JsonPass {
             const size_t got = source_.readAt(offset, buf.data(), buf.size());
             // The first read saw these bytes: a file that lost them meanwhile is not written half.
             if (got == 0)
-                throw Error("« " + source_.name() + " » a raccourci pendant la lecture : octet " +
-                            decimalText(static_cast<int64_t>(offset)) + " attendu.");
+                throw Error(
+                    fill(translate("FileError",
+                                   "« %1 » a raccourci pendant la lecture : octet %2 attendu."),
+                         {source_.name(), decimalText(static_cast<int64_t>(offset))}));
             const size_t n = static_cast<size_t>(std::min<uint64_t>(got, layout_.length - offset));
             sink.write(buf.data(), n);
             offset += n;
@@ -692,14 +697,18 @@ void writePsdlJson(ByteSource& quickRead, ByteSource& source, ByteSink& sink, Pa
         n += got;
     }
     const PsdlForm form = n == 4 ? formOfMagic(le::load32(magic)) : PsdlForm::unknown;
-    if (!quickRead.rewind()) throw Error("Lecture de « " + quickRead.name() + " » impossible.");
+    if (!quickRead.rewind())
+        throw Error(
+            fill(translate("FileError", "Lecture de « %1 » impossible."), {quickRead.name()}));
     if (form == PsdlForm::unknown) {
         writeOtherFile(source, sink, bufferSize);
         return;
     }
     const bool midnight = form == PsdlForm::midnight;
     const FileLayout layout = probeLayout(quickRead, midnight, bufferSize);
-    if (!quickRead.rewind()) throw Error("Lecture de « " + quickRead.name() + " » impossible.");
+    if (!quickRead.rewind())
+        throw Error(
+            fill(translate("FileError", "Lecture de « %1 » impossible."), {quickRead.name()}));
     JsonPass(source, sink, bufferSize, midnight, layout, threads).run();
 }
 
