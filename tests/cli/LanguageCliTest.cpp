@@ -63,6 +63,9 @@ TEST_F(LanguageCli, ErrorsInEitherLanguage) {
     test::writeFile(text, "hello");
     test::writeFile(city, test::exampleCity());
     test::writeFile(cut, test::exampleCity().substr(0, 20));
+    const std::string json = dir.file("bad.json"), broken = dir.file("broken.json");
+    test::writeFile(json, "{\"format\": 3}");
+    test::writeFile(broken, "{");
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -102,6 +105,14 @@ TEST_F(LanguageCli, ErrorsInEitherLanguage) {
          1,
          "« Valeur par ligne » n'est pas un nombre : x",
          "\"Bytes per line\" is not a number: x"},
+        {{"fromjson", json},
+         1,
+         "« bad.json » : format : « quarlex-psdl » attendu",
+         "\"bad.json\": format: \"quarlex-psdl\" expected"},
+        {{"fromjson", broken},
+         1,
+         "JSON invalide (« broken.json ») : ligne 1, colonne 2 : nom de champ attendu",
+         "Invalid JSON (\"broken.json\"): line 1, column 2: field name expected"},
     };
     for (const Case& c : cases) {
         const CliRun fr = cli(c.args);
