@@ -107,12 +107,12 @@ TEST_F(LanguageCli, ErrorsInEitherLanguage) {
          "\"Bytes per line\" is not a number: x"},
         {{"fromjson", json},
          1,
-         "« bad.json » : format : « quarlex-psdl » attendu",
-         "\"bad.json\": format: \"quarlex-psdl\" expected"},
+         "« " + json + " » : format : « quarlex-psdl » attendu",
+         "\"" + json + "\": format: \"quarlex-psdl\" expected"},
         {{"fromjson", broken},
          1,
-         "JSON invalide (« broken.json ») : ligne 1, colonne 2 : nom de champ attendu",
-         "Invalid JSON (\"broken.json\"): line 1, column 2: field name expected"},
+         "JSON invalide (« " + broken + " ») : ligne 1, colonne 2 : nom de champ attendu",
+         "Invalid JSON (\"" + broken + "\"): line 1, column 2: field name expected"},
     };
     for (const Case& c : cases) {
         const CliRun fr = cli(c.args);
