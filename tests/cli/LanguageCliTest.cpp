@@ -6,10 +6,12 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "check/CheckSink.h"
+#include "cli/TerminalProgress.h"
 #include "language/InterfaceLanguage.h"
 #include "support/CliRunner.h"
 #include "support/CommandSupport.h"
@@ -244,6 +246,21 @@ TEST_F(LanguageCli, TheCheckSummaryInEitherLanguage) {
         useLanguage(Language::french);
         EXPECT_EQ(checkSummaryText(totals, true), c.french);
     }
+}
+
+TEST_F(LanguageCli, TheProgressLineInEitherLanguage) {
+    const std::pair<Language, const char*> cases[] = {{Language::french, "\rdraw : 42 %"},
+                                                      {Language::english, "\rdraw: 42%"}};
+    for (const auto& [language, line] : cases) {
+        useLanguage(language);
+        std::ostringstream err;
+        {
+            TerminalProgress progress(err, "draw", 0);
+            progress.progressed(42, 100);
+            EXPECT_EQ(err.str(), line);
+        }
+    }
+    useLanguage(Language::french);
 }
 
 }  // namespace
