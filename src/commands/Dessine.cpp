@@ -61,10 +61,12 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
     state.polygonsKnown = true;
     state.polygonCount = result.polygonCount;
     // Without kept outlines every entry reads as empty.
-    if (options.keepOutlines)
+    if (options.keepOutlines) {
+        outlines.polygonOutlines.shrink_to_fit();
         state.polygonOutlines = std::move(outlines.polygonOutlines);
-    else
-        state.polygonOutlines.assign(1, std::string());
+    } else {
+        state.polygonOutlines.assign(1, "");
+    }
     state.viewMin = result.viewMin;
     state.viewMax = result.viewMax;
     static const std::string done = "Dessin généré.";

@@ -17,7 +17,7 @@ std::string genVRML(const CommandPaths& paths, bool midnightForm, WindowState& s
     // The outlines of an earlier drawing are dropped: every entry now reads as empty.
     state.polygonsKnown = true;
     state.polygonCount = polygonCount;
-    state.polygonOutlines.assign(1, std::string());
+    state.polygonOutlines.assign(1, "");
     static const std::string done = "VRML généré.";
     return done;
 }

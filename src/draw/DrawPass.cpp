@@ -157,7 +157,7 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
     tables.textureNames = &t.textureNames;
     PolygonOutlines* kept = outputs.keptOutlines;
     PolygonScan scan(tables, report, map, outputs.vrml != nullptr, outlineText || kept);
-    if (kept) kept->polygonOutlines.assign(1, std::string());  // entry 0 stays empty
+    if (kept) kept->polygonOutlines.assign(1, "");  // entry 0 stays empty
     for (int64_t p = 1; p <= polygonCount; ++p) {
         if (report) report->longDashes();
         const PolygonHead head = reader.readPolygonHead(p);
