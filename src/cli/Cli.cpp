@@ -156,10 +156,7 @@ std::string runUpdate(Invocation& in) {
     b.terrainMaximum = in.value("max");
     b.textureNumber = in.value("texture");
     b.targetPolygon = in.value("polygon");
-    if (!updateStarts(b)) {
-        throw UsageError(
-            "update demande au moins --ground, --buildings, --texture, ou --min avec --max");
-    }
+    if (const std::optional<std::string> refusal = updateRefusal(b)) throw UsageError(*refusal);
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
     return modifie(in.paths, b, seed, in.progress);

@@ -59,9 +59,7 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         EXPECT_TRUE(r.out.empty()) << joined;
         EXPECT_FALSE(r.err.empty()) << joined;
     }
-    EXPECT_NE(
-        cli({"update", file}).err.find("--ground, --buildings, --texture, ou --min avec --max"),
-        std::string::npos);
+    EXPECT_EQ(cli({"update", file}).err, "quarlex-cli : Aucune modification demandée.\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
 }
 
