@@ -1,5 +1,6 @@
 // Times, in one process and side by side, the drawing command as `quarlex-cli draw` runs it (no
-// report, no picture), the window's "&Dessiner" (picture, outlines and kept geometry), its view
+// report, no picture), the window's "&Dessiner" (kept geometry, outlines, grid, the fitted view
+// drawn from the geometry), its view
 // moves redrawn from the kept geometry (one zoom step on the whole map and on a zoomed part of it,
 // the first also on one thread), and a click finding its polygon through the grid; prints each as
 // a ratio to the drawing command, with the absolute times and the kept geometry's memory.
@@ -18,7 +19,6 @@
 
 #include "commands/Dessine.h"
 #include "commands/OutputNaming.h"
-#include "view/MapDrawing.h"
 #include "view/MapGeometry.h"
 #include "view/MapRenderer.h"
 #include "view/MapView.h"
@@ -84,19 +84,22 @@ int main(int argc, char** argv) {
         WindowState s;
         dessine(paths, cliDrawOptions, none, s);
     });
+    // The window's "&Dessiner" as it opens a map: the geometry kept (no picture drawn while the
+    // file is read), the outlines kept for the viewer, the grid for the clicks, then the fitted
+    // view drawn from the geometry.
     std::unique_ptr<MapGeometry> geometry;
     size_t outlineBytes = 0;
     const double drawKept = seconds([&](int) {
-        QImageSurface surface(QSize(width, height));
-        MapDrawing map(surface, {view3d, false});
         geometry = std::make_unique<MapGeometry>(view3d ? MapGeometry::Projection::oblique
                                                         : MapGeometry::Projection::plan);
         MapGeometryRecorder recorder(*geometry, false);
-        MapRequestsPair both(map, recorder);
         WindowState s;
-        dessine(paths, DrawOptions{}, both, s);
+        dessine(paths, DrawOptions{}, recorder, s);
         geometry->finish();
         outlineBytes = s.polygonOutlines.bytes();
+        const PolygonGrid clicks(*geometry);
+        const MapView framing = geometry->framing(width, height);
+        redraw(*geometry, fitted(geometry->extent(), width, height, 4, framing));
     });
     std::unique_ptr<PolygonGrid> grid;
     const double gridBuild = seconds([&](int) { grid = std::make_unique<PolygonGrid>(*geometry); });
@@ -131,7 +134,7 @@ int main(int argc, char** argv) {
     std::printf("polygons %zu, view %s, area %dx%d\n", geometry->polygonCount(),
                 view3d ? "3D" : "plan", width, height);
     std::printf("draw (no report), in process        %8.1f ms\n", draw * 1e3);
-    std::printf("the window's draw, geometry kept    %8.1f ms  (%.2f x draw)\n", drawKept * 1e3,
+    std::printf("the window's draw, fitted           %8.1f ms  (%.2f x draw)\n", drawKept * 1e3,
                 drawKept / draw);
     std::printf("grid built                          %8.1f ms  (%.2f x draw)\n", gridBuild * 1e3,
                 gridBuild / draw);
