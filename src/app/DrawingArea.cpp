@@ -20,7 +20,6 @@ namespace quarlex {
 namespace {
 
 constexpr double kZoomStep = 1.25;     // one wheel notch, one + or -
-constexpr int kFitMargin = 4;          // pixels left clear around a fitted map
 constexpr double kPickRadius = 5;      // pixels, for the outlines of the oblique view
 constexpr int kPickedOpacity = 110;    // of the tint inside the picked polygon, out of 255
 constexpr double kSameSpot = 3;        // pixels: a click this close to the last one picks the next
@@ -80,8 +79,7 @@ void DrawingArea::showMap(std::shared_ptr<const MapGeometry> geometry, Framing f
     clickTimer_->stop();
     if (framing == Framing::fitted && geometry_) {
         // The picture was not drawn by the command: only the fitted view is.
-        const MapView like = geometry_->framing(width(), height());
-        view_ = fitted(geometry_->extent(), width(), height(), kFitMargin, like);
+        view_ = fittedView(*geometry_, width(), height());
         moved_ = true;
         redraw();
         return;
