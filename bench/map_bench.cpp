@@ -1,6 +1,6 @@
 // Times, in one process and side by side, the drawing command as `quarlex-cli draw` runs it (no
-// report, no picture), the window's "&Dessiner" (kept geometry, outlines, grid, the fitted view
-// drawn from the geometry), its view
+// report, no picture), the window's "&Dessiner" (kept geometry and outlines, the fitted view drawn
+// from the geometry), its view
 // moves redrawn from the kept geometry (one zoom step on the whole map and on a zoomed part of it,
 // the first also on one thread), and a click finding its polygon through the grid; prints each as
 // a ratio to the drawing command, with the absolute times and the kept geometry's memory.
@@ -19,6 +19,7 @@
 
 #include "commands/Dessine.h"
 #include "commands/OutputNaming.h"
+#include "view/KeptOutlines.h"
 #include "view/MapGeometry.h"
 #include "view/MapRenderer.h"
 #include "view/MapView.h"
@@ -84,22 +85,26 @@ int main(int argc, char** argv) {
         WindowState s;
         dessine(paths, cliDrawOptions, none, s);
     });
-    // The window's "&Dessiner" as it opens a map: the geometry kept (no picture drawn while the
-    // file is read), the outlines kept for the viewer, the grid for the clicks, then the fitted
-    // view drawn from the geometry.
+    // The window's "&Dessiner" as it opens a map: the geometry and the viewer's outlines kept
+    // (no picture drawn while the file is read), then the fitted view drawn from the geometry.
+    // The grid for the clicks is made at the first click (timed below).
     std::unique_ptr<MapGeometry> geometry;
     size_t outlineBytes = 0;
     const double drawKept = seconds([&](int) {
         geometry = std::make_unique<MapGeometry>(view3d ? MapGeometry::Projection::oblique
                                                         : MapGeometry::Projection::plan);
         MapGeometryRecorder recorder(*geometry, false);
+        KeptOutlines outlines;
+        KeptOutlinesRecorder outlineRecorder(outlines);
+        MapRequestsPair both(recorder, outlineRecorder);
+        DrawOptions options;
+        options.keepOutlines = false;
         WindowState s;
-        dessine(paths, DrawOptions{}, recorder, s);
+        dessine(paths, options, both, s);
         geometry->finish();
-        outlineBytes = s.polygonOutlines.bytes();
-        const PolygonGrid clicks(*geometry);
-        const MapView framing = geometry->framing(width, height);
-        redraw(*geometry, fitted(geometry->extent(), width, height, 4, framing));
+        outlineRecorder.finish();
+        outlineBytes = outlines.bytes();
+        redraw(*geometry, fittedView(*geometry, width, height));
     });
     std::unique_ptr<PolygonGrid> grid;
     const double gridBuild = seconds([&](int) { grid = std::make_unique<PolygonGrid>(*geometry); });

@@ -73,7 +73,7 @@ DrawingArea::DrawingArea(QSize size, QWidget* parent)
 
 void DrawingArea::showMap(std::shared_ptr<const MapGeometry> geometry, Framing framing) {
     geometry_ = std::move(geometry);
-    grid_ = geometry_ ? PolygonGrid(*geometry_) : PolygonGrid();
+    grid_.reset();
     picked_.reset();
     stack_.clear();
     clickTimer_->stop();
@@ -316,9 +316,10 @@ void DrawingArea::resizeEvent(QResizeEvent*) {
 void DrawingArea::pick(QPointF at) {
     if (!geometry_) return;
     const UserPoint u = userAt(at);
+    if (!grid_) grid_.emplace(*geometry_);
     std::vector<size_t> stack = geometry_->projection() == MapGeometry::Projection::plan
-                                    ? grid_.stackInside(*geometry_, u)
-                                    : grid_.stackNearest(*geometry_, u, view_, kPickRadius);
+                                    ? grid_->stackInside(*geometry_, u)
+                                    : grid_->stackNearest(*geometry_, u, view_, kPickRadius);
     if (!stack.empty() && stack == stack_ && (at - stackAt_).manhattanLength() <= kSameSpot) {
         stackPlace_ = (stackPlace_ + 1) % stack_.size();
     } else {

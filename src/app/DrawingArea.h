@@ -81,7 +81,8 @@ class DrawingArea final : public QWidget {
     QImageSurface surface_;
     QImageSurface base_;  // the picture without the outlines drawn over it
     std::shared_ptr<const MapGeometry> geometry_;
-    PolygonGrid grid_;
+    std::optional<PolygonGrid>
+        grid_;  // made at the first click: a map that is only looked at needs none
     MapView view_;
     bool moved_ = false;  // false while the view is the command's own
     std::optional<size_t> picked_;

@@ -52,6 +52,7 @@
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "view/CursorReadout.h"
+#include "view/KeptOutlines.h"
 #include "view/MapDrawing.h"
 #include "view/MapGeometry.h"
 #include "view/PolygonViewer.h"
@@ -764,24 +765,31 @@ void Form1::runDraw() {
         options.midnightForm = midnight_->isChecked();
         options.writeVrml = setvrml_->isChecked();
         options.keepReports = text(sethauteur_) == "$";
+        // The viewer's outlines are kept compactly beside the geometry, not as one text each.
+        options.keepOutlines = false;
+        auto outlines = std::make_shared<KeptOutlines>();
+        KeptOutlinesRecorder outlineRecorder(*outlines);
         // The map's geometry is kept, to draw any view of it and find the polygon under a click.
         // Fitted, only the fitted view is drawn, from it; with the command's framing the picture
         // is drawn as the command reads the file, on a copy that replaces the area's only when
         // the command succeeds: a file refused half-way leaves the previous drawing and scale.
         auto geometry = std::make_shared<MapGeometry>(
             t3d_->isChecked() ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
-        MapGeometryRecorder recorder(*geometry, tstart_->isChecked());
+        MapGeometryRecorder geometryRecorder(*geometry, tstart_->isChecked());
+        MapRequestsPair kept(geometryRecorder, outlineRecorder);
         std::string status;
         std::optional<QImageSurface> drawing;
         if (commandFraming()) {
             drawing.emplace(sortt_->surface());
             MapDrawing map(*drawing, {t3d_->isChecked(), tstart_->isChecked()});
-            MapRequestsPair both(map, recorder);
-            status = dessine(paths_, options, both, state_, &progress);
+            MapRequestsPair all(map, kept);
+            status = dessine(paths_, options, all, state_, &progress);
         } else {
-            status = dessine(paths_, options, recorder, state_, &progress);
+            status = dessine(paths_, options, kept, state_, &progress);
         }
         geometry->finish();
+        outlineRecorder.finish();
+        outlines_ = std::move(outlines);
         map_ = std::move(geometry);
         mapInputPath_ = paths_.inputPath;
         mapMidnight_ = options.midnightForm;
@@ -797,7 +805,9 @@ void Form1::runDraw() {
 
 void Form1::runVrml() {
     runCommand(Command::vrml, [this](ProgressListener& progress) {
-        return genVRML(paths_, midnight_->isChecked(), state_, &progress);
+        std::string status = genVRML(paths_, midnight_->isChecked(), state_, &progress);
+        outlines_.reset();  // the export keeps no outline: every entry now reads as empty
+        return status;
     });
 }
 
@@ -844,8 +854,11 @@ void Form1::runToMidtown() {
 
 void Form1::showPolygons() {
     std::optional<MapGeometry> shown;
-    const std::optional<std::string> refusal = voirpol(
-        getpoly_->text().toStdString(), state_, t3d_->isChecked(), sortt_->surface(), &shown);
+    const std::string selection = getpoly_->text().toStdString();
+    const std::optional<std::string> refusal =
+        outlines_ ? voirpol(selection, *outlines_, state_.polygonCount, t3d_->isChecked(),
+                            sortt_->surface(), &shown)
+                  : voirpol(selection, state_, t3d_->isChecked(), sortt_->surface(), &shown);
     if (shown) {
         sortt_->showMap(
             std::make_shared<const MapGeometry>(std::move(*shown)),

@@ -34,6 +34,7 @@ class FileList;
 class DrawingArea;
 class FindingsPanel;
 class KeptFindings;
+class KeptOutlines;
 class RoomInspector;
 
 class Form1 final : public QMainWindow {
@@ -102,6 +103,8 @@ class Form1 final : public QMainWindow {
     std::shared_ptr<const MapGeometry> map_;
     std::string mapInputPath_;
     bool mapMidnight_ = false;
+    // The viewer's outlines of the last drawing; none after the VRML export.
+    std::shared_ptr<const KeptOutlines> outlines_;
     // The findings of the last check, and the file it checked.
     std::shared_ptr<KeptFindings> findings_;
     bool viewerRefused_ = false;  // msg shows the viewer's refusal
