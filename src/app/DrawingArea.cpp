@@ -81,11 +81,13 @@ void DrawingArea::showMap(std::shared_ptr<const MapGeometry> geometry, Framing f
         // The picture was not drawn by the command: only the fitted view is.
         view_ = fittedView(*geometry_, width(), height());
         moved_ = true;
+        fitted_ = true;
         redraw();
         return;
     }
     view_ = viewOf(surface_);
     moved_ = false;
+    fitted_ = false;
     base_ = surface_;
     drawMarks();
 }
@@ -137,6 +139,7 @@ bool DrawingArea::showPolygon(int64_t number) {
         around.widen(cx + half, cy + half);
         view_ = fitted(around, width(), height(), kFitMargin, view_);
         moved_ = true;
+        fitted_ = false;
     }
     picked_ = index;
     stack_.clear();
@@ -192,6 +195,7 @@ void DrawingArea::redraw() {
 void DrawingArea::setView(const MapView& view) {
     view_ = view;
     moved_ = true;
+    fitted_ = false;
     redraw();
 }
 
@@ -200,7 +204,9 @@ void DrawingArea::zoomAtCentre(double factor) {
 }
 
 void DrawingArea::fitMap() {
-    if (geometry_) setView(fitted(geometry_->extent(), width(), height(), kFitMargin, view_));
+    if (!geometry_) return;
+    setView(fitted(geometry_->extent(), width(), height(), kFitMargin, view_));
+    fitted_ = true;
 }
 
 UserPoint DrawingArea::userAt(QPointF pixel) const {
@@ -305,7 +311,9 @@ void DrawingArea::resizeEvent(QResizeEvent*) {
     // The command's own view stretches to the new size, as the command would draw it there; a
     // moved view keeps its scale and shows more or less of the map.
     MapView v = view_;
-    if (moved_)
+    if (fitted_ && geometry_)
+        v = fitted(geometry_->extent(), width(), height(), kFitMargin, view_);
+    else if (moved_)
         v = resized(view_, width(), height());
     else
         v.width = width(), v.height = height();

@@ -85,6 +85,7 @@ class DrawingArea final : public QWidget {
         grid_;  // made at the first click: a map that is only looked at needs none
     MapView view_;
     bool moved_ = false;  // false while the view is the command's own
+    bool fitted_ = false;  // the view fits the map, and fits it again when the area is resized
     std::optional<size_t> picked_;
     std::vector<MarkedRoom> rooms_;
     QLabel* legend_;
