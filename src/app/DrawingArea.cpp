@@ -81,13 +81,13 @@ void DrawingArea::showMap(std::shared_ptr<const MapGeometry> geometry, Framing f
         // The picture was not drawn by the command: only the fitted view is.
         view_ = fittedView(*geometry_, width(), height());
         moved_ = true;
-        fitted_ = true;
+        fittedTo_ = geometry_->extent();
         redraw();
         return;
     }
     view_ = viewOf(surface_);
     moved_ = false;
-    fitted_ = false;
+    fittedTo_.reset();
     base_ = surface_;
     drawMarks();
 }
@@ -139,7 +139,7 @@ bool DrawingArea::showPolygon(int64_t number) {
         around.widen(cx + half, cy + half);
         view_ = fitted(around, width(), height(), kFitMargin, view_);
         moved_ = true;
-        fitted_ = false;
+        fittedTo_ = around;
     }
     picked_ = index;
     stack_.clear();
@@ -195,7 +195,7 @@ void DrawingArea::redraw() {
 void DrawingArea::setView(const MapView& view) {
     view_ = view;
     moved_ = true;
-    fitted_ = false;
+    fittedTo_.reset();
     redraw();
 }
 
@@ -206,7 +206,7 @@ void DrawingArea::zoomAtCentre(double factor) {
 void DrawingArea::fitMap() {
     if (!geometry_) return;
     setView(fitted(geometry_->extent(), width(), height(), kFitMargin, view_));
-    fitted_ = true;
+    fittedTo_ = geometry_->extent();
 }
 
 UserPoint DrawingArea::userAt(QPointF pixel) const {
@@ -311,8 +311,8 @@ void DrawingArea::resizeEvent(QResizeEvent*) {
     // The command's own view stretches to the new size, as the command would draw it there; a
     // moved view keeps its scale and shows more or less of the map.
     MapView v = view_;
-    if (fitted_ && geometry_)
-        v = fitted(geometry_->extent(), width(), height(), kFitMargin, view_);
+    if (fittedTo_ && geometry_)
+        v = fitted(*fittedTo_, width(), height(), kFitMargin, view_);
     else if (moved_)
         v = resized(view_, width(), height());
     else

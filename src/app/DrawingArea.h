@@ -85,7 +85,9 @@ class DrawingArea final : public QWidget {
         grid_;  // made at the first click: a map that is only looked at needs none
     MapView view_;
     bool moved_ = false;  // false while the view is the command's own
-    bool fitted_ = false;  // the view fits the map, and fits it again when the area is resized
+    // The part of the map the view was fitted to (the whole map, or a room shown by its number),
+    // fitted again when the area is resized; none once the user moved the view.
+    std::optional<UserBox> fittedTo_;
     std::optional<size_t> picked_;
     std::vector<MarkedRoom> rooms_;
     QLabel* legend_;

@@ -335,6 +335,7 @@ void Form1::buildControls() {
     findingsPanel_->hide();
     inspector_ = new RoomInspector(this);
     inspector_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    inspector_->setMinimumWidth(330);  // the perimeter's six columns without wrapping
     addDockWidget(Qt::RightDockWidgetArea, inspector_);
     inspector_->hide();
     watcher_ = new QFileSystemWatcher(this);
@@ -362,14 +363,14 @@ void Form1::buildControls() {
     });
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &Form1::folderChangedOnDisk);
     connect(sortt_, &DrawingArea::polygonPicked, this, &Form1::showPicked);
-    connect(inspector_, &RoomInspector::roomChosen, this, [this](qint64 room) {
-        if (sortt_->showPolygon(room)) getpoly_->setText(QString::number(room));
+    // A room chosen in the inspector or the findings list: opened, then shown in the middle of the
+    // map (which the inspector's panel, shown first, may have narrowed).
+    const auto openRoom = [this](qint64 room) {
         inspectRoom(room);
-    });
-    connect(findingsPanel_, &FindingsPanel::roomChosen, this, [this](qint64 room) {
         if (sortt_->showPolygon(room)) getpoly_->setText(QString::number(room));
-        inspectRoom(room);
-    });
+    };
+    connect(inspector_, &RoomInspector::roomChosen, this, openRoom);
+    connect(findingsPanel_, &FindingsPanel::roomChosen, this, openRoom);
     connect(getpoly_, &QLineEdit::returnPressed, this, [this] {
         showPolygons();
         // A single number opens its room too.

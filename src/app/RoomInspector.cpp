@@ -68,11 +68,12 @@ QString roomHtml(const RoomDetails& room, const std::vector<std::string>& findin
     else
         h += u("Règle d'objets : absente</p>");
 
-    h += u("<p><b>Périmètre</b> (%1 points)</p><table cellspacing=\"0\" cellpadding=\"1\">")
+    h += u("<p><b>Périmètre</b> (%1 points)</p><table cellspacing=\"0\" cellpadding=\"2\">")
              .arg(room.points.size());
     h +=
-        u("<tr><th>Point</th><th>Sommet</th><th align=\"right\">x</th>"
-          "<th align=\"right\">hauteur</th><th align=\"right\">y</th><th>Voisin</th></tr>");
+        u("<tr><th nowrap>Point</th><th nowrap>Sommet</th><th align=\"right\">x</th>"
+          "<th align=\"right\" nowrap>hauteur</th><th align=\"right\">y</th>"
+          "<th nowrap>Voisin</th></tr>");
     int k = 0;
     for (const RoomPoint& p : room.points) {
         h += u("<tr><td>%1</td><td>%2</td>").arg(++k).arg(p.vertexNumber);
