@@ -37,10 +37,12 @@
 #include "app/FileChooser.h"
 #include "app/FindingsList.h"
 #include "app/KeptFindings.h"
+#include "app/Question.h"
 #include "app/ReadmeText.h"
 #include "app/RoomInspector.h"
 #include "app/WindowProgress.h"
 #include "commands/CommandRules.h"
+#include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
 #include "commands/GenVrml.h"
@@ -48,6 +50,7 @@
 #include "commands/Modifie.h"
 #include "commands/RoomDetails.h"
 #include "commands/Verifier.h"
+#include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
@@ -428,6 +431,9 @@ void Form1::buildMenus() {
     item(trace, "m2verifier", "Vé&rifier", run(&Form1::runCheck));
     item(menu("m1midnight", "&Midnight"), "m2versmidtown", "&Vers Midtown",
          run(&Form1::runToMidtown));
+    QMenu* json = menu("m1json", "&JSON");
+    item(json, "m2versjson", "Vers &JSON", run(&Form1::runToJson));
+    item(json, "m2depuisjson", "&Depuis JSON", run(&Form1::runFromJson));
     QMenu* affichage = menu("m1affichage", "&Affichage");
     commandFraming_ = affichage->addAction(u("Cadrage d'origine"));
     commandFraming_->setObjectName(u("m2cadrage"));
@@ -815,7 +821,8 @@ void Form1::runVrml() {
 void Form1::runCheck() {
     runCommand(Command::check, [this](ProgressListener& progress) {
         auto kept = std::make_shared<KeptFindings>();
-        std::string status = verifie(paths_, midnight_->isChecked(), state_, &progress, kept.get());
+        std::string status = verifie(paths_, midnight_->isChecked(), state_, &progress, nullptr,
+                                     nullptr, kept.get());
         findings_ = std::move(kept);
         findingsPanel_->setFindings(findings_);
         if (findingsPanel_->isHidden()) {
@@ -851,6 +858,30 @@ void Form1::runUpdate() {
 void Form1::runToMidtown() {
     runCommand(Command::toMidtown,
                [this](ProgressListener& progress) { return vers_midtown(paths_, &progress); });
+}
+
+void Form1::runToJson() {
+    runCommand(Command::toJson,
+               [this](ProgressListener& progress) { return vers_json(paths_, &progress); });
+}
+
+void Form1::runFromJson() {
+    if (paths_.inputPath.empty()) return;
+    // The output is often the city the JSON came from: it is replaced only on Yes.
+    CommandPaths probe = paths_;
+    const std::string output = assignOutputPaths(probe, Command::fromJson);
+    FromJsonOptions options;
+    if (outputExists(output)) {
+        const QString name = QFileInfo(QFile::decodeName(output.c_str())).fileName();
+        if (!askYesNo(this, u("« %1 » existe déjà. Le remplacer ?").arg(name))) {
+            setMsg("« " + name.toStdString() + " » n'a pas été remplacé.");
+            return;
+        }
+        options.replaceExisting = true;
+    }
+    runCommand(Command::fromJson, [this, options](ProgressListener& progress) {
+        return depuis_json(paths_, options, &progress);
+    });
 }
 
 void Form1::showPolygons() {

@@ -95,6 +95,8 @@ class Form1 final : public QMainWindow {
     void runCheck();
     void runUpdate();
     void runToMidtown();
+    void runToJson();
+    void runFromJson();
     void showPolygons();
 
     CommandPaths paths_;

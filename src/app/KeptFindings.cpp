@@ -6,9 +6,11 @@ namespace quarlex {
 
 void KeptFindings::start(const CheckHead&) { clear(); }
 
-void KeptFindings::finding(const Finding& f) {
-    messages_.append(f.message);
-    rows_.push_back({f.room, f.offset, messages_.size(), f.rule, f.severity});
+void KeptFindings::findings(const FindingBlock& block) {
+    for (const Finding& f : block.findings()) {
+        messages_.append(f.message);
+        rows_.push_back({f.room, f.offset, messages_.size(), f.rule, f.severity});
+    }
 }
 
 std::string_view KeptFindings::message(size_t i) const {

@@ -24,7 +24,7 @@ class KeptFindings final : public CheckSink {
     };
 
     void start(const CheckHead& head) override;
-    void finding(const Finding& f) override;
+    void findings(const FindingBlock& block) override;
     void finish(const CheckTotals&) override {}
 
     size_t size() const { return rows_.size(); }

@@ -33,6 +33,7 @@ class OutlineTexts {
         ends_.push_back(text_.size());
     }
     void emplace_back(std::string_view entry) { push_back(entry); }
+    void emplace_back(const char* data, size_t size) { push_back(std::string_view(data, size)); }
     void assign(size_t count, std::string_view entry) {
         clear();
         for (size_t i = 0; i < count; ++i) push_back(entry);
