@@ -9,8 +9,14 @@ void KeptFindings::start(const CheckHead&) { clear(); }
 void KeptFindings::findings(const FindingBlock& block) {
     for (const Finding& f : block.findings()) {
         messages_.append(f.message);
-        rows_.push_back({f.room, f.offset, messages_.size(), f.rule, f.severity});
+        rows_.push_back(
+            {f.offset, messages_.size(), static_cast<int32_t>(f.room), f.rule, f.severity});
     }
+}
+
+void KeptFindings::finish(const CheckTotals&) {
+    rows_.shrink_to_fit();
+    messages_.shrink_to_fit();
 }
 
 std::string_view KeptFindings::message(size_t i) const {

@@ -16,16 +16,17 @@ namespace quarlex {
 class KeptFindings final : public CheckSink {
   public:
     struct Row {
-        int64_t room;
         uint64_t offset;
         uint64_t messageEnd;  // where its message ends in the text
+        int32_t room;         // room numbers fit a PSDL's 32-bit count
         Rule rule;
         Severity severity;
     };
 
     void start(const CheckHead& head) override;
     void findings(const FindingBlock& block) override;
-    void finish(const CheckTotals&) override {}
+    // Gives back the room the growth left over.
+    void finish(const CheckTotals&) override;
 
     size_t size() const { return rows_.size(); }
     const Row& row(size_t i) const { return rows_[i]; }
@@ -35,6 +36,8 @@ class KeptFindings final : public CheckSink {
     // The findings of one room, in file order.
     std::vector<size_t> ofRoom(int64_t room) const;
     void clear();
+    // The memory held, in bytes.
+    size_t bytes() const { return rows_.capacity() * sizeof(Row) + messages_.capacity(); }
 
   private:
     std::vector<Row> rows_;
