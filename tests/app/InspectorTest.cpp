@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "app/DrawingArea.h"
 #include "app/FindingsList.h"
@@ -65,9 +66,21 @@ TEST(Inspector, AClickShowsTheRoomsFlagsPerimeterAttributesAndTextureName) {
     }
     // The perimeter: point 4 is vertex 3 (10, 1, 10), across its edge room 1.
     EXPECT_TRUE(text.contains(u("\n4\n3\n10\n1\n10\n1\n"))) << text.toStdString();
+    // The neighbour across an edge is a link: reached with Tab and followed with Enter, it opens
+    // that room and shows it on the map.
+    auto* browser = c.inspector->findChild<QTextBrowser*>(u("inspecteurTexte"));
+    ASSERT_NE(browser, nullptr);
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+    EXPECT_TRUE(c.inspector->plainText().contains(u("Polygone 1 sur 2")));
+    EXPECT_EQ(c.getpoly(), u("1"));
     // Enter on a number in "Polygone" opens that room.
     auto* getpoly = child<QLineEdit>(c.w, "getpoly");
     getpoly->setFocus();
+    getpoly->setText(u("2"));
+    QTest::keyClick(getpoly, Qt::Key_Return);
+    EXPECT_TRUE(c.inspector->plainText().contains(u("« T2 »")));
     getpoly->setText(u("1"));
     QTest::keyClick(getpoly, Qt::Key_Return);
     EXPECT_TRUE(c.inspector->plainText().contains(u("Drapeaux : 0x08 (route)")));
