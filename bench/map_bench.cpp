@@ -93,16 +93,14 @@ int main(int argc, char** argv) {
     const double drawKept = seconds([&](int) {
         geometry = std::make_unique<MapGeometry>(view3d ? MapGeometry::Projection::oblique
                                                         : MapGeometry::Projection::plan);
-        MapGeometryRecorder recorder(*geometry, false);
         KeptOutlines outlines;
-        KeptOutlinesRecorder outlineRecorder(outlines);
-        MapRequestsPair both(recorder, outlineRecorder);
+        KeptMapRecorder kept(*geometry, false, outlines);
         DrawOptions options;
         options.keepOutlines = false;
         WindowState s;
-        dessine(paths, options, both, s);
+        dessine(paths, options, kept, s);
         geometry->finish();
-        outlineRecorder.finish();
+        kept.finish();
         outlineBytes = outlines.bytes();
         redraw(*geometry, fittedView(*geometry, width, height));
     });

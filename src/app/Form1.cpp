@@ -775,15 +775,13 @@ void Form1::runDraw() {
         // The viewer's outlines are kept compactly beside the geometry, not as one text each.
         options.keepOutlines = false;
         auto outlines = std::make_shared<KeptOutlines>();
-        KeptOutlinesRecorder outlineRecorder(*outlines);
         // The map's geometry is kept, to draw any view of it and find the polygon under a click.
         // Fitted, only the fitted view is drawn, from it; with the command's framing the picture
         // is drawn as the command reads the file, on a copy that replaces the area's only when
         // the command succeeds: a file refused half-way leaves the previous drawing and scale.
         auto geometry = std::make_shared<MapGeometry>(
             t3d_->isChecked() ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
-        MapGeometryRecorder geometryRecorder(*geometry, tstart_->isChecked());
-        MapRequestsPair kept(geometryRecorder, outlineRecorder);
+        KeptMapRecorder kept(*geometry, tstart_->isChecked(), *outlines);
         std::string status;
         std::optional<QImageSurface> drawing;
         if (commandFraming()) {
@@ -795,7 +793,7 @@ void Form1::runDraw() {
             status = dessine(paths_, options, kept, state_, &progress);
         }
         geometry->finish();
-        outlineRecorder.finish();
+        kept.finish();
         outlines_ = std::move(outlines);
         map_ = std::move(geometry);
         mapInputPath_ = paths_.inputPath;
