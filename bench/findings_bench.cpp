@@ -40,15 +40,11 @@ int main(int argc, char** argv) {
     CommandPaths paths;
     paths.inputPath = argv[1];
     assignOutputPaths(paths, Command::check);
-    const double check = seconds([&] {
-        WindowState s;
-        verifie(paths, false, s);
-    });
+    const double check = seconds([&] { verifie(paths, false); });
     std::shared_ptr<KeptFindings> kept;
     const double windowCheck = seconds([&] {
-        WindowState s;
         kept = std::make_shared<KeptFindings>();
-        verifie(paths, false, s, nullptr, nullptr, nullptr, kept.get());
+        verifie(paths, false, {}, nullptr, kept.get());
     });
     FindingsModel model;
     const double list = seconds([&] { model.setFindings(kept); });

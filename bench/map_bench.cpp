@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
     cliDrawOptions.keepOutlines = false;
     const double draw = seconds([&](int) {
         NoMap none;
-        WindowState s;
-        dessine(paths, cliDrawOptions, none, s);
+        dessine(paths, cliDrawOptions, none);
     });
     // The window's "&Dessiner" as it opens a map: the geometry and the viewer's outlines kept
     // (no picture drawn while the file is read), then the fitted view drawn from the geometry.
@@ -97,8 +96,7 @@ int main(int argc, char** argv) {
         KeptMapRecorder kept(*geometry, false, outlines);
         DrawOptions options;
         options.keepOutlines = false;
-        WindowState s;
-        dessine(paths, options, kept, s);
+        dessine(paths, options, kept);
         geometry->finish();
         kept.finish();
         outlineBytes = outlines.bytes();

@@ -702,7 +702,8 @@ void Form1::openFromCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2) return;
     const QString path = arguments.at(1);
     if (!chooseFile(path)) {
-        setMsg("Impossible de choisir « " + local(path) + " » : ce n'est pas un fichier lisible.");
+        setMsg("Impossible de choisir « " + shownName(local(path)) +
+               " » : ce n'est pas un fichier lisible.");
     }
 }
 
@@ -718,19 +719,21 @@ void Form1::dropEvent(QDropEvent* event) {
 }
 
 void Form1::runCommand(Command command,
-                       const std::function<std::string(ProgressListener&)>& procedure) {
+                       const std::function<CommandResult(ProgressListener&)>& procedure) {
     if (paths_.inputPath.empty()) {
         if (command == Command::hexDump) setMsg("Vous devez choisir un fichier de départ.");
         return;
     }
     const std::string statusPath = assignOutputPaths(paths_, command);
-    setMsg("-->" + statusPath);
+    setMsg("-->" + shownName(statusPath));
     msg_->repaint();  // shown while a long command runs
     {
         BusyCursor busy;
         WindowProgress progress(progress_);
         try {
-            setMsg(procedure(progress));
+            CommandResult result = procedure(progress);
+            setMsg(result.status);
+            state_.merge(std::move(result));
         } catch (const Error& e) {
             setMsg(e.what());
         } catch (const std::bad_alloc&) {
@@ -782,15 +785,15 @@ void Form1::runDraw() {
         auto geometry = std::make_shared<MapGeometry>(
             t3d_->isChecked() ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
         KeptMapRecorder kept(*geometry, tstart_->isChecked(), *outlines);
-        std::string status;
+        std::optional<CommandResult> result;
         std::optional<QImageSurface> drawing;
         if (commandFraming()) {
             drawing.emplace(sortt_->surface());
             MapDrawing map(*drawing, {t3d_->isChecked(), tstart_->isChecked()});
-            MapRequestsPair all(map, kept);
-            status = dessine(paths_, options, all, state_, &progress);
+            MapRequestsPair both(map, kept);
+            result = dessine(paths_, options, both, &progress);
         } else {
-            status = dessine(paths_, options, kept, state_, &progress);
+            result = dessine(paths_, options, kept, &progress);
         }
         geometry->finish();
         kept.finish();
@@ -804,23 +807,23 @@ void Form1::runDraw() {
         } else {
             sortt_->showMap(map_, DrawingArea::Framing::fitted);
         }
-        return status;
+        return std::move(*result);
     });
 }
 
 void Form1::runVrml() {
     runCommand(Command::vrml, [this](ProgressListener& progress) {
-        std::string status = genVRML(paths_, midnight_->isChecked(), state_, &progress);
+        CommandResult result = genVRML(paths_, midnight_->isChecked(), &progress);
         outlines_.reset();  // the export keeps no outline: every entry now reads as empty
-        return status;
+        return result;
     });
 }
 
 void Form1::runCheck() {
     runCommand(Command::check, [this](ProgressListener& progress) {
         auto kept = std::make_shared<KeptFindings>();
-        std::string status = verifie(paths_, midnight_->isChecked(), state_, &progress, nullptr,
-                                     nullptr, kept.get());
+        CommandResult result =
+            verifie(paths_, midnight_->isChecked(), &progress, nullptr, kept.get());
         findings_ = std::move(kept);
         findingsPanel_->setFindings(findings_);
         if (findingsPanel_->isHidden()) {
@@ -830,7 +833,7 @@ void Form1::runCheck() {
                 resize(width(), height() + 160);
         }
         layOutDrawingArea();
-        return status;
+        return result;
     });
 }
 
@@ -869,7 +872,8 @@ void Form1::runFromJson() {
     CommandPaths probe = paths_;
     const std::string output = assignOutputPaths(probe, Command::fromJson);
     FromJsonOptions options;
-    if (outputExists(output)) {
+    // The chosen file itself is refused by the command: no question for it.
+    if (outputExists(output) && output != paths_.inputPath) {
         const QString name = QFileInfo(QFile::decodeName(output.c_str())).fileName();
         if (!askYesNo(this, u("« %1 » existe déjà. Le remplacer ?").arg(name))) {
             setMsg("« " + name.toStdString() + " » n'a pas été remplacé.");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/CommandPaths.h"
+#include "commands/CommandResult.h"
 #include "commands/OutputNaming.h"
 #include "commands/WindowState.h"
 
@@ -69,7 +70,7 @@ class Form1 final : public QMainWindow {
     // path, the busy cursor and the progress bar around the procedure, its closing text or its
     // error in msg; then the file list shows the new outputs.
     void runCommand(Command command,
-                    const std::function<std::string(ProgressListener&)>& procedure);
+                    const std::function<CommandResult(ProgressListener&)>& procedure);
     void setMsg(const std::string& utf8);
     void showPicked(qint64 number, int place, int count);
     // The file and folder lists take the height left of the option frames below them.

@@ -34,7 +34,7 @@ TEST(KeptOutlines, GiveTheStringsOfTheDrawingCommand) {
     KeptOutlines kept;
     KeptOutlinesRecorder recorder(kept);
     WindowState state;
-    dessine(paths, DrawOptions{}, recorder, state);
+    state.merge(dessine(paths, DrawOptions{}, recorder));
     recorder.finish();
     ASSERT_EQ(kept.polygonCount(), 4);
     std::string text;
