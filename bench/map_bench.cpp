@@ -93,10 +93,11 @@ int main(int argc, char** argv) {
         geometry = std::make_unique<MapGeometry>(view3d ? MapGeometry::Projection::oblique
                                                         : MapGeometry::Projection::plan);
         KeptOutlines outlines;
-        KeptMapRecorder kept(*geometry, false, outlines);
+        MapGeometryRecorder recorder(*geometry, false);
+        KeptOutlinesRecorder kept(outlines);
         DrawOptions options;
         options.keepOutlines = false;
-        dessine(paths, options, kept);
+        dessine(paths, options, recorder, {}, nullptr, &kept);
         geometry->finish();
         kept.finish();
         outlineBytes = outlines.bytes();

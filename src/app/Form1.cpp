@@ -784,19 +784,21 @@ void Form1::runDraw() {
         // the command succeeds: a file refused half-way leaves the previous drawing and scale.
         auto geometry = std::make_shared<MapGeometry>(
             t3d_->isChecked() ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
-        KeptMapRecorder kept(*geometry, tstart_->isChecked(), *outlines);
+        // The outlines are kept from the same requests as the geometry, by a thread of their own.
+        MapGeometryRecorder recorder(*geometry, tstart_->isChecked());
+        KeptOutlinesRecorder outlineRecorder(*outlines);
         std::optional<CommandResult> result;
         std::optional<QImageSurface> drawing;
         if (commandFraming()) {
             drawing.emplace(sortt_->surface());
             MapDrawing map(*drawing, {t3d_->isChecked(), tstart_->isChecked()});
-            MapRequestsPair both(map, kept);
-            result = dessine(paths_, options, both, &progress);
+            MapRequestsPair both(map, recorder);
+            result = dessine(paths_, options, both, &progress, nullptr, &outlineRecorder);
         } else {
-            result = dessine(paths_, options, kept, &progress);
+            result = dessine(paths_, options, recorder, &progress, nullptr, &outlineRecorder);
         }
         geometry->finish();
-        kept.finish();
+        outlineRecorder.finish();
         outlines_ = std::move(outlines);
         map_ = std::move(geometry);
         mapInputPath_ = paths_.inputPath;

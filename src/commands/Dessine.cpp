@@ -12,11 +12,13 @@
 namespace quarlex {
 
 CommandResult dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map,
-                      const CommandContext& context, const AddedOutput* added) {
+                      const CommandContext& context, const AddedOutput* added,
+                      MapRequests* alongside) {
     CommandInput input(paths.inputPath, context);
     // Every output is opened, and so checked, before anything is read.
     OutputSet files(paths.inputPath, context.outputs);
     DrawOutputs outputs;
+    outputs.alongside = alongside;
     if (options.keepReports) {
         outputs.report = &files.add(paths.outputPath);
         outputs.outlines = &files.add(paths.polygonTextPath);

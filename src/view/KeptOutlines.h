@@ -53,36 +53,4 @@ class KeptOutlinesRecorder final : public MapRequests {
     KeptOutlines& k_;
 };
 
-// What the window keeps of a drawing, the geometry and the viewer's outlines, filled by one
-// listener: each request reaches both recorders without a second dispatch.
-class KeptMapRecorder final : public MapRequests {
-  public:
-    KeptMapRecorder(MapGeometry& geometry, bool originLines, KeptOutlines& outlines)
-        : geometry_(geometry, originLines), outlines_(outlines) {}
-    void setUpView(int32_t viewMin, int32_t viewMax) override {
-        geometry_.setUpView(viewMin, viewMax);
-    }
-    void polygonStart(int64_t p, int32_t pointCount) override {
-        geometry_.polygonStart(p, pointCount), outlines_.polygonStart(p, pointCount);
-    }
-    void outlineStart(int32_t x, int32_t y, int32_t z) override {
-        geometry_.outlineStart(x, y, z), outlines_.outlineStart(x, y, z);
-    }
-    void outlineTo(int32_t x, int32_t y, int32_t z) override {
-        geometry_.outlineTo(x, y, z), outlines_.outlineTo(x, y, z);
-    }
-    void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override {
-        geometry_.colourMark(x, y, z, topZ), outlines_.colourMark(x, y, z, topZ);
-    }
-    void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override {
-        geometry_.vertexMark(x, y, z, topZ), outlines_.vertexMark(x, y, z, topZ);
-    }
-    // Once the drawing is over.
-    void finish() { outlines_.finish(); }
-
-  private:
-    MapGeometryRecorder geometry_;
-    KeptOutlinesRecorder outlines_;
-};
-
 }  // namespace quarlex
