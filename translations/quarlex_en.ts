@@ -51,6 +51,26 @@
         <source>« %1 » est trop grand : %2</source>
         <translation>&quot;%1&quot; is too large: %2</translation>
     </message>
+    <message>
+        <source>Midnight PSDL</source>
+        <translation>Midnight PSDL</translation>
+    </message>
+    <message>
+        <source>Sortie 2.VRML</source>
+        <translation>2.VRML output</translation>
+    </message>
+    <message>
+        <source>3D Display</source>
+        <translation>3D Display</translation>
+    </message>
+    <message>
+        <source>Départ (0,0)</source>
+        <translation>Origin (0,0)</translation>
+    </message>
+    <message>
+        <source>Polygone</source>
+        <translation>Polygon</translation>
+    </message>
 </context>
 <context>
     <name>Check</name>
@@ -480,10 +500,6 @@
         <translation>Cannot make the PNG picture &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>--size, --polygons, --3d et --origin vont avec --png</source>
-        <translation>--size, --polygons, --3d and --origin go with --png</translation>
-    </message>
-    <message>
         <source>%1 : rien n&apos;a été écrit, ni l&apos;image « %2 » ni les autres fichiers.</source>
         <translation>%1: nothing was written, neither the picture &quot;%2&quot; nor the other files.</translation>
     </message>
@@ -492,10 +508,6 @@
 Image %1 générée.</source>
         <translation>
 Picture %1 generated.</translation>
-    </message>
-    <message>
-        <source>update demande au moins --ground, --buildings, --texture, ou --min avec --max</source>
-        <translation>update needs at least --ground, --buildings, --texture, or --min with --max</translation>
     </message>
     <message>
         <source>entrée standard</source>
@@ -592,10 +604,6 @@ Picture %1 generated.</translation>
     <message>
         <source>minimum du générateur de terrain</source>
         <translation>minimum of the terrain generator</translation>
-    </message>
-    <message>
-        <source>largeur du générateur de terrain (« * Maximum »)</source>
-        <translation>width of the terrain generator (&quot;* Maximum&quot;)</translation>
     </message>
     <message>
         <source>numéro de texture (« Mettre la Texture n° »)</source>
@@ -811,6 +819,54 @@ Options:
         <translation>%1: %2
 </translation>
     </message>
+    <message>
+        <source>--size, --polygons, --3d, --origin et --fit vont avec --png</source>
+        <translation>--size, --polygons, --3d, --origin and --fit go with --png</translation>
+    </message>
+    <message>
+        <source>l&apos;image ajustée à la carte, une échelle sur les deux axes (comme la fenêtre)</source>
+        <translation>the picture fitted to the map, one scale on both axes (as the window does)</translation>
+    </message>
+    <message>
+        <source>largeur du générateur de terrain (« * Maximum ») : les hauteurs tirées au hasard vont de --min à --min + --max</source>
+        <translation>width of the terrain generator (&quot;* Maximum&quot;): the random heights go from --min to --min + --max</translation>
+    </message>
+    <message>
+        <source>convertissez-le d&apos;abord avec « Vers Midtown »</source>
+        <translation>convert it first with &quot;To Midtown&quot;</translation>
+    </message>
+    <message>
+        <source>convertissez-le d&apos;abord avec quarlex-cli to-midtown</source>
+        <translation>convert it first with quarlex-cli to-midtown</translation>
+    </message>
+    <message>
+        <source>décochez « %1 »</source>
+        <translation>untick &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>retirez %1</source>
+        <translation>remove %1</translation>
+    </message>
+    <message>
+        <source>cochez « %1 »</source>
+        <translation>tick &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>ajoutez %1</source>
+        <translation>add %1</translation>
+    </message>
+    <message>
+        <source>« %1 » est vide</source>
+        <translation>&quot;%1&quot; is empty</translation>
+    </message>
+    <message>
+        <source>%1 manque</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message>
+        <source>« %1 »</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -853,6 +909,18 @@ Options:
     <message>
         <source>Commande annulée.</source>
         <translation>Command cancelled.</translation>
+    </message>
+    <message>
+        <source>« %1 » est vide : le générateur de terrain demande un minimum et un maximum.</source>
+        <translation>&quot;%1&quot; is empty: the terrain generator needs a minimum and a maximum.</translation>
+    </message>
+    <message>
+        <source>« %1 » est vide : l&apos;affectation demande une texture et un polygone.</source>
+        <translation>&quot;%1&quot; is empty: the assignment needs a texture and a polygon.</translation>
+    </message>
+    <message>
+        <source>Aucune modification demandée.</source>
+        <translation>No change asked for.</translation>
     </message>
 </context>
 <context>
@@ -1039,6 +1107,10 @@ Options:
     <message>
         <source>« %1 » a raccourci pendant la lecture : octet %2 attendu.</source>
         <translation>&quot;%1&quot; became shorter while it was read: byte %2 expected.</translation>
+    </message>
+    <message>
+        <source>« %1 » a changé pendant la vérification</source>
+        <translation>&quot;%1&quot; changed during the check</translation>
     </message>
 </context>
 <context>
@@ -1675,10 +1747,123 @@ Options:
     </message>
 </context>
 <context>
+    <name>RoomDetails</name>
+    <message>
+        <source>Le polygone %1 n&apos;existe pas, le fichier en compte %2.</source>
+        <translation>Polygon %1 does not exist, the file has %2.</translation>
+    </message>
+    <message>
+        <source>souterrain</source>
+        <translation>underground</translation>
+    </message>
+    <message>
+        <source>plat</source>
+        <translation>flat</translation>
+    </message>
+    <message>
+        <source>route</source>
+        <translation>road</translation>
+    </message>
+    <message>
+        <source>carrefour</source>
+        <translation>intersection</translation>
+    </message>
+    <message>
+        <source>téléporteur</source>
+        <translation>warp</translation>
+    </message>
+    <message>
+        <source>objets placés</source>
+        <translation>placed objects</translation>
+    </message>
+    <message>
+        <source>sommet</source>
+        <translation>vertex</translation>
+    </message>
+    <message>
+        <source>hauteur (Vertex2)</source>
+        <translation>height (Vertex2)</translation>
+    </message>
+    <message>
+        <source>angle</source>
+        <translation>angle</translation>
+    </message>
+    <message>
+        <source>répétitions u</source>
+        <translation>u repeats</translation>
+    </message>
+    <message>
+        <source>répétitions v</source>
+        <translation>v repeats</translation>
+    </message>
+    <message>
+        <source>drapeaux et type du séparateur</source>
+        <translation>divider flags and type</translation>
+    </message>
+    <message>
+        <source>valeur du séparateur</source>
+        <translation>divider value</translation>
+    </message>
+    <message>
+        <source>bits</source>
+        <translation>bits</translation>
+    </message>
+    <message>
+        <source>texture</source>
+        <translation>texture</translation>
+    </message>
+</context>
+<context>
     <name>Viewer</name>
     <message>
         <source>Mauvaise valeur de polygone</source>
         <translation>Wrong polygon value</translation>
+    </message>
+</context>
+<context>
+    <name>quarlex::FindingsModel</name>
+    <message>
+        <source>fichier</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Niveau</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Polygone</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>Octet</source>
+        <translation>Byte</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>quarlex::FindingsPanel</name>
+    <message>
+        <source>%1 constat(s)</source>
+        <translation>%1 finding(s)</translation>
+    </message>
+    <message>
+        <source>%1 constat(s) sur %2</source>
+        <translation>%1 finding(s) of %2</translation>
+    </message>
+    <message>
+        <source>Constats de la vérification :</source>
+        <translation>Findings of the check:</translation>
+    </message>
+    <message>
+        <source>Tous les niveaux</source>
+        <translation>All levels</translation>
     </message>
 </context>
 <context>
@@ -1813,7 +1998,7 @@ Options:
     </message>
     <message>
         <source>&amp;HexDec</source>
-        <translation>&amp;Hex</translation>
+        <translation>He&amp;x</translation>
     </message>
     <message>
         <source>E&amp;xe --&gt; Hexa-Ascii</source>
@@ -1913,12 +2098,235 @@ Options:
         <source>« %1 » n&apos;a pas été remplacé.</source>
         <translation>&quot;%1&quot; was not replaced.</translation>
     </message>
+    <message>
+        <source>Fichiers de ville : .psdl, .bin, .json et .asc</source>
+        <translation>City files: .psdl, .bin, .json and .asc</translation>
+    </message>
+    <message>
+        <source>Les hauteurs tirées au hasard vont du minimum au minimum + le maximum (« * Maximum » est la largeur de l&apos;intervalle).</source>
+        <translation>The random heights go from the minimum to the minimum + the maximum (&quot;* Maximum&quot; is the width of the range).</translation>
+    </message>
+    <message>
+        <source>&amp;Ouvrir…</source>
+        <translation>&amp;Open…</translation>
+    </message>
+    <message>
+        <source>Fichiers &amp;récents</source>
+        <translation>Recent &amp;files</translation>
+    </message>
+    <message>
+        <source>&amp;Enregistrer l&apos;image…</source>
+        <translation>&amp;Save picture…</translation>
+    </message>
+    <message>
+        <source>Ouvrir le &amp;dossier</source>
+        <translation>Open fol&amp;der</translation>
+    </message>
+    <message>
+        <source>&amp;Affichage</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Cadrage d&apos;origine</source>
+        <translation>Command&apos;s framing</translation>
+    </message>
+    <message>
+        <source>Après « Dessiner » et « Voir Polygone(s) », la carte cadrée comme la commande la dessine plutôt qu&apos;ajustée à la zone</source>
+        <translation>After &quot;Draw&quot; and &quot;Show Polygon(s)&quot;, the map framed as the command draws it rather than fitted to the area</translation>
+    </message>
+    <message>
+        <source>&amp;Polygone choisi</source>
+        <translation>&amp;Chosen polygon</translation>
+    </message>
+    <message>
+        <source>A&amp;ide</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Aide</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>À &amp;propos</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>Ouvrir un fichier</source>
+        <translation>Open a file</translation>
+    </message>
+    <message>
+        <source>Fichiers de ville (*.psdl *.PSDL *.bin *.BIN *.json *.JSON *.asc *.ASC)</source>
+        <translation>City files (*.psdl *.PSDL *.bin *.BIN *.json *.JSON *.asc *.ASC)</translation>
+    </message>
+    <message>
+        <source>Tous les fichiers (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Enregistrer l&apos;image</source>
+        <translation>Save the picture</translation>
+    </message>
+    <message>
+        <source>Images PNG (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>Impossible de produire l&apos;image PNG « %1 ».</source>
+        <translation>Cannot make the PNG picture &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Image %1 enregistrée.</source>
+        <translation>Picture %1 saved.</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;ouvrir le dossier « %1 ».</source>
+        <translation>Cannot open the folder &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Aide de Quarlex</source>
+        <translation>Quarlex help</translation>
+    </message>
+    <message>
+        <source>À propos de Quarlex</source>
+        <translation>About Quarlex</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Quarlex %1&lt;/h3&gt;&lt;p&gt;Les villes PSDL de Midtown Madness 2 et de Midnight : le rapport et le dessin de la carte, la vérification de ce qui cassera dans le jeu, la sortie VRML, la mise à jour des hauteurs et des textures, la conversion Midnight vers Midtown et le vidage hexadécimal.&lt;/p&gt;&lt;p&gt;Chaque commande existe aussi sans fenêtre : &lt;code&gt;quarlex-cli&lt;/code&gt;.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Quarlex %1&lt;/h3&gt;&lt;p&gt;The PSDL cities of Midtown Madness 2 and Midnight: the report and the drawing of the map, the check of what will break in the game, the VRML export, the update of heights and textures, the Midnight to Midtown conversion and the hex dump.&lt;/p&gt;&lt;p&gt;Every command also works without the window: &lt;code&gt;quarlex-cli&lt;/code&gt;.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Tous les fichiers</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Fichiers de ville</source>
+        <translation>City files</translation>
+    </message>
+    <message>
+        <source>Polygone %1 (%2 sur %3 ici)</source>
+        <translation>Polygon %1 (%2 of %3 here)</translation>
+    </message>
+    <message>
+        <source>%1 : %2 (%3, octet %4)</source>
+        <translation>%1: %2 (%3, byte %4)</translation>
+    </message>
+    <message>
+        <source>Mémoire insuffisante pour lire ce polygone.</source>
+        <translation>Not enough memory to read this polygon.</translation>
+    </message>
 </context>
 <context>
     <name>quarlex::LanguageMenu</name>
     <message>
         <source>&amp;Langue</source>
         <translation>&amp;Language</translation>
+    </message>
+</context>
+<context>
+    <name>quarlex::RoomInspector</name>
+    <message>
+        <source>&lt;b&gt;type %1&lt;/b&gt; (%2), sous-type %3</source>
+        <translation>&lt;b&gt;type %1&lt;/b&gt; (%2), subtype %3</translation>
+    </message>
+    <message>
+        <source>, n = %1</source>
+        <translation>, n = %1</translation>
+    </message>
+    <message>
+        <source>, dernier</source>
+        <translation>, last</translation>
+    </message>
+    <message>
+        <source> — mot 0x%1 à l&apos;octet %2</source>
+        <translation> — word 0x%1 at byte %2</translation>
+    </message>
+    <message>
+        <source>aucune (%1)</source>
+        <translation>none (%1)</translation>
+    </message>
+    <message>
+        <source>n° %1</source>
+        <translation>no. %1</translation>
+    </message>
+    <message>
+        <source> « %1 »</source>
+        <translation> &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source> (hors de la table des textures)</source>
+        <translation> (outside the texture table)</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Polygone %1 &lt;small&gt;sur %2&lt;/small&gt;&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;Polygon %1 &lt;small&gt;of %2&lt;/small&gt;&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;À l&apos;octet %1.&lt;br&gt;</source>
+        <translation>&lt;p&gt;At byte %1.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Drapeaux : 0x%1%2&lt;br&gt;</source>
+        <translation>Flags: 0x%1%2&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source> (aucun)</source>
+        <translation> (none)</translation>
+    </message>
+    <message>
+        <source>Drapeaux : absents (le fichier s&apos;arrête avant)&lt;br&gt;</source>
+        <translation>Flags: missing (the file ends before)&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Règle d&apos;objets : %1%2&lt;/p&gt;</source>
+        <translation>Prop rule: %1%2&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source> (aucune)</source>
+        <translation> (none)</translation>
+    </message>
+    <message>
+        <source>Règle d&apos;objets : absente&lt;/p&gt;</source>
+        <translation>Prop rule: missing&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Périmètre&lt;/b&gt; (%1 points)&lt;/p&gt;&lt;table cellspacing=&quot;0&quot; cellpadding=&quot;2&quot;&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Perimeter&lt;/b&gt; (%1 points)&lt;/p&gt;&lt;table cellspacing=&quot;0&quot; cellpadding=&quot;2&quot;&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;tr&gt;&lt;th nowrap&gt;Point&lt;/th&gt;&lt;th nowrap&gt;Sommet&lt;/th&gt;&lt;th align=&quot;right&quot;&gt;x&lt;/th&gt;&lt;th align=&quot;right&quot; nowrap&gt;hauteur&lt;/th&gt;&lt;th align=&quot;right&quot;&gt;y&lt;/th&gt;&lt;th nowrap&gt;Voisin&lt;/th&gt;&lt;/tr&gt;</source>
+        <translation>&lt;tr&gt;&lt;th nowrap&gt;Point&lt;/th&gt;&lt;th nowrap&gt;Vertex&lt;/th&gt;&lt;th align=&quot;right&quot;&gt;x&lt;/th&gt;&lt;th align=&quot;right&quot; nowrap&gt;height&lt;/th&gt;&lt;th align=&quot;right&quot;&gt;y&lt;/th&gt;&lt;th nowrap&gt;Neighbour&lt;/th&gt;&lt;/tr&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;td colspan=&quot;3&quot;&gt;hors de la table des sommets&lt;/td&gt;</source>
+        <translation>&lt;td colspan=&quot;3&quot;&gt;outside the vertex table&lt;/td&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Attributs&lt;/b&gt; (%1)&lt;/p&gt;&lt;ul&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Attributes&lt;/b&gt; (%1)&lt;/p&gt;&lt;ul&gt;</translation>
+    </message>
+    <message>
+        <source> &lt;i&gt;(incomplet)&lt;/i&gt;</source>
+        <translation> &lt;i&gt;(incomplete)&lt;/i&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;%1 mot(s) après le dernier attribut.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;%1 word(s) after the last attribute.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Constats&lt;/b&gt; (%1)&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Findings&lt;/b&gt; (%1)&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Aucun constat pour ce polygone.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;No findings for this polygon.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Polygone</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>Polygone %1</source>
+        <translation>Polygon %1</translation>
     </message>
 </context>
 <context>

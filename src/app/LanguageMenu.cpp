@@ -12,7 +12,8 @@ namespace {
 
 const QString kLanguageKey = QStringLiteral("interface/language");
 
-QSettings settings() { return QSettings(QStringLiteral("Quarlex"), QStringLiteral("quarlex")); }
+// Kept with the rest of what the window remembers (the application's organisation and name).
+QSettings settings() { return QSettings(); }
 
 }  // namespace
 

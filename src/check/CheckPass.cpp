@@ -17,6 +17,7 @@
 #include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/LittleEndian.h"
+#include "common/Translate.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlReader.h"
 #include "psdl/PsdlTrailer.h"
@@ -432,7 +433,8 @@ class CheckWalk {
             const auto n = static_cast<size_t>(std::min<int64_t>(kRecords, t_.vertexCount - done));
             const uint64_t at = vertexOffset_ + 12 * static_cast<uint64_t>(done);
             if (again_.readAt(at, buffer.data(), 12 * n) != 12 * n)
-                throw Error("« " + again_.name() + " » a changé pendant la vérification");
+                throw Error(fill(translate("FileError", "« %1 » a changé pendant la vérification"),
+                                 {again_.name()}));
             for (size_t k = 0; k < n; ++k) {
                 const char* r = buffer.data() + 12 * k;
                 const float v[3] = {le::loadFloat(r), le::loadFloat(r + 4), le::loadFloat(r + 8)};

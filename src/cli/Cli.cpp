@@ -16,6 +16,7 @@
 #include "cli/CheckJson.h"
 #include "cli/TerminalProgress.h"
 #include "commands/CommandRules.h"
+#include "commands/ControlNames.h"
 #include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
@@ -30,7 +31,9 @@
 #include "common/Translate.h"
 #include "language/InterfaceLanguage.h"
 #include "view/MapDrawing.h"
+#include "view/MapGeometry.h"
 #include "view/PolygonViewer.h"
+#include "view/picture/MovedViewRenderer.h"
 #include "view/picture/QImageSurface.h"
 
 namespace quarlex {
@@ -125,9 +128,10 @@ CommandResult runDraw(Invocation& in) {
     // Only the picture of a selection reads the outlines again.
     options.keepOutlines = in.has("polygons");
     if (!in.has("png")) {
-        if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin")) {
+        if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin") ||
+            in.flag("fit")) {
             throw UsageError(
-                translate("Cli", "--size, --polygons, --3d et --origin vont avec --png"));
+                translate("Cli", "--size, --polygons, --3d, --origin et --fit vont avec --png"));
         }
         NoMap map;
         return dessine(in.paths, options, map, in.progress);
@@ -137,22 +141,33 @@ CommandResult runDraw(Invocation& in) {
         in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
     QImageSurface surface(size);
     MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
+    // Fitted, the map's geometry is kept as it is read and the picture drawn from it at the end.
+    const bool fit = in.flag("fit");
+    const auto projection =
+        in.flag("3d") ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan;
+    std::optional<MapGeometry> geometry(std::in_place, projection);
+    MapGeometryRecorder recorder(*geometry, in.flag("origin"));
     // The picture is made and written with the other outputs, before any of them replaces a file.
     AddedOutput picture{
         pngPath, [&](ByteSink& file, const PolygonOutlines& outlines) {
             if (in.has("polygons")) {
-                if (const auto refusal =
-                        voirpol(in.value("polygons"), outlines, in.flag("3d"), surface)) {
+                if (const auto refusal = voirpol(in.value("polygons"), outlines, in.flag("3d"),
+                                                 surface, fit ? &geometry : nullptr)) {
                     throw Error(fill(translate("Cli",
                                                "%1 : rien n'a été écrit, ni l'image « %2 » ni "
                                                "les autres fichiers."),
                                      {*refusal, shownName(pngPath)}));
                 }
             }
+            if (fit) {
+                geometry->finish();
+                surface = fittedPicture(*geometry, size);
+            }
             const QByteArray bytes = pngBytes(surface.image(), pngPath);
             file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
         }};
-    CommandResult result = dessine(in.paths, options, map, in.progress, &picture);
+    MapRequests& requests = fit ? static_cast<MapRequests&>(recorder) : map;
+    CommandResult result = dessine(in.paths, options, requests, in.progress, &picture);
     result.status += fill(translate("Cli", "\nImage %1 générée."), {shownName(pngPath)});
     return result;
 }
@@ -165,11 +180,7 @@ CommandResult runUpdate(Invocation& in) {
     b.terrainMaximum = in.value("max");
     b.textureNumber = in.value("texture");
     b.targetPolygon = in.value("polygon");
-    if (!updateStarts(b)) {
-        throw UsageError(translate(
-            "Cli",
-            "update demande au moins --ground, --buildings, --texture, ou --min avec --max"));
-    }
+    if (const std::optional<std::string> refusal = updateRefusal(b)) throw UsageError(*refusal);
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
     return modifie(in.paths, b, seed, in.progress);
@@ -209,10 +220,10 @@ CommandResult runCheck(Invocation& in) {
     const std::unique_ptr<MessageWords> words = MessageWords::ofInterface();
     if (in.flag("json")) {
         CheckJsonWriter json(stream, in.paths.inputPath);
-        result = verifie(in.paths, in.flag("midnight"), in.progress, &json, words.get());
+        result = verifie(in.paths, in.flag("midnight"), in.progress, &json, nullptr, words.get());
     } else {
         CheckTextWriter text(stream, TextEncoding::utf8Lf, words.get());
-        result = verifie(in.paths, in.flag("midnight"), in.progress, &text, words.get());
+        result = verifie(in.paths, in.flag("midnight"), in.progress, &text, nullptr, words.get());
     }
     result.status.clear();  // the summary closed the findings already
     return result;
@@ -283,7 +294,11 @@ const std::vector<CommandDef>& commands() {
           {"3d", "", QT_TRANSLATE_NOOP("Cli", "vue 3D (« 3D Display »)")},
           {"origin", "", QT_TRANSLATE_NOOP("Cli", "lignes d'origine (« Départ (0,0) »)")},
           {"polygons", QT_TRANSLATE_NOOP("Cli", "TEXTE"),
-           QT_TRANSLATE_NOOP("Cli", "l'image montre ces polygones (comme « Voir Polygone(s) »)")}},
+           QT_TRANSLATE_NOOP("Cli", "l'image montre ces polygones (comme « Voir Polygone(s) »)")},
+          {"fit", "",
+           QT_TRANSLATE_NOOP(
+               "Cli",
+               "l'image ajustée à la carte, une échelle sur les deux axes (comme la fenêtre)")}},
          runDraw},
         {"check",
          Command::check,
@@ -313,7 +328,10 @@ const std::vector<CommandDef>& commands() {
           {"min", QT_TRANSLATE_NOOP("Cli", "V"),
            QT_TRANSLATE_NOOP("Cli", "minimum du générateur de terrain")},
           {"max", QT_TRANSLATE_NOOP("Cli", "V"),
-           QT_TRANSLATE_NOOP("Cli", "largeur du générateur de terrain (« * Maximum »)")},
+           QT_TRANSLATE_NOOP("Cli",
+                             "largeur du générateur de terrain (« * Maximum ») : les hauteurs "
+                             "tirées au hasard vont "
+                             "de --min à --min + --max")},
           {"texture", QT_TRANSLATE_NOOP("Cli", "V"),
            QT_TRANSLATE_NOOP("Cli", "numéro de texture (« Mettre la Texture n° »)")},
           {"polygon", QT_TRANSLATE_NOOP("Cli", "V"),
@@ -440,6 +458,10 @@ Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!optionsEnded && a == "-h") {  // as --help, for every command
+            in.wantsHelp = true;
+            continue;
+        }
         if (optionsEnded || a.size() < 3 || a.rfind("--", 0) != 0) {
             if (a == "--") {
                 optionsEnded = true;
@@ -581,10 +603,10 @@ int runCli(const std::vector<std::string>& givenArgs, std::ostream& out, std::os
         if (!statusWritten(out, err, true)) return failedCode;
         return result.exitCode;
     } catch (const UsageError& e) {
-        err << fill(translate("Cli", "quarlex-cli : %1\n"), {e.what()});
+        err << fill(translate("Cli", "quarlex-cli : %1\n"), {forCommandLine(e.what())});
         return 2;
     } catch (const Error& e) {
-        err << e.what() << "\n";
+        err << forCommandLine(e.what()) << "\n";
         return failedCode;
     } catch (const std::bad_alloc&) {
         err << translate("Cli",

@@ -17,12 +17,13 @@ CheckTotals checkInput(const std::string& inputPath, bool midnightForm, const Ch
                        const CommandContext& context = {});
 
 // Writes the findings to paths.outputPath ("-verif.txt"), and hands them to printer too when
-// there is one (the command line's standard output). The status is the summary, the exit code 1
-// when a finding is worse than a warning (3 for a file that is no PSDL file at all); the rooms
-// with findings come back for the map. Throws Error, leaving the output as it was.
-// The printer shows the findings in the interface's language when given its words (shownWords).
+// there is one (the command line's standard output), and the findings themselves to findingsOut
+// when there is one (the window's list). The status is the summary, the exit code 1 when a
+// finding is worse than a warning (3 for a file that is no PSDL file at all); the rooms with
+// findings come back for the map. Throws Error, leaving the output as it was. The printer shows
+// the findings in the interface's language when given its words (shownWords).
 CommandResult verifie(const CommandPaths& paths, bool midnightForm,
                       const CommandContext& context = {}, CheckPrinter* printer = nullptr,
-                      const MessageWords* shownWords = nullptr);
+                      CheckSink* findingsOut = nullptr, const MessageWords* shownWords = nullptr);
 
 }  // namespace quarlex

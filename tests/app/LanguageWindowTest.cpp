@@ -90,7 +90,7 @@ struct Caption {
 // A few of each kind: menus, their items, frames, check boxes, labels, the button.
 const Caption kCaptions[] = {
     {"m1fichier", "&Fichier", "&File"},
-    {"m1hexdec", "&HexDec", "&Hex"},
+    {"m1hexdec", "&HexDec", "He&x"},
     {"m2exe", "E&xe --> Hexa-Ascii", "&Hex dump"},
     {"m2executer", "&Exécuter", "&Update"},
     {"m2dessiner", "&Dessiner", "&Draw"},
