@@ -121,8 +121,9 @@ class Writer {
 
     void put(const MessageWords::Pattern& p, std::initializer_list<Value> values) {
         const Value* v = values.begin();
+        const char* text = p.text.data();
         for (const MessageWords::Pattern::Run& run : p.runs) {
-            m_ << std::string_view(p.text).substr(run.start, run.length);
+            if (run.length != 0) m_ << std::string_view(text + run.start, run.length);
             if (run.place >= 0 && static_cast<size_t>(run.place) < values.size())
                 value(v[run.place]);
         }

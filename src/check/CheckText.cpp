@@ -1,5 +1,8 @@
 #include "check/CheckText.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "common/LineFormat.h"
 #include "common/Translate.h"
 #include "common/Windows1252.h"
@@ -19,11 +22,24 @@ enum : int {
     kFirstSeverity,
 };
 
+// Eight bytes at a time: a city's report has a message or more in every room.
 bool ascii(std::string_view s) {
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
     }
     return true;
+}
+
+// The few bytes of a line's literal run, copied in place (shorter than a call to memcpy).
+char* putShort(char* p, std::string_view text) {
+    for (const char c : text) *p++ = c;
+    return p;
 }
 
 size_t literalLength(const MessageWords::Pattern& p) {
@@ -45,10 +61,25 @@ CheckTextWriter::CheckTextWriter(ByteSink& sink, TextEncoding encoding, const Me
       encoding_(encoding),
       words_(shown ? *shown : MessageWords::french()),
       shown_(shown != nullptr) {
+    const auto encoded = [this](std::string_view utf8) {
+        return encoding_ == TextEncoding::utf8Lf || ascii(utf8) ? std::string(utf8)
+                                                                : toWindows1252(utf8);
+    };
+    // The file's line has no room: its places are one lower.
+    const auto cut = [&](const MessageWords::Pattern& p, int shift) {
+        std::vector<LineRun> runs;
+        for (const MessageWords::Pattern::Run& run : p.runs) {
+            runs.push_back({encoded(std::string_view(p.text).substr(run.start, run.length)),
+                            run.place < 0 ? -1 : run.place + shift});
+        }
+        return runs;
+    };
+    roomLine_ = cut(words_.sentence(kRoomLine), 0);
+    fileLine_ = cut(words_.sentence(kFileLine), 1);
     lineWords_ = std::max(literalLength(words_.sentence(kRoomLine)),
                           literalLength(words_.sentence(kFileLine)));
     for (int i = 0; i < kSeverityCount; ++i)
-        severityNames_[i] = words_.sentence(kFirstSeverity + i).text;
+        severityNames_[i] = encoded(words_.sentence(kFirstSeverity + i).text);
 }
 
 void CheckTextWriter::line(std::string_view utf8, std::string& out) const {
@@ -80,12 +111,9 @@ void CheckTextWriter::head(const CheckHead& head, std::string& out) const {
 }
 
 char* CheckTextWriter::findingLine(char* p, const Finding& f) const {
-    const MessageWords::Pattern& pattern = words_.sentence(f.room == 0 ? kFileLine : kRoomLine);
-    // The places of the room's line; the file's has no room, its places one lower.
-    const int shift = f.room == 0 ? 1 : 0;
-    for (const MessageWords::Pattern::Run& run : pattern.runs) {
-        p = putText(p, std::string_view(pattern.text).substr(run.start, run.length), encoding_);
-        switch (run.place < 0 ? -1 : run.place + shift) {
+    for (const LineRun& run : f.room == 0 ? fileLine_ : roomLine_) {
+        p = putShort(p, run.text);
+        switch (run.place) {
             case 0:
                 p = line::decimal(p, f.room);
                 break;
@@ -93,7 +121,7 @@ char* CheckTextWriter::findingLine(char* p, const Finding& f) const {
                 p = line::unsignedDecimal(p, f.offset);
                 break;
             case 2:
-                p = putText(p, severityNames_[static_cast<size_t>(f.severity)], encoding_);
+                p = putShort(p, severityNames_[static_cast<size_t>(f.severity)]);
                 break;
             case 3:
                 p = line::text(p, ruleInfo(f.rule).code);
@@ -139,7 +167,8 @@ void CheckTextWriter::summary(const CheckTotals& totals, std::string& out) const
     for (int i = 0; i < kSeverityCount; ++i) {
         const auto s = static_cast<Severity>(i);
         if (i != 0) counts += ", ";
-        counts += sentence(kCountItem, {severityNames_[i], decimalText(totals.of(s))});
+        counts += sentence(kCountItem,
+                           {words_.sentence(kFirstSeverity + i).text, decimalText(totals.of(s))});
     }
     line(counts, out);
 }

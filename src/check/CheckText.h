@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "check/CheckMessages.h"
 #include "check/CheckSink.h"
@@ -36,7 +37,13 @@ class CheckTextWriter final : public CheckPrinter {
     TextEncoding encoding_;
     const MessageWords& words_;
     bool shown_;
-    // The longest the literal parts of a finding's line are, and the severities' names.
+    // A finding's line cut at its places, each literal run already in the text's encoding.
+    struct LineRun {
+        std::string text;
+        int place;  // 0 room, 1 offset, 2 level, 3 code, 4 message; -1 after the last run
+    };
+    std::vector<LineRun> roomLine_, fileLine_;
+    // The longest the literal parts of a finding's line are, and the severities' names, encoded.
     size_t lineWords_ = 0;
     std::string severityNames_[kSeverityCount];
 };
