@@ -261,8 +261,13 @@ const std::vector<CommandDef>& commands() {
         {"to-midtown",
          Command::toMidtown,
          "« &Vers Midtown » : NOM2.bin",
-         {},
-         [](Invocation& in) { return vers_midtown(in.paths, in.progress); }},
+         {{"keep-trailer", "",
+           "garder la fin du fichier Midnight telle quelle (sans bornes ni chemins Midtown)"}},
+         [](Invocation& in) {
+             ConvertOptions options;
+             options.keepTrailer = in.flag("keep-trailer");
+             return vers_midtown(in.paths, in.progress, options);
+         }},
         {"hexdump",
          Command::hexDump,
          "« E&xe --> Hexa-Ascii » : NOM.asc",

@@ -6,10 +6,13 @@
 
 #include "commands/CommandPaths.h"
 #include "common/Progress.h"
+#include "edit/ConvertPass.h"
 
 namespace quarlex {
 
-// Returns the closing status text; throws Error, leaving the output as it was.
-std::string vers_midtown(const CommandPaths& paths, ProgressListener* progress = nullptr);
+// Returns the closing status text (after a new trailer, a line before it with the Midnight-only
+// bytes left out); throws Error, leaving the output as it was.
+std::string vers_midtown(const CommandPaths& paths, ProgressListener* progress = nullptr,
+                         const ConvertOptions& options = {});
 
 }  // namespace quarlex

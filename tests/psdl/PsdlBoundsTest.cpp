@@ -1,0 +1,84 @@
+// The bounds computed from the vertices: the same floats for every command that writes them.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "psdl/PsdlBounds.h"
+
+namespace quarlex {
+namespace {
+
+float fromBits(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+using Vertices = std::vector<std::array<float, 3>>;
+using Ten = std::array<float, 10>;
+
+Ten values(const TrailerBounds& b) {
+    return {b.min[0], b.min[1],    b.min[2],    b.max[0],    b.max[1],
+            b.max[2], b.centre[0], b.centre[1], b.centre[2], b.radius};
+}
+
+TEST(PsdlBounds, TableOfVertexSets) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // clang-format off
+    const struct { const char* what; Vertices vertices; Ten expected; } cases[] = {
+        {"one vertex", {{3, -2, 7}}, {3, -2, 7, 3, -2, 7, 3, -2, 7, 0}},
+        // sqrt(126) = 11.22497216..., the float above it.
+        {"negative coordinates", {{-10, -20, -30}, {-4, -8, -12}},
+         {-10, -20, -30, -4, -8, -12, -7, -14, -21, fromBits(0x4133997D)}},
+        // The centre 16777217 is no float: it becomes 16777216, and the radius reaches from there.
+        {"far from the origin", {{16777216, 5, -16777216}, {16777218, 5, -16777216}},
+         {16777216, 5, -16777216, 16777218, 5, -16777216, 16777216, 5, -16777216, 2}},
+        {"far, fractional", {{1e6f, 0, 1e6f}, {1e6f + 1, 0, 1e6f + 1}},
+         {1e6f, 0, 1e6f, 1e6f + 1, 0, 1e6f + 1, 1e6f + 0.5f, 0, 1e6f + 0.5f, fromBits(0x3F3504F4)}},
+        {"largest floats on one axis", {{FLT_MAX, 0, 0}, {-FLT_MAX, 0, 0}},
+         {-FLT_MAX, 0, 0, FLT_MAX, 0, 0, 0, 0, 0, FLT_MAX}},
+        // sqrt(3) x FLT_MAX is beyond the floats.
+        {"largest floats on every axis", {{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}},
+         {-FLT_MAX, -FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, 0, 0, 0, inf}},
+        {"NaN vertices left out", {{nan, 100, 100}, {1, 2, 3}, {-50, nan, 0}},
+         {1, 2, 3, 1, 2, 3, 1, 2, 3, 0}},
+        {"no vertex", {}, {}},
+        {"only NaN", {{nan, nan, nan}}, {}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const Ten got = values(boundsOfVertices(c.vertices));
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(std::memcmp(&got[i], &c.expected[i], 4), 0)
+                << c.what << ", value " << i + 1 << ": " << got[i] << " for " << c.expected[i];
+        }
+    }
+}
+
+TEST(PsdlBounds, EveryVertexLiesWithinTheRadius) {
+    // Coordinates whose distances round down as floats.
+    Vertices v;
+    for (int i = 0; i < 1000; ++i)
+        v.push_back({float(i) * 0.37f - 91.3f, float(i % 17) * 1.1f, -float(i * i) * 0.013f});
+    const TrailerBounds b = boundsOfVertices(v);
+    for (const auto& p : v) {
+        const double dx = double{p[0]} - b.centre[0], dy = double{p[1]} - b.centre[1],
+                     dz = double{p[2]} - b.centre[2];
+        EXPECT_LE(std::sqrt((dx * dx + dy * dy) + dz * dz), double{b.radius});
+    }
+}
+
+TEST(PsdlBounds, BytesAreTheTenFloatsInTrailerOrder) {
+    TrailerBounds b;
+    b.min[0] = 1, b.max[2] = -2, b.centre[1] = 0.5f, b.radius = 3;
+    const auto bytes = boundsBytes(b);
+    const float expected[10] = {1, 0, 0, 0, 0, -2, 0, 0.5f, 0, 3};
+    EXPECT_EQ(std::memcmp(bytes.data(), expected, 40), 0);
+}
+
+}  // namespace
+}  // namespace quarlex
