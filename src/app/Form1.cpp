@@ -209,16 +209,19 @@ void Form1::buildControls() {
     sethauteur_ = box(f7, "sethauteur", "", 120, 480, 1695);
     label(f7, "Label10", "* des Immeubles", 120, 840, 1695);
     setimm_ = box(f7, "setimm", "", 120, 1080, 1695);
-    QGroupBox* f8 = frame(f5, "Frame8", "Générateur de Terrain", 120, 2040, 1935, 1455);
+    // Frames 8 and 6 sit a little closer together than at first, to make room for the check box
+    // under them.
+    QGroupBox* f8 = frame(f5, "Frame8", "Générateur de Terrain", 120, 1965, 1935, 1455);
     label(f8, "Label5", "* Minimum", 120, 240, 1695);
     minalea_ = box(f8, "minalea", "", 120, 480, 1695);
     label(f8, "Label11", "* Maximum", 120, 840, 1695);
     maxalea_ = box(f8, "maxalea", "", 120, 1080, 1695);
-    QGroupBox* f6 = frame(f5, "Frame6", "Affectations", 120, 3600, 1935, 1575);
+    QGroupBox* f6 = frame(f5, "Frame6", "Affectations", 120, 3450, 1935, 1575);
     label(f6, "Label8", "Mettre la Texture n°", 120, 240, 1695);
     settexture_ = box(f6, "settexture", "", 120, 480, 1695);
     label(f6, "Label9", "Sur le polygone n°", 120, 840, 1695);
     surpolygone_ = box(f6, "surpolygone", "", 120, 1080, 1695);
+    fixbounds_ = check(f5, "fixbounds", "Recalculer les limites", 120, 5025, 1935);
 
     sortt_ = new DrawingArea(QSize(px(6735), px(6255)), c);
     sortt_->setObjectName(u("sortt"));
@@ -481,6 +484,7 @@ void Form1::runUpdate() {
     b.terrainMaximum = text(maxalea_);
     b.textureNumber = text(settexture_);
     b.targetPolygon = text(surpolygone_);
+    b.fixBounds = fixbounds_->isChecked();
     if (paths_.inputPath.empty() || !updateStarts(b)) return;  // stops silently
     runCommand(Command::update, [this, b](ProgressListener& progress) {
         return modifie(paths_, b, std::nullopt, &progress);

@@ -156,9 +156,11 @@ std::string runUpdate(Invocation& in) {
     b.terrainMaximum = in.value("max");
     b.textureNumber = in.value("texture");
     b.targetPolygon = in.value("polygon");
+    b.fixBounds = in.flag("fix-bounds");
     if (!updateStarts(b)) {
         throw UsageError(
-            "update demande au moins --ground, --buildings, --texture, ou --min avec --max");
+            "update demande au moins --ground, --buildings, --texture, --fix-bounds, ou --min avec "
+            "--max");
     }
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
@@ -256,6 +258,8 @@ const std::vector<CommandDef>& commands() {
           {"max", "V", "largeur du générateur de terrain (« * Maximum »)"},
           {"texture", "V", "numéro de texture (« Mettre la Texture n° »)"},
           {"polygon", "V", "sur le polygone n°"},
+          {"fix-bounds", "",
+           "recalculer les bornes d'après les vertex (« Recalculer les limites »)"},
           {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
          runUpdate},
         {"to-midtown",

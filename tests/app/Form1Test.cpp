@@ -15,6 +15,7 @@
 
 #include "app/Form1.h"
 #include "commands/CommandRules.h"
+#include "support/CheckCity.h"
 #include "support/TempDir.h"
 #include "support/WindowHelpers.h"
 
@@ -59,6 +60,7 @@ TEST(Form1, HasEveryControlWithItsCaptionOrDefault) {
     const std::pair<const char*, const char*> checks[] = {
         {"tstart", "Départ (0,0)"}, {"t3d", "3D Display"}, {"midnight", "Midnight PSDL"},
         {"setvrml", "Sortie 2.VRML"}, {"affasc", "Affichage"}, {"affup", "Au dessus"}, {"adresse", "Adresses"},
+        {"fixbounds", "Recalculer les limites"},
     };
     const std::pair<const char*, const char*> labels[] = {
         {"Label1", "à Passer :"}, {"Label3", "Valeur par ligne :"}, {"Label2", "Valeur :"},
@@ -182,6 +184,21 @@ TEST(Form1, UpdateStopsSilentlyWithoutAnySetting) {
     trigger(*f.window, "m2executer");
     EXPECT_EQ(msgText(*f.window).toStdString(), dir.path() + "/ville.psdl");  // unchanged
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
+}
+
+TEST(Form1, RecalculerLesLimitesAloneRunsTheUpdateWithNewBounds) {
+    test::CheckCity city, expected;
+    expected.trailer.bounds = {0, 1, 0, 20, 1, 10, 10, 1, 5, 11.180340766906738f};
+    expected.after += "Updated by Quarlex";
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), city.bytes());
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("ville.psdl");
+    child<QCheckBox>(*f.window, "fixbounds")->setChecked(true);
+    trigger(*f.window, "m2executer");
+    EXPECT_EQ(msgText(*f.window), u("PSDL Midtown Madness 2 modifié."));
+    EXPECT_EQ(test::readFile(dir.file("ville2.psdl")), expected.bytes());
 }
 
 TEST(Form1, FailedCommandShowsItsErrorAndRestoresTheCursor) {

@@ -59,9 +59,9 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         EXPECT_TRUE(r.out.empty()) << joined;
         EXPECT_FALSE(r.err.empty()) << joined;
     }
-    EXPECT_NE(
-        cli({"update", file}).err.find("--ground, --buildings, --texture, ou --min avec --max"),
-        std::string::npos);
+    EXPECT_NE(cli({"update", file})
+                  .err.find("--ground, --buildings, --texture, --fix-bounds, ou --min avec --max"),
+              std::string::npos);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
 }
 
