@@ -1,9 +1,10 @@
 // Writes a synthetic PSDL city for the benchmarks: a grid of vertices (at most 32767, the reach of
 // a 16-bit vertex index), quad polygons over its cells with attribute words that mix header,
 // texture, break, Vertex2 and vertex references, and a few trailing bytes. With --grammar the
-// polygons carry attributes by type (a texture reference, then a roof with the last bit) and no
-// neighbours, and a Midtown trailer with true bounds and one prop path follows them: a city in
-// which the check finds nothing.
+// polygons lie on the cells of one colour of a chequerboard (no two share an edge), carry
+// attributes by type (a texture reference, then a roof with the last bit) and no neighbours, and a
+// Midtown trailer with true bounds and one prop path follows them: a city in which the check finds
+// nothing.
 // Usage: make_city OUTPUT POLYGONS [--midnight] [--grammar]
 #include <cstdint>
 #include <cstdio>
@@ -60,8 +61,14 @@ int main(int argc, char** argv) {
     o.clear();
     const long long cells = (side - 1) * (side - 1);
     for (long long p = 0; p < polygons; ++p) {
-        const long long c = p % cells;
-        const int i = int(c % (side - 1)), j = int(c / (side - 1));
+        long long c = p % cells;
+        int i = int(c % (side - 1)), j = int(c / (side - 1));
+        if (grammar) {
+            // Only the cells of one colour of a chequerboard: no two rooms share an edge.
+            c = p % (cells / 2);
+            j = int(c / ((side - 1) / 2));
+            i = int(c % ((side - 1) / 2)) * 2 + j % 2;
+        }
         const int16_t a = int16_t(j * side + i), b = int16_t(a + 1), d = int16_t(a + side),
                       e = int16_t(d + 1);
         if (grammar) {

@@ -24,6 +24,7 @@ struct PathRooms {
 
 RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
     RoomLinks links;
+    EdgeIndex::Builder edges;
     PsdlReader reader(source, midnightForm);
     auto skip = [](const char*, int64_t, int64_t) {};
     try {
@@ -47,7 +48,9 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
                 const auto b = static_cast<uint16_t>(point.linkedPolygon);
                 if (b != 0) n.push_back(b);
+                edges.point(static_cast<uint16_t>(point.vertexIndex));
             });
+            edges.endRoom(p);
             std::sort(n.begin() + static_cast<std::ptrdiff_t>(first), n.end());
             n.erase(std::unique(n.begin() + static_cast<std::ptrdiff_t>(first), n.end()), n.end());
             // Past 4G neighbours (a file of more than 16 GB) the later polygons stay unknown.
@@ -65,6 +68,7 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
         if (links.propPathRooms_.size() != links.starts_.size())
             links.propPathRooms_.assign(links.starts_.size(), false);
     }
+    links.edges_ = edges.finish();
     links.neighbours_.shrink_to_fit();
     links.starts_.shrink_to_fit();
     return links;
@@ -81,6 +85,7 @@ bool RoomLinks::hasNeighbour(int64_t b, int64_t a) const {
 void RoomLinks::releaseNeighbours() {
     std::vector<uint16_t>().swap(neighbours_);
     std::vector<uint32_t>{0}.swap(starts_);
+    edges_ = EdgeIndex();
 }
 
 }  // namespace quarlex

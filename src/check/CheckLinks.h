@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "check/EdgeIndex.h"
 #include "common/ByteIo.h"
 
 namespace quarlex {
@@ -25,7 +26,9 @@ class RoomLinks {
         return room >= 1 && static_cast<uint64_t>(room) < propPathRooms_.size() &&
                propPathRooms_[static_cast<size_t>(room)];
     }
-    // Frees the neighbour lists once the polygons have been checked.
+    // The edges of the rooms whose points were all read.
+    const EdgeIndex& edges() const { return edges_; }
+    // Frees the neighbour lists and the edges once the polygons have been checked.
     void releaseNeighbours();
 
   private:
@@ -34,6 +37,7 @@ class RoomLinks {
     std::vector<uint32_t> starts_{0};
     std::vector<uint16_t> neighbours_;
     std::vector<bool> propPathRooms_;
+    EdgeIndex edges_;
 };
 
 }  // namespace quarlex

@@ -124,6 +124,11 @@ void describeFinding(const RawFinding& f, const MessageContext& c, Message& m) {
             m.count(v[0], "vertex", "vertex");
             m << " hors des bornes enregistrées (de plus de 0,01)";
             return;
+        case Rule::unlinkedEdge:
+            m << "point " << v[0] << " : bord sans voisin du vertex d'index " << v[1]
+              << " au vertex d'index " << v[2] << ", que le polygone " << v[3]
+              << " a aussi, à l'envers : une voiture sort de la ville par la jointure";
+            return;
     }
 }
 

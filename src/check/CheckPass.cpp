@@ -12,6 +12,7 @@
 #include "check/CheckLinks.h"
 #include "check/CheckMessages.h"
 #include "check/RoomOutline.h"
+#include "check/UnlinkedEdges.h"
 #include "common/LineFormat.h"
 #include "common/OrderedBlocks.h"
 #include "psdl/PsdlAttributes.h"
@@ -74,6 +75,11 @@ class RoomChecker {
             points_.push_back({v, b});
         });
         for (const PerimeterPoint& p : points_) backReported_[p.neighbour] = 0;
+        findUnlinkedEdges(
+            points_, r, t_.links.edges(), [&](int64_t k, int64_t a, int64_t b, int64_t other) {
+                add(Rule::unlinkedEdge, pointsOffset + 4 * static_cast<uint64_t>(k - 1) + 2, k, a,
+                    b, other);
+            });
         const int64_t distinctCount = distinctVertices();
         if (distinctCount < 3)
             add(Rule::fewVertices, headOffset, distinctCount);

@@ -1,0 +1,61 @@
+// The edges of every room, found by the vertex pair at their ends: the seams between rooms, for
+// the check (an edge without a neighbour that another room has, reversed) and for the repair
+// (the neighbour across each edge, from the geometry). An edge runs from perimeter point k to
+// point k + 1 (the last to the first); consecutive points on one vertex make no edge.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quarlex {
+
+class EdgeIndex {
+  public:
+    // Takes the perimeters room by room, in increasing room order; only a room whose points were
+    // all read is added.
+    class Builder {
+      public:
+        void point(uint16_t vertex) { vertices_.push_back(vertex); }
+        // The points given since the last call are the whole perimeter of room.
+        void endRoom(int64_t room);
+        // The index of the rooms ended; the points of a room cut short are left out.
+        EdgeIndex finish();
+
+      private:
+        std::vector<uint16_t> vertices_;
+        std::vector<uint32_t> edges_;  // a << 16 | b, in file order
+        struct RoomEnd {
+            uint32_t room, end;  // the room's edges end at edges_[end]
+        };
+        std::vector<RoomEnd> rooms_;
+        std::vector<uint32_t> fromCounts_ = std::vector<uint32_t>(size_t(1) << 16, 0);
+    };
+
+    // Calls fn(room) for each room with an edge from vertex a to vertex b, in increasing order; a
+    // room that has it twice is named twice.
+    template <typename Fn>
+    void forEachRoomWith(uint16_t a, uint16_t b, Fn&& fn) const {
+        if (starts_.empty()) return;
+        for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end; ++i) {
+            if (to_[i] == b) fn(int64_t{rooms_[i]});
+        }
+    }
+    // The first room other than except with an edge from a to b; 0 when there is none.
+    int64_t otherRoomWith(uint16_t a, uint16_t b, int64_t except) const {
+        if (starts_.empty()) return 0;
+        for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end; ++i) {
+            if (to_[i] == b && rooms_[i] != except) return rooms_[i];
+        }
+        return 0;
+    }
+
+  private:
+    // The edges from vertex a are to_[starts_[a] .. starts_[a + 1]), with their rooms in rooms_,
+    // in file order.
+    std::vector<uint32_t> starts_;
+    std::vector<uint16_t> to_;
+    std::vector<uint32_t> rooms_;
+};
+
+}  // namespace quarlex
