@@ -30,6 +30,7 @@
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
+#include "commands/Reparer.h"
 #include "commands/Verifier.h"
 #include "commands/VersMidtown.h"
 #include "common/Error.h"
@@ -315,7 +316,9 @@ void Form1::buildMenus() {
     QMenu* hexdec = menu("m1hexdec", "&HexDec");
     item(hexdec, "m2exe", "E&xe --> Hexa-Ascii", run(&Form1::runDump));
     item(hexdec, "m2ascii", "&Hexa-Ascii --> Exe", run(&Form1::runUnhex));
-    item(menu("m1update", "&Update"), "m2executer", "&Exécuter", run(&Form1::runUpdate));
+    QMenu* update = menu("m1update", "&Update");
+    item(update, "m2executer", "&Exécuter", run(&Form1::runUpdate));
+    item(update, "m2reparer", "&Réparer", run(&Form1::runRepair));
     QMenu* trace = menu("m1trace", "&Trace");
     item(trace, "m2dessiner", "&Dessiner", run(&Form1::runDraw));
     item(trace, "m2vrml", "Sortie en &VRML", run(&Form1::runVrml));
@@ -488,6 +491,12 @@ void Form1::runUpdate() {
     if (paths_.inputPath.empty() || !updateStarts(b)) return;  // stops silently
     runCommand(Command::update, [this, b](ProgressListener& progress) {
         return modifie(paths_, b, std::nullopt, &progress);
+    });
+}
+
+void Form1::runRepair() {
+    runCommand(Command::repair, [this](ProgressListener& progress) {
+        return repare(paths_, RepairOptions{}, &progress);
     });
 }
 

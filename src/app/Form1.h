@@ -1,5 +1,5 @@
 // The main window: the file chooser, the option panels, the drawing area, the status label and
-// the seven menu commands, each run through the same command sequence.
+// the menu commands, each run through the same command sequence.
 #pragma once
 
 #include <QMainWindow>
@@ -66,6 +66,7 @@ class Form1 final : public QMainWindow {
     void runVrml();
     void runCheck();
     void runUpdate();
+    void runRepair();
     void runToMidtown();
     void showPolygons();
 

@@ -19,6 +19,7 @@
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
 #include "commands/OutputNaming.h"
+#include "commands/Reparer.h"
 #include "commands/Verifier.h"
 #include "commands/VersMidtown.h"
 #include "common/AtomicOutputFile.h"
@@ -167,6 +168,34 @@ std::string runUpdate(Invocation& in) {
     return modifie(in.paths, b, seed, in.progress);
 }
 
+// --only bounds,no-last,neighbours: the mends named, each once or more.
+RepairMends parseMends(const std::string& text) {
+    RepairMends m{false, false, false};
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string name = text.substr(start, comma - start);
+        if (name == "bounds")
+            m.bounds = true;
+        else if (name == "no-last")
+            m.noLast = true;
+        else if (name == "neighbours")
+            m.neighbours = true;
+        else
+            throw UsageError(
+                "--only attend bounds, no-last ou neighbours, séparés par des virgules : " + text);
+        if (comma == std::string::npos) return m;
+        start = comma + 1;
+    }
+}
+
+std::string runRepair(Invocation& in) {
+    RepairOptions options;
+    if (in.has("only")) options.mends = parseMends(in.value("only"));
+    options.dryRun = in.flag("dry-run");
+    return repare(in.paths, options, in.progress);
+}
+
 std::string runHexdump(Invocation& in) {
     DumpTexts b;
     b.headerSkip = in.value("skip", "0");
@@ -262,6 +291,15 @@ const std::vector<CommandDef>& commands() {
            "recalculer les bornes d'après les vertex (« Recalculer les limites »)"},
           {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
          runUpdate},
+        {"repair",
+         Command::repair,
+         "« &Réparer » : NOM-repare.psdl, ce qui se répare sans deviner (bornes, bit de fin, "
+         "voisins), "
+         "et NOM-repare.txt, la liste des changements",
+         {{"dry-run", "", "n'écrire que la liste des changements"},
+          {"only", "LISTE",
+           "les réparations, parmi bounds, no-last, neighbours (toutes par défaut)"}},
+         runRepair},
         {"to-midtown",
          Command::toMidtown,
          "« &Vers Midtown » : NOM2.bin",
@@ -328,7 +366,9 @@ void printHelp(std::ostream& out) {
         << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : "
            "une sortie\n"
         << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"
-        << "check sort avec 1 dès qu'un constat est plus qu'un avertissement.\n"
+        << "check sort avec 1 dès qu'un constat est plus qu'un avertissement ; repair avec 0 quand "
+           "il a\n"
+        << "écrit ou n'avait rien à réparer.\n"
         << "\nConstats de check (code, niveau, ce qu'il signale) :\n";
     for (const RuleInfo& r : checkRules()) {
         const std::string code(r.code);

@@ -51,6 +51,10 @@ std::string assignOutputPaths(CommandPaths& paths, Command command) {
         case Command::check:
             paths.outputPath = named("-verif.txt", "-verif.txt");
             return paths.outputPath;
+        case Command::repair:
+            paths.outputPath = named("-repare.psdl", "-repare.psdl");
+            paths.changeListPath = named("-repare.txt", "-repare.txt");
+            return paths.outputPath;
     }
     return paths.outputPath;
 }

@@ -103,7 +103,7 @@ TEST(Form1, MenusCarryTheirCaptionsAndAccessKeys) {
     const std::pair<const char*, const char*> items[] = {
         {"m1fichier", "&Fichier"}, {"m2quitter", "&Quitter"}, {"m1hexdec", "&HexDec"},
         {"m2exe", "E&xe --> Hexa-Ascii"}, {"m2ascii", "&Hexa-Ascii --> Exe"}, {"m1update", "&Update"},
-        {"m2executer", "&Exécuter"}, {"m1trace", "&Trace"}, {"m2dessiner", "&Dessiner"},
+        {"m2executer", "&Exécuter"}, {"m2reparer", "&Réparer"}, {"m1trace", "&Trace"}, {"m2dessiner", "&Dessiner"},
         {"m2vrml", "Sortie en &VRML"}, {"m1midnight", "&Midnight"}, {"m2versmidtown", "&Vers Midtown"},
     };
     // clang-format on
@@ -199,6 +199,22 @@ TEST(Form1, RecalculerLesLimitesAloneRunsTheUpdateWithNewBounds) {
     trigger(*f.window, "m2executer");
     EXPECT_EQ(msgText(*f.window), u("PSDL Midtown Madness 2 modifié."));
     EXPECT_EQ(test::readFile(dir.file("ville2.psdl")), expected.bytes());
+}
+
+TEST(Form1, ReparerWritesTheRepairedFileAndItsList) {
+    test::CheckCity city;
+    city.rooms[0].points[1].second = 0;
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), city.bytes());
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("ville.psdl");
+    trigger(*f.window, "m2reparer");
+    EXPECT_EQ(msgText(*f.window), u("Réparation : 1 modification. Vérification : aucun problème."));
+    EXPECT_EQ(test::readFile(dir.file("ville-repare.psdl")), test::CheckCity().bytes());
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"ville-repare.psdl", "ville-repare.txt", "ville.psdl"}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(Form1, FailedCommandShowsItsErrorAndRestoresTheCursor) {
