@@ -5,7 +5,9 @@
 // attributes by type (a texture reference, then a roof with the last bit) and no neighbours, and a
 // Midtown trailer with true bounds and one prop path follows them: a city in which the check finds
 // nothing.
-// Usage: make_city OUTPUT POLYGONS [--midnight] [--grammar]
+// With --faults as well, what the repair mends or lists: every fourth room's roof without the last
+// bit, every sixteenth room naming a room that does not name it back, bounds too low.
+// Usage: make_city OUTPUT POLYGONS [--midnight] [--grammar [--faults]]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +23,16 @@ using bench::u32;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_city OUTPUT POLYGONS [--midnight] [--grammar]\n");
+        std::fprintf(stderr,
+                     "usage: make_city OUTPUT POLYGONS [--midnight] [--grammar [--faults]]\n");
         return 2;
     }
     const long long polygons = std::atoll(argv[2]);
-    bool midnight = false, grammar = false;
+    bool midnight = false, grammar = false, faults = false;
     for (int a = 3; a < argc; ++a) {
         midnight = midnight || std::strcmp(argv[a], "--midnight") == 0;
         grammar = grammar || std::strcmp(argv[a], "--grammar") == 0;
+        faults = faults || std::strcmp(argv[a], "--faults") == 0;
     }
     FILE* f = std::fopen(argv[1], "wb");
     if (!f) return 1;
@@ -74,11 +78,18 @@ int main(int argc, char** argv) {
         if (grammar) {
             u32(o, 4);
             u32(o, 8);
-            for (int16_t v : {a, b, e, d}) u16(o, uint16_t(v)), u16(o, 0);
+            const bool oneWay = faults && p % 16 == 5 && polygons > 3;
+            for (int16_t v : {a, b, e, d}) {
+                u16(o, uint16_t(v));
+                u16(o, oneWay && v == a
+                           ? uint16_t(1 + (p + 2) % (polygons < 65535 ? polygons : 65535))
+                           : 0);
+            }
             // Texture index p % textures (data = index + 1), then a roof of 3: id 0x80 | 12 << 3
-            // | 3.
+            // | 3 (without its last bit, 0x63, in a faulty room).
+            const int16_t roof = faults && p % 4 == 1 ? 0x63 : 0xE3;
             const int16_t words[8] = {
-                80, int16_t(1 + p % textures), 0xE3, int16_t(p % vertex2), a, b, e, d};
+                80, int16_t(1 + p % textures), roof, int16_t(p % vertex2), a, b, e, d};
             for (int16_t w : words) u16(o, uint16_t(w));
         } else {
             u32(o, 4);
@@ -100,7 +111,7 @@ int main(int argc, char** argv) {
         // Flags and prop rules (room 0 first), the bounds of the grid, one prop path over rooms
         // 1-10.
         o.append(size_t(2 * (polygons + 1)), '\0');
-        for (float v : {0.0f, 0.0f, -0.5f, (side - 1) * 40.0f + 0.5f, 11.0f,
+        for (float v : {0.0f, 0.0f, -0.5f, (side - 1) * 40.0f + 0.5f, faults ? 5.0f : 11.0f,
                         (side - 1) * 40.0f - 0.5f, 3600.25f, 5.5f, 3599.5f, 5092.0f}) {
             f32(o, v);
         }

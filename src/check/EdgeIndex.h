@@ -41,6 +41,17 @@ class EdgeIndex {
             if (to_[i] == b) fn(int64_t{rooms_[i]});
         }
     }
+    // How many rooms have an edge from a to b (a room twice if it has it twice), counted up to
+    // limit; first: the first of them, 0 when there is none.
+    size_t countUpTo(uint16_t a, uint16_t b, size_t limit, int64_t* first) const {
+        size_t n = 0;
+        *first = 0;
+        if (starts_.empty()) return 0;
+        for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end && n < limit; ++i) {
+            if (to_[i] == b && n++ == 0) *first = rooms_[i];
+        }
+        return n;
+    }
     // The first room other than except with an edge from a to b; 0 when there is none.
     int64_t otherRoomWith(uint16_t a, uint16_t b, int64_t except) const {
         if (starts_.empty()) return 0;

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <unordered_set>
 
 #include "check/EdgeIndex.h"
 #include "common/Error.h"
@@ -150,12 +149,24 @@ class Planner {
         return room.pointsOffset + 4 * static_cast<uint64_t>(k) + 2;
     }
 
+    // Whether point k of room a (the edge from-to) is the first of the edge either way in file
+    // order: an edge listed once, however many rooms have it.
+    // firstRoom: the first room that has it.
+    bool firstOccurrence(int64_t a, int64_t firstRoom, const Room& room, size_t k, uint16_t from,
+                         uint16_t to) const {
+        if (a != firstRoom) return false;
+        for (size_t j = 0; j < k; ++j) {
+            const uint16_t x = vertex_[room.first + j], y = vertex_[room.first + j + 1];
+            if ((x == from && y == to) || (x == to && y == from)) return false;
+        }
+        return true;
+    }
+
     // An edge a-b of room A whose reverse b-a is an edge of exactly one other room B, and of no
     // other room either way, gets B; an edge of more than two is listed once.
     void mendNeighbours() {
         const EdgeIndex edges = edges_.finish();
         std::vector<uint16_t> mended = neighbour_;
-        std::unordered_set<uint32_t> sharedListed;
         struct OneWay {
             int64_t room;
             size_t k;
@@ -168,23 +179,27 @@ class Planner {
                 const uint16_t from = vertex_[room.first + k];
                 const uint16_t to = vertex_[room.first + (k + 1 == room.count ? 0 : k + 1)];
                 if (from == to) continue;
-                size_t forward = 0, reverse = 0;
-                int64_t across = 0;
-                edges.forEachRoomWith(from, to, [&](int64_t) { ++forward; });
-                edges.forEachRoomWith(to, from, [&](int64_t r) { ++reverse, across = r; });
+                // Counted no further than it takes to know that more than two rooms have it.
+                int64_t firstForward = 0, across = 0;
+                const size_t forward = edges.countUpTo(from, to, 3, &firstForward);
+                const size_t reverse =
+                    edges.countUpTo(to, from, 3 - std::min<size_t>(forward, 2), &across);
                 const uint16_t held = neighbour_[room.first + k];
                 const uint64_t at = neighbourOffset(room, k);
                 if (forward + reverse > 2) {
-                    const uint32_t key = std::min(from, to) << 16 | std::max(from, to);
-                    if (!sharedListed.insert(key).second) continue;
+                    if (!firstOccurrence(
+                            a, across == 0 ? firstForward : std::min(firstForward, across), room, k,
+                            from, to))
+                        continue;
                     holders.clear();
                     edges.forEachRoomWith(from, to, [&](int64_t r) { holders.push_back(r); });
                     edges.forEachRoomWith(to, from, [&](int64_t r) { holders.push_back(r); });
+                    const size_t perimeters = holders.size();
                     std::sort(holders.begin(), holders.end());
                     holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
                     plan_.lines.push_back({a, at, false, "neighbours",
                                            edgeText(static_cast<int64_t>(k) + 1, from, to) +
-                                               " : bord de " + std::to_string(forward + reverse) +
+                                               " : bord de " + std::to_string(perimeters) +
                                                " périmètres (polygones " + roomList(holders) +
                                                ") : voisin " + std::to_string(held) + " gardé"});
                     continue;
