@@ -1,13 +1,13 @@
 // Writes a synthetic PSDL city for the benchmarks: a grid of vertices (at most 32767, the reach of
 // a 16-bit vertex index), quad polygons over its cells with attribute words that mix header,
-// texture, break, Vertex2 and vertex references, and a few trailing bytes. With --grammar the
-// polygons lie on the cells of one colour of a chequerboard (no two share an edge), carry
-// attributes by type (a texture reference, then a roof with the last bit) and no neighbours, and a
-// Midtown trailer with true bounds and one prop path follows them: a city in which the check finds
-// nothing.
-// With --faults as well, what the repair mends or lists: every fourth room's roof without the last
-// bit, every sixteenth room naming a room that does not name it back, bounds too low.
-// Usage: make_city OUTPUT POLYGONS [--midnight] [--grammar [--faults]]
+// texture, break, Vertex2 and vertex references, and a few trailing bytes (with --midnight, the
+// Midnight trailer: flags, prop rules and blocks of the sizes they are known to have). With
+// --grammar the polygons lie on the cells of one colour of a chequerboard (no two share an edge),
+// carry attributes by type (a texture reference, then a roof with the last bit) and no neighbours,
+// and a Midtown trailer with true bounds and one prop path follows them: a city in which the check
+// finds nothing. With --faults as well, what the repair mends or lists: every fourth room's roof
+// without the last bit, every sixteenth room naming a room that does not name it back, bounds too
+// low. Usage: make_city OUTPUT POLYGONS [--midnight] [--grammar [--faults]]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,10 +94,13 @@ int main(int argc, char** argv) {
         } else {
             u32(o, 4);
             u32(o, 10);
+            // The copies of the grid lie on the same vertices: an edge without a neighbour would be
+            // a seam with every other copy, so the last two name the first one's room (or room 1).
+            const uint16_t named = uint16_t(p % 7 == 0 ? 1 : p % 7);
             u16(o, uint16_t(a)), u16(o, uint16_t(p % 7));
             u16(o, uint16_t(b)), u16(o, uint16_t(-1));
-            u16(o, uint16_t(e)), u16(o, 0);
-            u16(o, uint16_t(d)), u16(o, 0);
+            u16(o, uint16_t(e)), u16(o, named);
+            u16(o, uint16_t(d)), u16(o, named);
             const int16_t words[10] = {
                 80, int16_t(1 + p % textures), 0, a, int16_t(p % vertex2), e, 80, 3, 9, d};
             for (int16_t w : words) u16(o, uint16_t(w));
@@ -122,6 +125,13 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 9; ++k) u16(o, 0);
         o += char(10);
         for (int16_t r = 1; r <= 10; ++r) u16(o, uint16_t(r));
+    } else if (midnight) {
+        // The Midnight trailer: flags and prop rules (room 0 first), then blocks of the size one
+        // public reader gives them (28 bytes a room, 2 a room and 702 more, the bounds, a word).
+        for (long long r = 0; r <= polygons; ++r) o += char(r % 3 == 0 ? 0x08 : 0x04);
+        o.append(size_t(polygons + 1), '\0');
+        std::fwrite(o.data(), 1, o.size(), f);
+        o.assign(size_t(30 * polygons + 702 + 44), '\x5A');
     } else {
         o += "TRAILER!";
     }
