@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -13,8 +14,8 @@
 #include "check/CheckMessages.h"
 #include "check/RoomOutline.h"
 #include "check/UnlinkedEdges.h"
+#include "common/BlockPipeline.h"
 #include "common/LineFormat.h"
-#include "common/OrderedBlocks.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlReader.h"
 #include "psdl/PsdlTrailer.h"
@@ -249,76 +250,110 @@ class RoomChecker {
     AttributeDecoder decoder_;
 };
 
-// The findings of blocks of whole rooms, found and put into the sink's texts on worker threads
-// and handed to the sink in file order: a room's findings depend on its own records and the
-// tables alone. A room split across two reads of the file is checked on the calling thread.
-class RoomBlocks {
+// The check's blocks: whole rooms found on worker threads, and what the calling thread hands in
+// between them (the head, the file's own findings, the unparsed bytes, the end), each block's
+// findings put into the bytes of every text form where they are found. Output 0 takes the
+// findings (and counts them); output 1 + i writes the bytes of printer i.
+class CheckBlocks {
   public:
-    // Takes a block's findings and their texts, in file order, on the calling thread.
-    using Emit = std::function<void(FindingBlock&, std::string*)>;
-
     // Whole rooms per block: few blocks, where rooms have few findings; where the last block
     // handed out had a finding in more than one room in eight, blocks small enough that those in
     // flight stay small beside the input.
     static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
     int64_t blockRooms() const { return dense_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
-    RoomBlocks(const CheckTables& tables, CheckSink& sink, bool midnightForm,
-               const std::string& inputName, bool callerOnly, Emit emit)
+    CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, bool midnightForm,
+                const std::string& inputName, PassThreads threads)
         : t_(tables),
-          sink_(sink),
-          texts_(sink.blockTexts()),
+          outputs_(outputs),
           midnight_(midnightForm),
           inputName_(inputName),
-          emit_(std::move(emit)),
+          firstWritten_(outputs.printers.size(), false),
+          printed_(outputs.printers.size()),
           blocks_(
-              kInFlight, callerOnly, [this] { return std::make_unique<RoomChecker>(t_); },
+              shape(threads, outputs), [this] { return std::make_unique<RoomChecker>(t_); },
               [this](Block& block, RoomChecker& checker) { make(block, checker); },
-              [this](Block& block) { handOn(block); }) {}
+              [this](Block& block, size_t output) { write(block, output); }) {}
 
+    void head(const CheckHead& head) {
+        Block& block = fresh(Kind::head);
+        block.head = &head;
+        for (size_t i = 0; i < outputs_.printers.size(); ++i)
+            outputs_.printers[i]->head(head, block.texts[i]);
+        blocks_.submit(0, true);
+    }
     // Rooms first.. whose records are the bytes given, at offset in the file.
     void addWhole(std::string_view bytes, uint64_t offset, int64_t first, int64_t count) {
-        std::unique_ptr<Block> block = newBlock();
-        block->records.assign(bytes);
-        block->offset = offset;
-        block->first = first;
-        block->count = count;
-        blocks_.addToMake(std::move(block));
+        Block& block = fresh(Kind::findings);
+        block.records.assign(bytes);
+        block.offset = offset;
+        block.first = first;
+        block.count = count;
+        blocks_.submit(bytes.size());
     }
     // Room r read field by field by checker from the file's reader, here; a file that ends
     // among its records leaves its findings so far in checker.
     void addRead(PsdlReader& reader, int64_t r, RoomChecker& checker) {
         checker.checkRoom(reader, r);
-        std::unique_ptr<Block> block = newBlock();
-        block->first = r;
-        block->count = 1;
-        checker.flush(r, t_.context, block->found);
-        finishBlock(*block);
-        blocks_.addMade(std::move(block));
+        Block& block = fresh(Kind::findings);
+        block.count = 1;
+        checker.flush(r, t_.context, block.found);
+        finishBlock(block);
+        blocks_.submit(0, true);
     }
-    // Hands every block to the sink, in order.
-    void finish() { blocks_.finish(); }
+    // Findings made here (those of the file as a whole, or held until the head).
+    void addFound(const FindingBlock& found) {
+        Block& block = fresh(Kind::findings);
+        block.found = found;
+        finishBlock(block);
+        blocks_.submit(0, true);
+    }
+    void unparsed(const UnparsedBytes& bytes) {
+        Block& block = fresh(Kind::unparsed);
+        block.unparsed = bytes;
+        for (size_t i = 0; i < outputs_.printers.size(); ++i)
+            outputs_.printers[i]->unparsed(bytes, block.texts[i]);
+        blocks_.submit(0, true);
+    }
+    // The summary, once every block is written; returns the totals.
+    CheckTotals finish() {
+        fresh(Kind::end);
+        blocks_.submit(0, true);
+        blocks_.finish();
+        return totals_;
+    }
+    // Every block handed in so far written out (before a failure is passed on).
+    void flushOut() { blocks_.finish(); }
 
   private:
+    enum class Kind { head, findings, unparsed, end };
     struct Block {
+        Kind kind = Kind::findings;
         std::string records;
         uint64_t offset = 0;
         int64_t first = 0, count = 0;
         FindingBlock found;
-        std::vector<std::string> texts;
+        std::vector<std::string> texts;  // by printer
+        const CheckHead* head = nullptr;
+        UnparsedBytes unparsed;
     };
-    // The blocks made or being made at a time.
-    static constexpr size_t kInFlight = 5;
+    using Blocks = BlockPipeline<Block, RoomChecker>;
 
-    std::unique_ptr<Block> newBlock() {
-        std::unique_ptr<Block> block = blocks_.newBlock();
-        block->texts.resize(texts_);
-        block->found.clear();
-        return block;
+    static Blocks::Shape shape(PassThreads threads, const CheckOutputs& outputs) {
+        Blocks::Shape s;
+        s.threads = threads;
+        s.inFlight = 5;
+        s.outputs = 1 + outputs.printers.size();
+        return s;
     }
-    void handOn(Block& block) {
-        dense_ = 8 * static_cast<int64_t>(block.found.findings().size()) > block.count;
-        emit_(block.found, block.texts.data());
+    Block& fresh(Kind kind) {
+        Block& block = blocks_.next();
+        block.kind = kind;
+        block.found.clear();
+        block.texts.resize(outputs_.printers.size());
+        for (std::string& t : block.texts) t.clear();
+        block.count = 0;
+        return block;
     }
     void make(Block& block, RoomChecker& checker) {
         ViewByteSource records(block.records, inputName_);
@@ -332,30 +367,70 @@ class RoomBlocks {
     }
     void finishBlock(Block& block) const {
         block.found.seal();
-        for (size_t i = 0; i < texts_; ++i) {
-            block.texts[i].clear();
-            if (!block.found.empty()) sink_.formatBlock(i, block.found, block.texts[i]);
+        if (block.found.empty()) return;
+        for (size_t i = 0; i < outputs_.printers.size(); ++i)
+            outputs_.printers[i]->findings(block.found, block.texts[i]);
+    }
+
+    void write(Block& block, size_t output) {
+        if (output == 0) {
+            takeFindings(block);
+            return;
+        }
+        const size_t i = output - 1;
+        const CheckPrinter& printer = *outputs_.printers[i];
+        std::string_view text = block.texts[i];
+        if (block.kind == Kind::findings) {
+            printed_[i].add(block.found.counted());
+            if (!block.found.empty() && !firstWritten_[i]) {
+                firstWritten_[i] = true;
+                text.remove_prefix(printer.separatorLength());
+            }
+        } else if (block.kind == Kind::end) {
+            printer.summary(printed_[i], block.texts[i]);
+            text = block.texts[i];
+        }
+        printer.sink().write(text.data(), text.size());
+    }
+    void takeFindings(Block& block) {
+        CheckSink* const sink = outputs_.findings;
+        switch (block.kind) {
+            case Kind::head:
+                if (sink) sink->start(*block.head);
+                return;
+            case Kind::findings:
+                dense_ = 8 * static_cast<int64_t>(block.found.findings().size()) > block.count;
+                totals_.add(block.found.counted());
+                if (sink && !block.found.empty()) sink->findings(block.found);
+                return;
+            case Kind::unparsed:
+                if (sink) sink->unparsed(block.unparsed);
+                return;
+            case Kind::end:
+                if (sink) sink->finish(totals_);
+                return;
         }
     }
 
     const CheckTables& t_;
-    CheckSink& sink_;
-    size_t texts_;
+    const CheckOutputs& outputs_;
     bool midnight_;
     const std::string& inputName_;
-    Emit emit_;
-    bool dense_ = true;                         // until a block has shown otherwise
-    OrderedBlocks<Block, RoomChecker> blocks_;  // last: its workers stop before the rest goes
+    // Set by the findings' writer, read by the reader: it changes only the blocks' sizes.
+    std::atomic<bool> dense_{true};      // until a block has shown otherwise
+    CheckTotals totals_;                 // by the findings' writer
+    std::vector<uint8_t> firstWritten_;  // by printer, each by its own writer
+    std::vector<CheckTotals> printed_;   // by printer: the findings written so far
+    Blocks blocks_;                      // last: its threads stop before the rest goes
 };
 
 class CheckWalk {
   public:
-    CheckWalk(RoomLinks links, const CheckOptions& options, CheckSink& sink)
+    CheckWalk(RoomLinks links, const CheckOptions& options, const CheckOutputs& outputs,
+              const std::string& inputName)
         : midnight_(options.midnightForm),
-          callerOnly_(options.callerOnly),
-          sink_(sink),
           main_(t_),
-          fileTexts_(sink.blockTexts()) {
+          blocks_(t_, outputs, midnight_, inputName, options.threads) {
         t_.links = std::move(links);
         t_.context.midnight = midnight_;
     }
@@ -366,7 +441,7 @@ class CheckWalk {
         PsdlReader reader(source, midnight_);
         try {
             readSections(reader);
-            checkRooms(reader, source.name());
+            checkRooms(reader);
             t_.links.releaseNeighbours();
             main_.setRoom(0);
             inTrailer_ = true;
@@ -379,8 +454,7 @@ class CheckWalk {
             flush(main_.room());
         }
         startOutput();
-        sink_.finish(totals_);
-        return totals_;
+        return blocks_.finish();
     }
 
   private:
@@ -421,34 +495,26 @@ class CheckWalk {
 
     // The rooms in blocks of those that lie whole in the read buffer; a file that ends among
     // them hands out every room before, and the one it ends in keeps its findings in main_.
-    void checkRooms(PsdlReader& reader, const std::string& name) {
-        RoomBlocks blocks(t_, sink_, midnight_, name, callerOnly_,
-                          [this](FindingBlock& block, std::string* texts) { emit(block, texts); });
-        try {
-            for (int64_t r = 1; r <= t_.rooms;) {
-                int64_t next = r;
-                const int64_t last = std::min(t_.rooms, r + blocks.blockRooms() - 1);
-                const uint64_t at = reader.offset();
-                const std::string_view whole = reader.wholePolygons(&next, last, t_.rooms + 1);
-                if (!whole.empty()) {
-                    blocks.addWhole(whole, at, r, next - r);
-                    r = next;
-                } else {
-                    blocks.addRead(reader, r, main_);
-                    ++r;
-                }
+    void checkRooms(PsdlReader& reader) {
+        for (int64_t r = 1; r <= t_.rooms;) {
+            int64_t next = r;
+            const int64_t last = std::min(t_.rooms, r + blocks_.blockRooms() - 1);
+            const uint64_t at = reader.offset();
+            const std::string_view whole = reader.wholePolygons(&next, last, t_.rooms + 1);
+            if (!whole.empty()) {
+                blocks_.addWhole(whole, at, r, next - r);
+                r = next;
+            } else {
+                blocks_.addRead(reader, r, main_);
+                ++r;
             }
-        } catch (const PsdlTruncated&) {
-            blocks.finish();
-            throw;
         }
-        blocks.finish();
     }
 
     void checkTrailer(PsdlReader& reader) {
         if (midnight_) {
             const UnparsedBytes rest = readMidnightTrailer(reader, t_.rooms);
-            sink_.unparsed(rest);
+            blocks_.unparsed(rest);
             return;
         }
         struct Rules {
@@ -483,64 +549,44 @@ class CheckWalk {
         flush(0);
     }
 
-    // Hands out the findings main_ holds, as those of room (0: the file).
+    // Hands out the findings main_ holds, as those of room (0: the file); before the head,
+    // they wait for it.
     void flush(int64_t room) {
-        main_.flush(room, t_.context, fileBlock_);
-        if (fileBlock_.empty()) return;
-        fileBlock_.seal();
         if (started_) {
-            for (size_t i = 0; i < fileTexts_.size(); ++i) {
-                fileTexts_[i].clear();
-                sink_.formatBlock(i, fileBlock_, fileTexts_[i]);
-            }
-        }
-        emit(fileBlock_, fileTexts_.data());
-        fileBlock_.clear();
-    }
-
-    void emit(FindingBlock& block, std::string* texts) {
-        for (const Finding& f : block.findings())
-            ++totals_.bySeverity[static_cast<size_t>(f.severity)];
-        if (started_) {
-            sink_.findings(block, texts);
+            fileBlock_.clear();
+            main_.flush(room, t_.context, fileBlock_);
+            if (!fileBlock_.empty()) blocks_.addFound(fileBlock_);
             return;
         }
-        for (const Finding& f : block.findings()) held_.push_back({f, std::string(f.message)});
+        main_.flush(room, t_.context, held_);
     }
 
     void startOutput() {
         if (started_) return;
         started_ = true;
-        sink_.start(head_);
-        for (auto& [f, text] : held_) {
-            f.message = text;
-            sink_.finding(f);
-        }
-        held_.clear();
+        blocks_.head(head_);
+        if (!held_.empty()) blocks_.addFound(held_);
     }
 
     CheckTables t_;
     bool midnight_;
-    bool callerOnly_;
-    CheckSink& sink_;
     RoomChecker main_;  // the file's own findings, and the rooms read field by field
     CheckHead head_;
-    CheckTotals totals_;
     bool started_ = false;
-    std::vector<std::pair<Finding, std::string>> held_;
+    FindingBlock held_;  // the findings before the head
     bool inTrailer_ = false;
     std::string truncatedField_;
     FindingBlock fileBlock_;
-    std::vector<std::string> fileTexts_;
+    CheckBlocks blocks_;  // last: its threads stop before the rest goes
 };
 
 }  // namespace
 
 CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options,
-                      CheckSink& sink) {
+                      const CheckOutputs& outputs) {
     RoomLinks links = RoomLinks::gather(quickRead, options.midnightForm);
     if (!quickRead.rewind()) throwFileError("relire", quickRead.name(), errno);
-    CheckWalk walk(std::move(links), options, sink);
+    CheckWalk walk(std::move(links), options, outputs, source.name());
     return walk.run(source);
 }
 

@@ -1,5 +1,6 @@
 // What the check pass hands out, in file order: the head of the file once its polygon count is
-// read, each finding, the unparsed bytes of a Midnight trailer, and the totals at the end.
+// read, the findings in blocks, the unparsed bytes of a Midnight trailer, and the totals at the
+// end; as findings (CheckSink) or as the bytes of a text form (CheckPrinter).
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "check/CheckRules.h"
+#include "common/ByteIo.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlTrailer.h"
 
@@ -27,7 +29,7 @@ struct Finding {
     Severity severity = Severity::erreur;
     int64_t room = 0;  // 0 for the file as a whole
     uint64_t offset = 0;
-    std::string_view message;  // UTF-8, valid until the next call
+    std::string_view message;  // UTF-8, held by the block the finding comes in
 };
 
 struct CheckTotals {
@@ -36,6 +38,9 @@ struct CheckTotals {
     int64_t total() const { return bySeverity[0] + bySeverity[1] + bySeverity[2] + bySeverity[3]; }
     // A finding of any level but "avertissement" fails the check.
     bool failed() const { return total() != of(Severity::avertissement); }
+    void add(const CheckTotals& other) {
+        for (size_t i = 0; i < bySeverity.size(); ++i) bySeverity[i] += other.bySeverity[i];
+    }
 };
 
 // The findings of a run of rooms, in file order, their messages held in one buffer.
@@ -45,12 +50,14 @@ class FindingBlock {
         findings_.clear();
         messages_.clear();
         ends_.clear();
+        counted_ = {};
     }
     // Adds f with its message (f.message is not read); the views are set by seal().
     void add(const Finding& f, std::string_view message) {
         findings_.push_back(f);
         messages_.append(message);
         ends_.push_back(messages_.size());
+        ++counted_.bySeverity[static_cast<size_t>(f.severity)];
     }
     // Points each finding's message into the buffer, once the block is complete.
     void seal() {
@@ -62,30 +69,46 @@ class FindingBlock {
     }
     const std::vector<Finding>& findings() const { return findings_; }
     bool empty() const { return findings_.empty(); }
+    // The block's findings by severity.
+    const CheckTotals& counted() const { return counted_; }
 
   private:
     std::vector<Finding> findings_;
     std::string messages_;
     std::vector<size_t> ends_;
+    CheckTotals counted_;
 };
 
+// Takes the finished findings of a check, in file order, on one thread.
 class CheckSink {
   public:
     virtual ~CheckSink() = default;
     virtual void start(const CheckHead& head) = 0;
-    virtual void finding(const Finding& f) = 0;
-    // A sink may put blocks of findings into bytes ahead of writing them, on any thread: it makes
-    // blockTexts() texts of each block, formatBlock(i, ...) making text i (const: several blocks
-    // at once), then findings(block, texts) takes the block in file order. By default a sink
-    // makes none and takes each finding by finding().
-    virtual size_t blockTexts() const { return 0; }
-    virtual void formatBlock(size_t /*text*/, const FindingBlock& /*block*/,
-                             std::string& /*out*/) const {}
-    virtual void findings(const FindingBlock& block, std::string* /*texts*/) {
-        for (const Finding& f : block.findings()) finding(f);
-    }
+    virtual void findings(const FindingBlock& block) = 0;
     virtual void unparsed(const UnparsedBytes&) {}
     virtual void finish(const CheckTotals& totals) = 0;
+};
+
+// A text form of the check (the report, the printed lines, JSON) and the sink its finished bytes
+// go to. The bytes of a block of findings are made on the thread that found them (the text
+// functions are const), and written to the sink in file order.
+class CheckPrinter {
+  public:
+    explicit CheckPrinter(ByteSink& sink) : sink_(sink) {}
+    virtual ~CheckPrinter() = default;
+    ByteSink& sink() const { return sink_; }
+
+    // Each appends its text to out.
+    virtual void head(const CheckHead& head, std::string& out) const = 0;
+    virtual void findings(const FindingBlock& block, std::string& out) const = 0;
+    virtual void unparsed(const UnparsedBytes& bytes, std::string& out) const = 0;
+    virtual void summary(const CheckTotals& totals, std::string& out) const = 0;
+    // How many bytes open each finding's text but are left out before the file's first finding
+    // (the comma between the items of a list).
+    virtual size_t separatorLength() const { return 0; }
+
+  private:
+    ByteSink& sink_;
 };
 
 // The closing text: "Vérification : aucun problème.", "Vérification : 1 problème.",

@@ -16,38 +16,26 @@ bool ascii(std::string_view s) {
 
 }  // namespace
 
-void CheckTextWriter::text(std::string_view utf8) {
-    if (encoding_ == TextEncoding::utf8Lf || ascii(utf8)) {
-        out_.write(utf8);
-        return;
-    }
-    converted_ = toWindows1252(utf8);
-    out_.write(converted_);
-}
-
-void CheckTextWriter::endLine() {
-    if (encoding_ == TextEncoding::utf8Lf)
-        out_.put('\n');
+void CheckTextWriter::line(std::string_view utf8, std::string& out) const {
+    if (encoding_ == TextEncoding::utf8Lf || ascii(utf8))
+        out.append(utf8);
     else
-        out_.write("\r\n", 2);
+        out.append(toWindows1252(utf8));
+    out.append(encoding_ == TextEncoding::utf8Lf ? "\n" : "\r\n");
 }
 
-void CheckTextWriter::line(const std::string& utf8) {
-    text(utf8);
-    endLine();
-}
-
-void CheckTextWriter::start(const CheckHead& head) {
+void CheckTextWriter::head(const CheckHead& head, std::string& out) const {
     // The file's name without its folder: the report lies beside it, and two checks of the same
     // file in two folders give the same report.
     const size_t slash = head.file.find_last_of("/\\");
     line("Vérification de « " +
-         (slash == std::string::npos ? head.file : head.file.substr(slash + 1)) + " »");
+             (slash == std::string::npos ? head.file : head.file.substr(slash + 1)) + " »",
+         out);
     std::string form = "Vérifié en forme ";
     form += head.midnightChosen ? "Midnight" : "Midtown";
     form += ", signature « " + head.formText + " », " + decimalText(head.rooms) +
             (head.rooms < 2 ? " polygone" : " polygones");
-    line(form);
+    line(form, out);
 }
 
 namespace {
@@ -86,46 +74,35 @@ char* findingLine(char* p, const Finding& f, TextEncoding encoding) {
 
 }  // namespace
 
-void CheckTextWriter::finding(const Finding& f) {
-    out_.commitReserved(
-        findingLine(out_.reserve(findingLineLength(f) + line::kNumberMax), f, encoding_));
-}
-
-void CheckTextWriter::formatBlock(size_t, const FindingBlock& block, std::string& out) const {
+void CheckTextWriter::findings(const FindingBlock& block, std::string& out) const {
     // The numbers' room past the last line's end.
     size_t room = line::kNumberMax;
     for (const Finding& f : block.findings()) room += findingLineLength(f);
-    out.resize(room);
-    char* const start = out.data();
-    char* p = start;
+    const size_t start = out.size();
+    out.resize(start + room);
+    char* const begin = out.data() + start;
+    char* p = begin;
     for (const Finding& f : block.findings()) p = findingLine(p, f, encoding_);
-    out.resize(static_cast<size_t>(p - start));
+    out.resize(start + static_cast<size_t>(p - begin));
 }
 
-// The block's text goes to the sink as it stands, after what the buffer holds.
-void CheckTextWriter::findings(const FindingBlock&, std::string* texts) {
-    if (texts[0].empty()) return;
-    out_.flush();
-    sink_.keep(texts[0], texts[0].data(), texts[0].size());
-}
-
-void CheckTextWriter::unparsed(const UnparsedBytes& bytes) {
+void CheckTextWriter::unparsed(const UnparsedBytes& bytes, std::string& out) const {
     line("octets non lus, octet " + decimalText(static_cast<int64_t>(bytes.offset)) + " : " +
-         decimalText(static_cast<int64_t>(bytes.length)) +
-         (bytes.length < 2 ? " octet" : " octets") +
-         " de la forme Midnight dont la disposition n'est pas connue");
+             decimalText(static_cast<int64_t>(bytes.length)) +
+             (bytes.length < 2 ? " octet" : " octets") +
+             " de la forme Midnight dont la disposition n'est pas connue",
+         out);
 }
 
-void CheckTextWriter::finish(const CheckTotals& totals) {
-    line(checkSummaryText(totals));
+void CheckTextWriter::summary(const CheckTotals& totals, std::string& out) const {
+    line(checkSummaryText(totals), out);
     std::string counts;
     for (int i = 0; i < kSeverityCount; ++i) {
         const auto s = static_cast<Severity>(i);
         if (i != 0) counts += ", ";
         counts += std::string(severityName(s)) + " : " + decimalText(totals.of(s));
     }
-    line(counts);
-    out_.flush();
+    line(counts, out);
 }
 
 }  // namespace quarlex

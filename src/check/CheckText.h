@@ -13,29 +13,20 @@ namespace quarlex {
 
 enum class TextEncoding { windows1252CrLf, utf8Lf };
 
-class CheckTextWriter final : public CheckSink {
+class CheckTextWriter final : public CheckPrinter {
   public:
-    // The findings come mostly as blocks of text made ahead: the buffer holds only the rest.
     CheckTextWriter(ByteSink& sink, TextEncoding encoding)
-        : sink_(sink), out_(sink, size_t(64) << 10), encoding_(encoding) {}
+        : CheckPrinter(sink), encoding_(encoding) {}
 
-    void start(const CheckHead& head) override;
-    void finding(const Finding& f) override;
-    size_t blockTexts() const override { return 1; }
-    void formatBlock(size_t text, const FindingBlock& block, std::string& out) const override;
-    void findings(const FindingBlock& block, std::string* texts) override;
-    void unparsed(const UnparsedBytes& bytes) override;
-    void finish(const CheckTotals& totals) override;
+    void head(const CheckHead& head, std::string& out) const override;
+    void findings(const FindingBlock& block, std::string& out) const override;
+    void unparsed(const UnparsedBytes& bytes, std::string& out) const override;
+    void summary(const CheckTotals& totals, std::string& out) const override;
 
   private:
-    void line(const std::string& utf8);
-    void text(std::string_view utf8);
-    void endLine();
+    void line(std::string_view utf8, std::string& out) const;
 
-    ByteSink& sink_;
-    BufferedWriter out_;
     TextEncoding encoding_;
-    std::string converted_;
 };
 
 }  // namespace quarlex

@@ -1,26 +1,31 @@
 // The JSON form of a check, printed by quarlex-cli check --json:
 // {"file", "form", "rooms", "findings": [{"severity", "code", "room", "offset", "message"}],
-// "summary"}. Each value is written by the JSON library; the findings are printed as they come, so
-// a file with many of them is never held in memory.
+// "summary"}. The findings are printed as they come, so a file with many of them is never held in
+// memory; each item's text is made where its findings are found, straight from the project's
+// number formatter and a JSON string escaper that writes what the JSON library writes.
 #pragma once
 
-#include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include "check/CheckSink.h"
 
 namespace quarlex {
 
-class CheckJsonWriter final : public CheckSink {
+class CheckJsonWriter final : public CheckPrinter {
   public:
-    explicit CheckJsonWriter(std::ostream& out) : out_(out) {}
+    explicit CheckJsonWriter(ByteSink& sink) : CheckPrinter(sink) {}
 
-    void start(const CheckHead& head) override;
-    void finding(const Finding& f) override;
-    void finish(const CheckTotals& totals) override;
-
-  private:
-    std::ostream& out_;
-    bool first_ = true;
+    void head(const CheckHead& head, std::string& out) const override;
+    void findings(const FindingBlock& block, std::string& out) const override;
+    void unparsed(const UnparsedBytes&, std::string&) const override {}
+    void summary(const CheckTotals& totals, std::string& out) const override;
+    // Each item opens with ",\n"; the first one with "\n" alone.
+    size_t separatorLength() const override { return 1; }
 };
+
+// Appends s as a JSON string (quotes included), as the JSON library writes it without escaping
+// what is not ASCII: bytes that are not UTF-8 are replaced.
+void appendJsonString(std::string& out, std::string_view s);
 
 }  // namespace quarlex

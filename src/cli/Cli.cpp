@@ -23,7 +23,6 @@
 #include "commands/Verifier.h"
 #include "commands/VersMidtown.h"
 #include "common/AtomicOutputFile.h"
-#include "common/BackgroundSink.h"
 #include "common/Error.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
@@ -225,25 +224,13 @@ class StreamSink final : public ByteSink {
 std::string runCheck(Invocation& in) {
     CheckTotals totals;
     WindowState state;
+    StreamSink stream(*in.out);
     if (in.flag("json")) {
-        CheckJsonWriter json(*in.out);
+        CheckJsonWriter json(stream);
         verifie(in.paths, in.flag("midnight"), state, nullptr, &json, &totals);
     } else {
-        StreamSink stream(*in.out);
-        // Printed on a thread of its own, as the file is written on another.
-        BackgroundSink sink(stream, 2);
-        CheckTextWriter text(sink, TextEncoding::utf8Lf);
-        try {
-            verifie(in.paths, in.flag("midnight"), state, nullptr, &text, &totals);
-        } catch (...) {
-            // What was printed before the failure still comes out, as it would unbuffered.
-            try {
-                sink.finish();
-            } catch (...) {
-            }
-            throw;
-        }
-        sink.finish();
+        CheckTextWriter text(stream, TextEncoding::utf8Lf);
+        verifie(in.paths, in.flag("midnight"), state, nullptr, &text, &totals);
     }
     in.exitCode = totals.failed() ? 1 : 0;
     return "";

@@ -1,11 +1,9 @@
 #include "commands/Dessine.h"
 
-#include <deque>
 #include <optional>
 #include <utility>
 
 #include "commands/CommandInput.h"
-#include "common/BackgroundSink.h"
 #include "common/SpillBuffer.h"
 #include "draw/DrawPass.h"
 #include "vrml/VrmlLineFile.h"
@@ -22,38 +20,33 @@ std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRe
     if (options.writeVrml) refuseOutputOverInput(paths.inputPath, paths.vrmlPath);
 
     CommandInput input(paths.inputPath, progress);
-    // The face count heads the VRML file: a quick first read finds it.
-    int64_t faceCount = 0;
+    // The face count heads the VRML file: a quick first read finds it, and where each block's
+    // VRML points start.
+    DrawPlan plan;
     if (options.writeVrml) {
-        faceCount = countVrmlFaces(input.unreported(), options.midnightForm);
+        plan = planDrawing(input.unreported(), options.midnightForm);
         input.rewind();
     }
     OutputSet files;
-    // The large outputs are written out on threads of their own while the pass makes the next
-    // lines.
-    std::deque<BackgroundSink> writers;
-    const auto writtenBehind = [&](const std::string& path) -> ByteSink& {
-        return writers.emplace_back(files.add(path));
-    };
     DrawOutputs outputs;
     if (options.keepReports) {
-        outputs.report = &writtenBehind(paths.outputPath);
-        outputs.outlines = &writtenBehind(paths.polygonTextPath);
+        outputs.report = &files.add(paths.outputPath);
+        outputs.outlines = &files.add(paths.polygonTextPath);
     }
     std::optional<SpillBuffer> indexLines;
     std::optional<VrmlLineFile> vrmlFile;
     if (options.writeVrml) {
-        ByteSink& file = writtenBehind(paths.vrmlPath);
+        ByteSink& file = files.add(paths.vrmlPath);
         indexLines.emplace(paths.vrmlPath);
-        vrmlFile.emplace(file, faceCount, *indexLines);
+        vrmlFile.emplace(file, plan.faceCount, *indexLines);
         outputs.vrml = &*vrmlFile;
+        outputs.plan = &plan;
     }
     PolygonOutlines outlines;
     if (options.keepOutlines) outputs.keptOutlines = &outlines;
 
     const DrawResult result = drawPsdl(input.source(), options.midnightForm, map, outputs);
     if (vrmlFile) vrmlFile->finish();
-    for (BackgroundSink& writer : writers) writer.finish();
     outlines.polygonCount = result.polygonCount;
     if (beforeCommit) beforeCommit(files, outlines);
     files.commitAll();

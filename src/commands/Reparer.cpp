@@ -9,14 +9,6 @@ namespace quarlex {
 
 namespace {
 
-// The check of the repaired file, for its summary alone.
-class TotalsOnly final : public CheckSink {
-  public:
-    void start(const CheckHead&) override {}
-    void finding(const Finding&) override {}
-    void finish(const CheckTotals&) override {}
-};
-
 void copyAll(ByteSource& source, ByteSink& sink) {
     std::string buffer(size_t(1) << 20, '\0');
     while (const size_t n = source.readSome(buffer.data(), buffer.size()))
@@ -35,8 +27,8 @@ std::string repare(const CommandPaths& paths, const RepairOptions& options,
 
     input.rewind();
     PatchedSource repaired(input.unreported(), plan.patches);
-    TotalsOnly totalsOnly;
-    const CheckTotals totals = checkPsdl(repaired, repaired, CheckOptions{}, totalsOnly);
+    // The repaired file checked for its summary alone.
+    const CheckTotals totals = checkPsdl(repaired, repaired, CheckOptions{}, CheckOutputs{});
     const std::string summary = checkSummaryText(totals);
 
     OutputSet outputs;

@@ -8,50 +8,21 @@
 #include "check/CheckText.h"
 #include "commands/CommandInput.h"
 #include "common/AtomicOutputFile.h"
-#include "common/BackgroundSink.h"
 
 namespace quarlex {
 
 namespace {
 
-// Passes everything on to the text file (and to the command line's printer, when there is one)
-// and marks the rooms with findings, one bit each: a city can have findings in every room.
+// Marks the rooms with findings, one bit each: a city can have findings in every room.
 class RoomsWithFindings final : public CheckSink {
   public:
-    RoomsWithFindings(CheckSink& file, CheckSink* printer)
-        : file_(file), printer_(printer), fileTexts_(file.blockTexts()) {}
     void start(const CheckHead& head) override {
         marked_.assign(static_cast<size_t>(head.rooms) + 1, false);
-        file_.start(head);
-        if (printer_) printer_->start(head);
     }
-    void finding(const Finding& f) override {
-        mark(f.room);
-        file_.finding(f);
-        if (printer_) printer_->finding(f);
-    }
-    size_t blockTexts() const override {
-        return fileTexts_ + (printer_ ? printer_->blockTexts() : 0);
-    }
-    void formatBlock(size_t text, const FindingBlock& block, std::string& out) const override {
-        if (text < fileTexts_)
-            file_.formatBlock(text, block, out);
-        else
-            printer_->formatBlock(text - fileTexts_, block, out);
-    }
-    void findings(const FindingBlock& block, std::string* texts) override {
+    void findings(const FindingBlock& block) override {
         for (const Finding& f : block.findings()) mark(f.room);
-        file_.findings(block, texts);
-        if (printer_) printer_->findings(block, texts + fileTexts_);
     }
-    void unparsed(const UnparsedBytes& bytes) override {
-        file_.unparsed(bytes);
-        if (printer_) printer_->unparsed(bytes);
-    }
-    void finish(const CheckTotals& totals) override {
-        file_.finish(totals);
-        if (printer_) printer_->finish(totals);
-    }
+    void finish(const CheckTotals&) override {}
 
     // The rooms with findings, in increasing order.
     std::vector<int64_t> rooms() const {
@@ -71,32 +42,29 @@ class RoomsWithFindings final : public CheckSink {
         marked_[static_cast<size_t>(room)] = true;
     }
 
-    CheckSink& file_;
-    CheckSink* printer_;
-    size_t fileTexts_;
     std::vector<bool> marked_;
 };
 
 }  // namespace
 
-CheckTotals checkInput(const std::string& inputPath, bool midnightForm, CheckSink& sink,
+CheckTotals checkInput(const std::string& inputPath, bool midnightForm, const CheckOutputs& outputs,
                        ProgressListener* progress) {
     CommandInput input(inputPath, progress);
     CheckOptions options;
     options.midnightForm = midnightForm;
-    return checkPsdl(input.unreported(), input.source(), options, sink);
+    return checkPsdl(input.unreported(), input.source(), options, outputs);
 }
 
 std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state,
-                    ProgressListener* progress, CheckSink* printer, CheckTotals* totalsOut) {
+                    ProgressListener* progress, CheckPrinter* printer, CheckTotals* totalsOut) {
     refuseOutputOverInput(paths.inputPath, paths.outputPath);
     AtomicOutputFile file(paths.outputPath);
-    // The file is written out on a thread of its own while the next findings are made.
-    BackgroundSink behind(file, 2);
-    CheckTextWriter text(behind, TextEncoding::windows1252CrLf);
-    RoomsWithFindings rooms(text, printer);
-    const CheckTotals totals = checkInput(paths.inputPath, midnightForm, rooms, progress);
-    behind.finish();
+    CheckTextWriter text(file, TextEncoding::windows1252CrLf);
+    RoomsWithFindings rooms;
+    CheckOutputs outputs(text);
+    outputs.findings = &rooms;
+    if (printer) outputs.printers.push_back(printer);
+    const CheckTotals totals = checkInput(paths.inputPath, midnightForm, outputs, progress);
     file.commit();
     if (totalsOut) *totalsOut = totals;
 

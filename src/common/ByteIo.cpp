@@ -210,8 +210,7 @@ void BufferedWriter::flushBuffer() {
     flushed_ += n;
     start_ = pos_ =
         startFor(flushed_);  // reset first: a failed write must not be retried by a later flush
-    sink_.keep(storage_, from, n);
-    place();  // the sink may have kept the buffer and given another back
+    sink_.write(from, n);
 }
 
 }  // namespace quarlex

@@ -33,10 +33,6 @@ class ByteSink {
     virtual ~ByteSink() = default;
     // Writes all n bytes or throws Error.
     virtual void write(const char* data, size_t n) = 0;
-    // Writes the bytes [data, data + n), which lie in block; a sink that keeps the blocks given to
-    // it (one that writes them out on another thread) takes block itself, without a copy, and
-    // gives back in its place one of the same size. By default, write().
-    virtual void keep(std::string& /*block*/, const char* data, size_t n) { write(data, n); }
 };
 
 // A regular file opened for reading (after following links); throws Error when it cannot be
@@ -197,7 +193,7 @@ class BufferedWriter {
 
   private:
     void allocate(size_t capacity);
-    // Places the buffer in storage_ (after allocate, or when the sink gave another one back).
+    // Places the buffer in storage_ (after allocate).
     void place();
     char* reserveSlow(size_t n);
     void appendUnchecked(const char* data, size_t n);
@@ -207,7 +203,7 @@ class BufferedWriter {
 
     ByteSink& sink_;
     bool inStep_;
-    std::string storage_;  // a string, so that a sink can keep it and give another back
+    std::string storage_;
     size_t capacity_ = 0;
     char* base_ = nullptr;   // aligned to kAlignment
     char* start_ = nullptr;  // where the bytes not yet handed to the sink begin

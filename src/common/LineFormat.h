@@ -184,6 +184,12 @@ inline char* endLine(char* p) {
 // ones with a carry, where a formatted number would take a division per digit.
 class Count {
   public:
+    Count() = default;
+    // Counting from start (0 or more).
+    explicit Count(int64_t start) {
+        size_ = static_cast<size_t>(decimal(digits_, start) - digits_);
+    }
+
     // Writes the count at p (room: kNumberMax bytes) and counts one more; returns the end.
     char* putAndCount(char* p) {
         std::memcpy(p, digits_, kNumberMax);

@@ -1,17 +1,16 @@
 #include "draw/DrawPass.h"
 
-#include <condition_variable>
 #include <limits>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "common/InputTee.h"
+#include "common/Error.h"
+#include "common/LittleEndian.h"
 #include "common/Rounding.h"
-#include "common/TextWriter.h"
 #include "draw/DrawReport.h"
+#include "draw/MapSteps.h"
 #include "draw/PolygonScan.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
@@ -26,70 +25,22 @@ int32_t saturated(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
-// The sections before the polygons as the polygon scan looks them up.
+// The sections before the polygons as the polygon scan looks them up, read once.
 struct SectionTables {
     std::vector<RoundedPoint> vertices;
     std::vector<int32_t> vertex2Values;
     std::vector<std::string> textureNames;
+    ScanTables scan;  // points into the vectors above
+    int64_t polygonCount = 0;
+    int32_t viewMin = 0, viewMax = 0;
 };
 
-// The tables read by one scan, handed to the scans of the same bytes on other threads, which keep
-// none of their own: memory for them once, whatever the number of scans.
-class TablesHandover {
-  public:
-    void publish(const SectionTables& tables) {
-        {
-            std::lock_guard lock(mutex_);
-            tables_ = &tables;
-        }
-        ready_.notify_all();
-    }
-    // The scan that reads the tables stopped before it had them.
-    void abandon() {
-        {
-            std::lock_guard lock(mutex_);
-            abandoned_ = true;
-        }
-        ready_.notify_all();
-    }
-    // Throws Stopped when abandoned.
-    const SectionTables& wait() {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return tables_ || abandoned_; });
-        if (!tables_) throw Stopped{};
-        return *tables_;
-    }
-    struct Stopped {};
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    const SectionTables* tables_ = nullptr;
-    bool abandoned_ = false;
-};
-
-// Where a scan's tables come from: read and kept (and handed on), or taken from another scan.
-struct TablesSource {
-    SectionTables* read = nullptr;       // the scan reads the tables into this
-    TablesHandover* handOver = nullptr;  // ... and hands them on once read
-    TablesHandover* borrowed = nullptr;  // or the scan keeps none and takes these
-};
-
-// One scan of the file for the outputs asked.
-DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
-                    const DrawOutputs& outputs, size_t bufferSize, const TablesSource& source) {
-    SectionTables* const read = source.read;
-    PsdlReader reader(input, midnightForm, bufferSize);
-    std::optional<TextWriter> reportText, outlineText;
-    if (outputs.report) reportText.emplace(*outputs.report, bufferSize);
-    if (outputs.outlines) outlineText.emplace(*outputs.outlines, bufferSize);
-    std::optional<DrawReport> reportLines;
-    if (reportText) reportLines.emplace(reportText->raw());
-    DrawReport* report = reportLines ? &*reportLines : nullptr;
-
+// Reads the sections before the polygons, with their report lines when report is given.
+void readSections(PsdlReader& reader, const std::string& name, bool midnightForm,
+                  DrawReport* report, SectionTables& t) {
     // The vertices, and the view extents: one range for both plan axes.
     const PsdlHeader header = reader.readHeader();
-    checkPsdlForm(header.headerWord1, drawingReading(midnightForm), input.name());
+    checkPsdlForm(header.headerWord1, drawingReading(midnightForm), name);
     if (report) {
         report->longDashes();
         report->offset(reader.offsets().firstVertex);
@@ -100,7 +51,7 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
     for (int64_t i = 1; i <= entryCount(header.vertexCount); ++i) {
         const PsdlVertex v = reader.readVertex(i);
         const RoundedPoint r{v.roundedX, v.roundedY, v.roundedZ};
-        if (read) read->vertices.push_back(r);
+        t.vertices.push_back(r);
         if (r.x < viewMin) viewMin = r.x;
         if (r.y < viewMin) viewMin = r.y;
         if (r.x > viewMax) viewMax = r.x;
@@ -108,10 +59,9 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
         if (report) report->vertex(i, r);
     }
     // Formed in 64 bits: a coordinate at the int32 limit keeps the extents at that limit.
-    const int32_t finalMin = saturated(viewMin - 20), finalMax = saturated(viewMax + 20);
-    if (report) report->extents(finalMin, finalMax);
-
-    map.setUpView(finalMin, finalMax);
+    t.viewMin = saturated(viewMin - 20);
+    t.viewMax = saturated(viewMax + 20);
+    if (report) report->extents(t.viewMin, t.viewMax);
 
     const int32_t vertex2Count = reader.readVertex2Count();
     if (report) {
@@ -122,7 +72,7 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
     }
     for (int64_t i = 1; i <= entryCount(vertex2Count); ++i) {
         const int32_t rounded = roundHalfEvenToInt32(reader.readVertex2Value(i));
-        if (read) read->vertex2Values.push_back(rounded);
+        t.vertex2Values.push_back(rounded);
         if (report) report->vertex2(i, rounded);
     }
 
@@ -134,134 +84,379 @@ DrawResult scanPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
         report->longDashes();
     }
     for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i) {
-        const std::string& name = reader.readTextureName(i);
-        if (read) read->textureNames.push_back(name);
-        if (report) report->texture(i, name);
+        const std::string& textureName = reader.readTextureName(i);
+        t.textureNames.push_back(textureName);
+        if (report) report->texture(i, textureName);
     }
-    if (source.handOver) source.handOver->publish(*read);
-    const SectionTables& t = source.borrowed ? source.borrowed->wait() : *read;
 
     const PolygonSectionHead section = reader.readPolygonSectionHead();
-    const int64_t polygonCount = storedEntryCount(section.storedPolygonCount);
+    t.polygonCount = storedEntryCount(section.storedPolygonCount);
     if (report) {
         report->longDashes();
         report->offset(reader.offsets().storedPolygonCount);
         report->labelled("Nombre Total de Polygones : ", int64_t{section.storedPolygonCount} - 1);
     }
-
-    ScanTables tables;
-    tables.vertexCount = header.vertexCount;
-    tables.vertex2Count = vertex2Count;
-    tables.vertices = &t.vertices;
-    tables.vertex2Values = &t.vertex2Values;
-    tables.textureNames = &t.textureNames;
-    PolygonOutlines* kept = outputs.keptOutlines;
-    PolygonScan scan(tables, report, map, outputs.vrml != nullptr, outlineText || kept);
-    if (kept) kept->polygonOutlines.assign(1, std::string());  // entry 0 stays empty
-    for (int64_t p = 1; p <= polygonCount; ++p) {
-        if (report) report->longDashes();
-        const PolygonHead head = reader.readPolygonHead(p);
-        scan.scan(reader, p, head);
-        if (kept) kept->polygonOutlines.emplace_back(scan.outlineString());
-        if (outlineText) outlineText->line(scan.outlineString());
-        if (outputs.vrml) outputs.vrml->polygonLines(scan.vrmlPointLine(), scan.vrmlIndexLine());
-    }
-    if (kept) kept->polygonCount = polygonCount;
-    if (outputs.vrml) outputs.vrml->polygonsDone();
-
-    const uint64_t trailingCount = reader.skipTrailingBytes();
-    if (report) {
-        report->closing(reader.offsets().firstTrailingByte, trailingCount);
-        report->finish();
-        reportText->flush();
-    }
-    if (outlineText) outlineText->flush();
-    return {polygonCount, finalMin, finalMax};
+    t.scan.vertexCount = header.vertexCount;
+    t.scan.vertex2Count = vertex2Count;
+    t.scan.vertices = &t.vertices;
+    t.scan.vertex2Values = &t.vertex2Values;
+    t.scan.textureNames = &t.textureNames;
 }
+
+// Cuts the polygons into blocks of their bytes as they stand in the file: about kBlockPolygons
+// each, a block ending only before a polygon whose first point names a vertex. The cuts depend on
+// the polygons alone, not on the reads of the file, so that both reads of a drawing cut the same
+// blocks. A polygon split across two fills of the read buffer is read field by field and its
+// bytes made again.
+class PolygonBlockCutter {
+  public:
+    static constexpr int64_t kBlockPolygons = 4096;
+
+    PolygonBlockCutter(PsdlReader& reader, const SectionTables& t) : reader_(reader), t_(t) {}
+
+    // The next block into records; false after the last.
+    bool next(std::string& records, int64_t* first, int64_t* count) {
+        records.clear();
+        const int64_t start = carry_.empty() ? next_ : next_ - 1;
+        records.append(carry_);
+        carry_.clear();
+        const int64_t target = std::min(t_.polygonCount, start + kBlockPolygons - 1);
+        while (next_ <= target) take(target, records);
+        while (next_ <= t_.polygonCount) {
+            one_.clear();
+            take(next_, one_);
+            if (PolygonScan::startsAfresh(one_.data(), t_.scan.vertexCount)) {
+                carry_.swap(one_);
+                break;
+            }
+            records.append(one_);
+        }
+        *first = start;
+        *count = (carry_.empty() ? next_ : next_ - 1) - start;
+        return *count > 0;
+    }
+
+  private:
+    // Polygons from next_ on, up to last, at least one.
+    void take(int64_t last, std::string& out) {
+        int64_t p = next_;
+        const std::string_view whole = reader_.wholePolygons(&p, last, t_.polygonCount + 1);
+        if (!whole.empty()) {
+            out.append(whole);
+            next_ = p;
+            return;
+        }
+        const PolygonHead head = reader_.readPolygonHead(next_);
+        le::append32(out, static_cast<uint32_t>(head.pointCount));
+        le::append32(out, static_cast<uint32_t>(head.attributeCount));
+        reader_.readPoints(next_, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
+            le::append16(out, static_cast<uint16_t>(point.vertexIndex));
+            le::append16(out, static_cast<uint16_t>(point.linkedPolygon));
+        });
+        reader_.readAttributeWords(
+            next_, 1, entryCount(head.attributeCount),
+            [&](int64_t, int16_t w) { le::append16(out, static_cast<uint16_t>(w)); });
+        ++next_;
+    }
+
+    PsdlReader& reader_;
+    const SectionTables& t_;
+    int64_t next_ = 1;   // the first polygon not read yet
+    std::string carry_;  // polygon next_ - 1, which starts the next block, when not empty
+    std::string one_;
+};
+
+// Runs fn(p, head, points, words) for each polygon of a block's bytes.
+template <typename Fn>
+void forEachPolygon(const std::string& records, int64_t first, int64_t count, Fn&& fn) {
+    const char* at = records.data();
+    for (int64_t p = first; p < first + count; ++p) {
+        const PolygonHead head{static_cast<int32_t>(le::load32(at)),
+                               static_cast<int32_t>(le::load32(at + 4))};
+        const char* points = at + 8;
+        const char* words = points + 4 * entryCount(head.pointCount);
+        fn(p, head, points, words);
+        at = words + 2 * entryCount(head.attributeCount);
+    }
+}
+
+// A sink that appends to whichever text it is pointed at.
+class TextTarget final : public ByteSink {
+  public:
+    void write(const char* data, size_t n) override { target->append(data, n); }
+    std::string* target = nullptr;
+};
+
+// One block of the drawing: polygons whose outputs a worker makes, or report lines made by the
+// calling thread (the sections before the polygons, the closing lines).
+struct DrawBlock {
+    bool polygons = false;
+    bool last = false;  // after the last polygon
+    std::string records;
+    int64_t first = 0, count = 0;
+    int64_t vrmlStart = -1;  // -1: the count goes on from the block before (calling thread)
+    std::string report, outlines, vrmlPoints, vrmlIndex;
+    std::vector<size_t> outlineEnds;  // by polygon, when the outlines are kept
+    MapSteps map;
+
+    void clear() {
+        polygons = last = false;
+        records.clear();
+        count = 0;
+        report.clear();
+        outlines.clear();
+        vrmlPoints.clear();
+        vrmlIndex.clear();
+        outlineEnds.clear();
+        map.clear();
+    }
+};
+
+// What a worker keeps from one block to the next: the scan and the report writer, with their
+// kept vertex texts.
+struct DrawScratch {
+    DrawScratch(const ScanTables& tables, bool vrml, bool outlines, size_t bufferSize)
+        : scan(tables, vrml, outlines), out(target, bufferSize), report(out) {}
+    PolygonScan scan;
+    TextTarget target;
+    BufferedWriter out;
+    DrawReport report;
+};
+
+void appendLine(std::string& out, std::string_view line) {
+    out.append(line);
+    out.append("\r\n", 2);
+}
+
+// The outputs the pass writes, each with a writer of its own.
+enum class DrawOutput { report, outlines, vrml, map };
+
+class DrawBlocks {
+  public:
+    DrawBlocks(const SectionTables& tables, const DrawOutputs& outputs, MapRequests& map,
+               size_t bufferSize, PassThreads threads)
+        : t_(tables),
+          outputs_(outputs),
+          map_(map),
+          keepsMap_(map.keepsRequests()),
+          outlines_(outputs.outlines || outputs.keptOutlines),
+          bufferSize_(bufferSize),
+          kinds_(kinds(outputs, keepsMap_)),
+          blocks_(
+              shape(threads, kinds_.size()),
+              [this] {
+                  return std::make_unique<DrawScratch>(t_.scan, outputs_.vrml != nullptr, outlines_,
+                                                       bufferSize_);
+              },
+              [this](DrawBlock& b, DrawScratch& s) { make(b, s); },
+              [this](DrawBlock& b, size_t output) { write(b, kinds_[output]); }) {}
+
+    DrawBlock& next() {
+        DrawBlock& b = blocks_.next();
+        b.clear();
+        return b;
+    }
+    void submitPolygons(uint64_t bytes) { blocks_.submit(bytes); }
+    void submitMade() { blocks_.submit(0, true); }
+    void finish() { blocks_.finish(); }
+
+  private:
+    static std::vector<DrawOutput> kinds(const DrawOutputs& o, bool keepsMap) {
+        std::vector<DrawOutput> k;
+        if (o.report) k.push_back(DrawOutput::report);
+        if (o.outlines || o.keptOutlines) k.push_back(DrawOutput::outlines);
+        if (o.vrml) k.push_back(DrawOutput::vrml);
+        if (keepsMap) k.push_back(DrawOutput::map);
+        return k;
+    }
+    static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs) {
+        BlockPipeline<DrawBlock, DrawScratch>::Shape s;
+        s.threads = threads;
+        s.inFlight = 8;
+        s.outputs = outputs;
+        return s;
+    }
+
+    void make(DrawBlock& b, DrawScratch& s) {
+        const bool report = outputs_.report != nullptr;
+        s.target.target = &b.report;
+        NoMap noMap;
+        s.scan.startBlock(report ? &s.report : nullptr,
+                          keepsMap_ ? static_cast<MapRequests*>(&b.map) : &noMap, b.vrmlStart);
+        forEachPolygon(
+            b.records, b.first, b.count,
+            [&](int64_t p, const PolygonHead& head, const char* points, const char* words) {
+                if (report) s.report.longDashes();
+                s.scan.scan(p, head, points, words);
+                if (outlines_) {
+                    appendLine(b.outlines, s.scan.outlineString());
+                    if (outputs_.keptOutlines) b.outlineEnds.push_back(b.outlines.size());
+                }
+                if (outputs_.vrml) {
+                    appendLine(b.vrmlPoints, s.scan.vrmlPointLine());
+                    appendLine(b.vrmlIndex, s.scan.vrmlIndexLine());
+                }
+            });
+        if (report) {
+            s.report.finish();
+            s.out.flush();
+        }
+    }
+
+    void write(DrawBlock& b, DrawOutput output) {
+        switch (output) {
+            case DrawOutput::report:
+                outputs_.report->write(b.report.data(), b.report.size());
+                return;
+            case DrawOutput::outlines:
+                if (outputs_.outlines)
+                    outputs_.outlines->write(b.outlines.data(), b.outlines.size());
+                if (outputs_.keptOutlines) {
+                    size_t start = 0;
+                    for (const size_t end : b.outlineEnds) {
+                        outputs_.keptOutlines->polygonOutlines.emplace_back(
+                            b.outlines.data() + start, end - start - 2);
+                        start = end;
+                    }
+                }
+                return;
+            case DrawOutput::vrml:
+                if (b.polygons) outputs_.vrml->polygonLines(b.vrmlPoints, b.vrmlIndex);
+                if (b.last) outputs_.vrml->polygonsDone();
+                return;
+            case DrawOutput::map:
+                b.map.replay(map_);
+                return;
+        }
+    }
+
+    const SectionTables& t_;
+    const DrawOutputs& outputs_;
+    MapRequests& map_;
+    bool keepsMap_;
+    bool outlines_;
+    size_t bufferSize_;
+    std::vector<DrawOutput> kinds_;
+    BlockPipeline<DrawBlock, DrawScratch> blocks_;  // last: its threads stop before the rest goes
+};
+
+// The report lines made on the calling thread, each buffer handed on as a block of its own.
+class ReportHere final : public ByteSink {
+  public:
+    explicit ReportHere(DrawBlocks& blocks) : blocks_(blocks) {}
+    void write(const char* data, size_t n) override {
+        DrawBlock& b = blocks_.next();
+        b.report.assign(data, n);
+        blocks_.submitMade();
+    }
+
+  private:
+    DrawBlocks& blocks_;
+};
 
 }  // namespace
 
 DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
-                    const DrawOutputs& outputs, size_t bufferSize, DrawThreads threads) {
-    if (threads == DrawThreads::callerOnly) {
-        SectionTables tables;
-        return scanPsdl(input, midnightForm, map, outputs, bufferSize, {&tables});
-    }
-    // The large outputs, the report and the VRML lines, are each made by a scan of their own of
-    // the same bytes on a thread of its own, while this thread makes the rest (the outlines, the
-    // map) and reads the file for all.
-    DrawOutputs here = outputs;
-    std::vector<DrawOutputs> aside;
+                    const DrawOutputs& outputs, size_t bufferSize, PassThreads threads) {
+    // Without the first read's plan, the VRML index of each block is known only once the block
+    // before it is made: every block is then made in turn on this thread.
+    if (outputs.vrml && !outputs.plan) threads = PassThreads::callingThread;
+    PsdlReader reader(input, midnightForm, bufferSize);
+    SectionTables t;
+    DrawBlocks blocks(t, outputs, map, bufferSize, threads);
+    ReportHere reportHere(blocks);
+    std::optional<BufferedWriter> reportText;
+    std::optional<DrawReport> report;
     if (outputs.report) {
-        aside.emplace_back().report = outputs.report;
-        here.report = nullptr;
+        reportText.emplace(reportHere, bufferSize);
+        report.emplace(*reportText);
     }
-    if (outputs.vrml) {
-        aside.emplace_back().vrml = outputs.vrml;
-        here.vrml = nullptr;
-    }
-    SectionTables tables;
-    if (aside.empty()) return scanPsdl(input, midnightForm, map, here, bufferSize, {&tables});
+    const auto handReportOn = [&] {
+        if (!report) return;
+        report->finish();
+        reportText->flush();
+    };
 
-    // This scan reads the tables and hands them on; the others keep none.
-    TablesHandover handover;
-    InputTee tee(input, aside.size());
-    struct Scans {
-        InputTee& tee;
-        TablesHandover& handover;
-        std::vector<std::thread> threads;
-        // Every scan ends, whatever ends this one: the others then read an end.
-        ~Scans() {
-            tee.stop();
-            handover.abandon();
-            for (std::thread& t : threads) t.join();
+    readSections(reader, input.name(), midnightForm, report ? &*report : nullptr, t);
+    map.setUpView(t.viewMin, t.viewMax);
+    handReportOn();
+    if (outputs.keptOutlines) outputs.keptOutlines->polygonOutlines.assign(1, std::string());
+
+    PolygonBlockCutter cutter(reader, t);
+    size_t blockNumber = 0;
+    for (;;) {
+        DrawBlock& b = blocks.next();
+        if (!cutter.next(b.records, &b.first, &b.count)) break;
+        b.polygons = true;
+        if (outputs.vrml && outputs.plan) {
+            const std::vector<int64_t>& starts = outputs.plan->vrmlStarts;
+            if (blockNumber >= starts.size())
+                throw Error("Le fichier « " + input.name() + " » a changé pendant sa lecture");
+            b.vrmlStart = starts[blockNumber];
         }
-    } scans{tee, handover, {}};
-    for (size_t i = 0; i < aside.size(); ++i) {
-        scans.threads.emplace_back([&tee, &handover, &aside, i, midnightForm, bufferSize] {
-            try {
-                NoMap noMap;
-                scanPsdl(tee.copy(i), midnightForm, noMap, aside[i], bufferSize,
-                         {nullptr, nullptr, &handover});
-            } catch (...) {
-                // Stopped included: this scan then failed only because the first one did.
-                tee.copyFailed(std::current_exception());
-            }
-        });
+        ++blockNumber;
+        blocks.submitPolygons(b.records.size());
     }
-    const DrawResult result =
-        scanPsdl(tee.main(), midnightForm, map, here, bufferSize, {&tables, &handover, nullptr});
-    tee.stop();
-    for (std::thread& t : scans.threads) t.join();
-    scans.threads.clear();
-    tee.rethrowCopyFailure();
-    return result;
+
+    const uint64_t trailingCount = reader.skipTrailingBytes();
+    if (report) report->closing(reader.offsets().firstTrailingByte, trailingCount);
+    handReportOn();
+    // The block left by the cutter's end closes the VRML lines.
+    DrawBlock& end = blocks.next();
+    end.last = true;
+    blocks.submitMade();
+    blocks.finish();
+    if (outputs.keptOutlines) outputs.keptOutlines->polygonCount = t.polygonCount;
+    return {t.polygonCount, t.viewMin, t.viewMax};
 }
 
-int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t bufferSize) {
+namespace {
+
+// A block of the first read: its polygons' bytes, and what they give.
+struct PlanBlock {
+    std::string records;
+    int64_t first = 0, count = 0;
+    int64_t vrmlPoints = 0, faces = 0;
+};
+
+}  // namespace
+
+DrawPlan planDrawing(ByteSource& input, bool midnightForm, size_t bufferSize, PassThreads threads) {
     PsdlReader reader(input, midnightForm, bufferSize);
-    const auto skip = [](const char*, int64_t, int64_t) {};
-    const PsdlHeader header = reader.readHeader();
-    checkPsdlForm(header.headerWord1, drawingReading(midnightForm), input.name());
-    reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(header.vertexCount),
-                            skip);
-    const int32_t vertex2Count = reader.readVertex2Count();
-    reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count),
-                            skip);
-    const int32_t storedTextureCount = reader.readStoredTextureCount();
-    for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i) reader.readTextureName(i);
-    const int64_t polygonCount =
-        storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
-    int64_t faces = 0;
-    for (int64_t p = 1; p <= polygonCount; ++p) {
-        const PolygonHead head = reader.readPolygonHead(p);
-        reader.readRecordBlocks(PsdlReader::RecordKind::point, p, 1, entryCount(head.pointCount),
-                                skip);
-        reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1,
-                                entryCount(head.attributeCount), skip);
-        if (head.attributeCount > 0) ++faces;
+    SectionTables t;
+    readSections(reader, input.name(), midnightForm, nullptr, t);
+    DrawPlan plan;
+    int64_t vrmlPoints = 0;
+    BlockPipeline<PlanBlock, PolygonScan>::Shape shape;
+    shape.threads = threads;
+    BlockPipeline<PlanBlock, PolygonScan> blocks(
+        shape, [&t] { return std::make_unique<PolygonScan>(t.scan, false, false); },
+        [](PlanBlock& b, PolygonScan& scan) {
+            NoMap noMap;
+            scan.startBlock(nullptr, &noMap, 0);
+            const int64_t before = scan.vrmlPoints();
+            b.faces = 0;
+            forEachPolygon(
+                b.records, b.first, b.count,
+                [&](int64_t p, const PolygonHead& head, const char* points, const char* words) {
+                    scan.scan(p, head, points, words);
+                    if (head.attributeCount > 0) ++b.faces;
+                });
+            b.vrmlPoints = scan.vrmlPoints() - before;
+        },
+        [&](PlanBlock& b, size_t) {
+            plan.vrmlStarts.push_back(vrmlPoints);
+            vrmlPoints += b.vrmlPoints;
+            plan.faceCount += b.faces;
+        });
+    PolygonBlockCutter cutter(reader, t);
+    for (;;) {
+        PlanBlock& b = blocks.next();
+        if (!cutter.next(b.records, &b.first, &b.count)) break;
+        blocks.submit(b.records.size());
     }
-    return faces;
+    blocks.finish();
+    return plan;
 }
 
 }  // namespace quarlex

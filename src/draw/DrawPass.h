@@ -2,29 +2,41 @@
 // file "_.txt", sends the draw requests of the map and each polygon's VRML lines, and keeps the
 // outline strings for the polygon viewer. Each output is optional.
 //
-// The report and the VRML lines are each made by a scan of their own of the same bytes, on a
-// thread of its own: their sinks are written from that thread (one sink, one thread), the outline
-// sink and the map from the calling thread.
+// The polygons are read in blocks (common/BlockPipeline.h), each block's outputs made on a worker
+// thread, and each output written in file order by a writer of its own: the sinks, the map and
+// the kept outlines are each called from one thread at a time. A block starts with a polygon
+// whose first point names a vertex, so that it inherits nothing from the polygons before it but
+// the VRML index of its first point, which the quick first read records (planDrawing).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "common/BlockPipeline.h"
 #include "common/ByteIo.h"
 #include "draw/MapRequests.h"
 #include "draw/PolygonOutlines.h"
 
 namespace quarlex {
 
-// Where the drawing pass sends the VRML lines of each polygon, in file order.
+// Where the drawing pass sends the VRML lines, in file order: the point lines and the index lines
+// of a run of polygons, each line ended by CR LF.
 class VrmlLineSink {
   public:
     virtual ~VrmlLineSink() = default;
-    virtual void polygonLines(std::string_view pointLine, std::string_view indexLine) = 0;
+    virtual void polygonLines(std::string_view pointLines, std::string_view indexLines) = 0;
     // After the last polygon's lines, on the thread that sent them: the file can be completed
     // there, while the other outputs are still being made.
     virtual void polygonsDone() {}
+};
+
+// What the quick first read of a drawing with the VRML file learns.
+struct DrawPlan {
+    int64_t faceCount = 0;  // the polygons that have attribute words
+    // By block of polygons, in file order: the VRML index of the block's first point.
+    std::vector<int64_t> vrmlStarts;
 };
 
 struct DrawOutputs {
@@ -32,6 +44,9 @@ struct DrawOutputs {
     ByteSink* outlines = nullptr;             // one outline line per polygon
     VrmlLineSink* vrml = nullptr;             // the point and index lines of "2.wrl"
     PolygonOutlines* keptOutlines = nullptr;  // filled with the outline strings
+    // From planDrawing on the same bytes; without it the VRML lines are made on the calling
+    // thread.
+    const DrawPlan* plan = nullptr;
 };
 
 struct DrawResult {
@@ -39,18 +54,15 @@ struct DrawResult {
     int32_t viewMin = 0, viewMax = 0;  // the view extents of the map
 };
 
-// Where the scans run: the report and the VRML lines each on a thread of its own, or every output
-// from the one scan on the calling thread (for inputs too small for threads to pay, as in fuzzing).
-enum class DrawThreads { perLargeOutput, callerOnly };
-
 // Throws Error (a short file, a failed write); the sinks may then hold part of their output.
 // bufferSize: that of the read buffer and of each text written.
 DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
                     const DrawOutputs& outputs, size_t bufferSize = size_t(1) << 20,
-                    DrawThreads threads = DrawThreads::perLargeOutput);
+                    PassThreads threads = PassThreads::spread);
 
-// The face count of "2.wrl": how many polygons have attribute words, or 0 when none has.
-// A first, quick read of the file, which must come before the VRML lines are written.
-int64_t countVrmlFaces(ByteSource& input, bool midnightForm, size_t bufferSize = size_t(1) << 20);
+// The quick first read, which must come before the VRML lines are written: the face count of
+// "2.wrl" (0 when no polygon has attribute words) and where each block's VRML points start.
+DrawPlan planDrawing(ByteSource& input, bool midnightForm, size_t bufferSize = size_t(1) << 20,
+                     PassThreads threads = PassThreads::spread);
 
 }  // namespace quarlex

@@ -19,11 +19,14 @@ class MapRequests {
     // topZ = z + the Vertex2 height, formed in 64 bits.
     virtual void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) = 0;
     virtual void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) = 0;
+    // False for a map that keeps nothing: its requests need not be made.
+    virtual bool keepsRequests() const { return true; }
 };
 
 // For a drawing command run without a picture (the CLI without --png).
 class NoMap final : public MapRequests {
   public:
+    bool keepsRequests() const override { return false; }
     void setUpView(int32_t, int32_t) override {}
     void outlineStart(int32_t, int32_t, int32_t) override {}
     void outlineTo(int32_t, int32_t, int32_t) override {}

@@ -45,22 +45,24 @@ struct ScanWordActions {
         const int64_t topZ = int64_t{v.z} + s.currentVertex2_;
         switch (c) {
             case VertexClass::firstInside:
-                s.map_.colourMark(v.x, v.y, v.z, topZ);
+                s.map_->colourMark(v.x, v.y, v.z, topZ);
                 s.linePrefix_ = '*';
                 s.appendOutline(v.x, v.y, minus(v.z), true);
                 s.appendOutline(v.x, v.y, minus(topZ), true);
-                if (s.setvrml_) {
+                s.vrmlPoints_ += 2;
+                if (s.vrmlLines_) {
                     s.appendVrmlPoint(v.x, v.z, v.y);
                     s.appendVrmlPoint(v.x, topZ, v.y);
                 }
                 break;
             case VertexClass::inside:
-                s.map_.vertexMark(v.x, v.y, v.z, topZ);
+                s.map_->vertexMark(v.x, v.y, v.z, topZ);
                 s.linePrefix_ = '*';
                 s.appendOutline(v.x, v.y, minus(topZ), false);
                 s.appendOutline(v.x, v.y, minus(v.z), false);
                 s.appendOutline(v.x, v.y, minus(topZ), false);
-                if (s.setvrml_) {
+                s.vrmlPoints_ += 3;
+                if (s.vrmlLines_) {
                     s.appendVrmlPoint(v.x, topZ, v.y);
                     s.appendVrmlPoint(v.x, v.z, v.y);
                     s.appendVrmlPoint(v.x, topZ, v.y);
@@ -88,7 +90,7 @@ struct ScanWordActions {
             case AttributeStep::outsideBreak:
             case AttributeStep::breakMarker:
                 if (s.report_) s.report_->specialFlag(s.linePrefix_, k, w);
-                if (s.setvrml_) s.appendVrmlBreak();
+                if (s.vrmlLines_) s.appendVrmlBreak();
                 break;
             case AttributeStep::vertex2:
                 if (s.vertex2Mode_) {
@@ -109,12 +111,9 @@ struct ScanWordActions {
     }
 };
 
-PolygonScan::PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map,
-                         bool setvrml, bool outlines)
+PolygonScan::PolygonScan(const ScanTables& tables, bool vrmlLines, bool outlines)
     : t_(tables),
-      report_(report),
-      map_(map),
-      setvrml_(setvrml),
+      vrmlLines_(vrmlLines),
       outlines_(outlines),
       classifier_(tables.vertexCount, tables.vertex2Count) {}
 
@@ -174,17 +173,25 @@ void PolygonScan::appendVrmlPoint(int32_t number, const RoundedPoint& v) {
     appendVrmlIndex();
 }
 
-void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
+bool PolygonScan::startsAfresh(const char* b, int32_t vertexCount) {
+    if (static_cast<int32_t>(le::load32(b)) < 1) return false;
+    const int32_t number = PsdlReader::decodePoint(b + 8).vertexNumber();
+    return number >= 1 && number <= vertexCount;
+}
+
+void PolygonScan::scan(int64_t p, const PolygonHead& head, const char* points, const char* words) {
     if (report_) report_->polygonHead(p, head.pointCount);
-    map_.polygonStart(p, head.pointCount);
+    map_->polygonStart(p, head.pointCount);
     box_ = PlanBox{};
 
     const int32_t vertexCount = t_.vertexCount;
     const std::vector<RoundedPoint>& vertices = *t_.vertices;
-    auto pointStep = [&](int64_t j, PolygonPoint point) {
+    const int64_t pointCount = entryCount(head.pointCount);
+    for (int64_t j = 1; j <= pointCount; ++j, points += 4) {
+        const PolygonPoint point = PsdlReader::decodePoint(points);
         lastNumber_ = point.vertexNumber();
         // A number below 1 (a negative index) names no vertex, as one above vertexCount does.
-        if (lastNumber_ < 1 || lastNumber_ > vertexCount) return;
+        if (lastNumber_ < 1 || lastNumber_ > vertexCount) continue;
         const RoundedPoint& v = vertices[static_cast<size_t>(lastNumber_) - 1];
         lastDecoded_ = v;
         lastDecodedNumber_ = lastNumber_;
@@ -192,29 +199,30 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
         box_.widen(v.x, v.y);
         if (report_) report_->point(j, lastNumber_, v, point.linkedPolygon);
         if (j == 1) {
-            map_.outlineStart(v.x, v.y, v.z);
+            map_->outlineStart(v.x, v.y, v.z);
             firstPoint_ = v;
             firstNumber_ = lastNumber_;
             firstPointSet_ = true;
             outline_.clear();
-            if (setvrml_) {
+            if (vrmlLines_) {
                 pointLine_.clear();
                 indexLine_.clear();
             }
         } else {
-            map_.outlineTo(v.x, v.y, v.z);
+            map_->outlineTo(v.x, v.y, v.z);
         }
         appendOutline(lastNumber_, v);
-        if (setvrml_) appendVrmlPoint(lastNumber_, v);
-    };
-    reader.readPoints(p, entryCount(head.pointCount), pointStep);
+        ++vrmlPoints_;
+        if (vrmlLines_) appendVrmlPoint(lastNumber_, v);
+    }
 
     // The closing step: back to the first point, when the value read last named a vertex.
     if (lastNumber_ >= 1 && lastNumber_ <= vertexCount && firstPointSet_) {
         const RoundedPoint& f = firstPoint_;
-        map_.outlineTo(f.x, f.y, f.z);
+        map_->outlineTo(f.x, f.y, f.z);
         appendOutline(firstNumber_, f);
-        if (setvrml_) appendVrmlPoint(firstNumber_, f);
+        ++vrmlPoints_;
+        if (vrmlLines_) appendVrmlPoint(firstNumber_, f);
     }
 
     currentVertex2_ = 0;
@@ -222,21 +230,17 @@ void PolygonScan::scan(PsdlReader& reader, int64_t p, const PolygonHead& head) {
     vertex2Mode_ = false;
     classifier_.startAttributes();
     if (report_) report_->attributeHead(head.attributeCount);
-    const int64_t words = entryCount(head.attributeCount);
+    const int64_t wordCount = entryCount(head.attributeCount);
     ScanWordActions actions{*this};
-    auto wordStep = [&](int64_t k, int16_t w) {
+    for (int64_t k = 1; k <= wordCount; ++k, words += 2) {
+        const auto w = static_cast<int16_t>(le::load16(words));
         lastNumber_ = int32_t{w} + 1;
         // The line prefix goes back to a space for each word before the vertex rule can set "*";
         // the header and texture lines that come first are always written with a space.
         linePrefix_ = ' ';
         classifier_.word(k, w, actions);
-    };
-    reader.readAttributeWords(p, 1, words, wordStep);
-    if (words != 0 && setvrml_) {
-        appendVrmlBreak();
-        faceCountSet_ = true;
-        ++faceCount_;
     }
+    if (wordCount != 0 && vrmlLines_) appendVrmlBreak();
 }
 
 }  // namespace quarlex

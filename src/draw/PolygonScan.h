@@ -1,8 +1,9 @@
-// The polygon scan of the drawing command: for each polygon, in file order, it reads the points
-// and the attribute words, writes the polygon's report lines, builds its outline string (and,
-// with "Sortie 2.VRML", its VRML point and index lines) and sends the draw requests. The state
-// it keeps from one polygon to the next, and the VRML index and face count of the whole file,
-// live in the object, made once per run.
+// The polygon scan of the drawing command: for each polygon, in file order, it decodes the points
+// and the attribute words from the polygon's bytes, writes the polygon's report lines, builds its
+// outline string (and, with the VRML file, its VRML point and index lines) and sends the draw
+// requests. The state it keeps from one polygon to the next lives in the object; a block of
+// polygons that starts with one whose first point names a vertex inherits nothing but the VRML
+// index of its first point (startBlock).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "psdl/AttributeClassifier.h"
 #include "psdl/PlanBox.h"
 #include "psdl/PsdlReader.h"
+#include "psdl/PsdlRecords.h"
 
 namespace quarlex {
 
@@ -33,19 +35,30 @@ struct ScanTables {
 
 class PolygonScan {
   public:
-    // report null: no report lines are made. setvrml: the VRML texts are built. outlines: the
-    // outline strings are built.
-    PolygonScan(const ScanTables& tables, DrawReport* report, MapRequests& map, bool setvrml,
-                bool outlines);
+    // vrmlLines: the VRML texts are built. outlines: the outline strings are built.
+    PolygonScan(const ScanTables& tables, bool vrmlLines, bool outlines);
 
-    // Scans polygon p, whose pointCount and attributeCount have just been read.
-    void scan(PsdlReader& reader, int64_t p, const PolygonHead& head);
+    // Where the next polygons' lines and requests go (report null: no report lines); vrmlIndex:
+    // the VRML index of the next point, or -1 to go on from the polygons scanned before.
+    void startBlock(DrawReport* report, MapRequests* map, int64_t vrmlIndex) {
+        report_ = report;
+        map_ = map;
+        if (vrmlIndex >= 0) vrmlIndex_ = line::Count(vrmlIndex);
+    }
+
+    // Scans polygon p: its head, then its points (4 bytes each) and attribute words (2 bytes
+    // each) as they stand in the file.
+    void scan(int64_t p, const PolygonHead& head, const char* points, const char* words);
+
+    // Whether a polygon whose bytes start at b begins afresh: its first point names a vertex, so
+    // that nothing of the polygons before it shows in its lines but the VRML index.
+    static bool startsAfresh(const char* b, int32_t vertexCount);
 
     std::string_view outlineString() const { return outline_.view(); }
     std::string_view vrmlPointLine() const { return pointLine_.view(); }
     std::string_view vrmlIndexLine() const { return indexLine_.view(); }
-    bool faceCountSet() const { return faceCountSet_; }
-    int64_t faceCount() const { return faceCount_; }
+    // The VRML points the polygons scanned so far give, whether their texts are built or not.
+    int64_t vrmlPoints() const { return vrmlPoints_; }
 
   private:
     friend struct ScanWordActions;
@@ -63,9 +76,9 @@ class PolygonScan {
     }
 
     ScanTables t_;
-    DrawReport* report_;
-    MapRequests& map_;
-    bool setvrml_;
+    DrawReport* report_ = nullptr;
+    MapRequests* map_ = nullptr;
+    bool vrmlLines_;
     bool outlines_;
     AttributeClassifier classifier_;
 
@@ -80,8 +93,7 @@ class PolygonScan {
     TextBuffer outline_, pointLine_, indexLine_;
     VertexTextCache outlineTexts_, vrmlTexts_;
     line::Count vrmlIndex_;  // the index of the next VRML point
-    int64_t faceCount_ = 0;
-    bool faceCountSet_ = false;
+    int64_t vrmlPoints_ = 0;
     bool vertex2Mode_ = false;
     int32_t currentVertex2_ = 0;
     char linePrefix_ = ' ';

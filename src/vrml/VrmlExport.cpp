@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/BackgroundSink.h"
+#include "common/BlockPipeline.h"
 #include "common/LineFormat.h"
-#include "common/OrderedBlocks.h"
 #include "common/TextWriter.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/PlanBox.h"
@@ -28,8 +27,8 @@ struct PlanPoint {
 // What the index lines look up: the sections read before the polygons.
 struct LineTables {
     const std::vector<PlanPoint>& vertices;  // roundedVertices: only X and Y are looked up again
-    int32_t vertexCount, vertex2Count;
-    int64_t polygonCount;
+    int32_t vertexCount = 0, vertex2Count = 0;
+    int64_t polygonCount = 0;
 };
 
 // The export's actions on the classified attribute words: vertex indices inside the box and
@@ -98,38 +97,47 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
 
 // The index lines of blocks of whole polygons, made on worker threads and written out in file
 // order: a polygon's line depends on its own records and the tables alone. A polygon split
-// across two reads of the file is read field by field on the calling thread, as a block of one.
+// across two reads of the file is read field by field on the calling thread, as a block of one,
+// and so are the texts before and after the index lines.
 class PolygonLineBlocks {
   public:
     PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName,
-                      ByteSink& out, VrmlThreads threads)
+                      ByteSink& out, PassThreads threads)
         : t_(tables),
           midnight_(midnightForm),
           inputName_(inputName),
           out_(out),
           blocks_(
-              kInFlight, threads == VrmlThreads::callerOnly,
-              [] { return std::make_unique<NoScratch>(); },
+              shape(threads), [] { return std::make_unique<NoScratch>(); },
               [this](Block& block, NoScratch&) { make(block); },
-              [this](Block& block) { writeOut(block); }) {}
+              [this](Block& block, size_t) {
+                  out_.write(block.lines.bytes.data(), block.lines.bytes.size());
+              }) {}
 
     // Polygons first.. whose records are the bytes given, for a worker.
     void addWhole(std::string_view bytes, int64_t first, int64_t count) {
-        std::unique_ptr<Block> block = newBlock();
-        block->records.assign(bytes);
-        block->first = first;
-        block->count = count;
-        blocks_.addToMake(std::move(block));
+        Block& block = blocks_.next();
+        block.records.assign(bytes);
+        block.first = first;
+        block.count = count;
+        blocks_.submit(bytes.size());
     }
     // Polygon p read field by field from the file's reader, here.
     void addRead(PsdlReader& reader, int64_t p, AttributeClassifier& classifier) {
-        std::unique_ptr<Block> block = newBlock();
+        Block& block = blocks_.next();
+        block.lines.bytes.clear();
         {
-            BufferedWriter text(block->lines, 4096);
+            BufferedWriter text(block.lines, 4096);
             writePolygonLine(reader, p, reader.readPolygonHead(p), t_, classifier, text);
             text.flush();
         }
-        blocks_.addMade(std::move(block));
+        blocks_.submit(0, true);
+    }
+    // Text made here, written in its place among the index lines.
+    void addText(const char* data, size_t n) {
+        Block& block = blocks_.next();
+        block.lines.bytes.assign(data, n);
+        blocks_.submit(0, true);
     }
     // Writes every block out, in order.
     void finish() { blocks_.finish(); }
@@ -141,19 +149,16 @@ class PolygonLineBlocks {
         StringSink lines;
     };
     struct NoScratch {};
-    // The blocks made or being made at a time.
-    static constexpr size_t kInFlight = 8;
+    using Blocks = BlockPipeline<Block, NoScratch>;
 
-    std::unique_ptr<Block> newBlock() {
-        std::unique_ptr<Block> block = blocks_.newBlock();
-        block->lines.bytes.clear();
-        return block;
-    }
-    void writeOut(Block& block) {
-        std::string& lines = block.lines.bytes;
-        out_.keep(lines, lines.data(), lines.size());
+    static Blocks::Shape shape(PassThreads threads) {
+        Blocks::Shape s;
+        s.threads = threads;
+        s.inFlight = 8;
+        return s;
     }
     void make(Block& block) {
+        block.lines.bytes.clear();
         block.lines.bytes.reserve(2 * block.records.size() + 64);
         ViewByteSource records(block.records, inputName_);
         PsdlReader reader(records, midnight_, size_t(64) << 10);
@@ -169,26 +174,37 @@ class PolygonLineBlocks {
     bool midnight_;
     const std::string& inputName_;
     ByteSink& out_;
-    OrderedBlocks<Block, NoScratch> blocks_;  // last: its workers stop before the rest goes
+    Blocks blocks_;  // last: its threads stop before the rest goes
+};
+
+// The texts made on the calling thread, each buffer handed on as a block of its own.
+class MadeHere final : public ByteSink {
+  public:
+    explicit MadeHere(PolygonLineBlocks& blocks) : blocks_(blocks) {}
+    void write(const char* data, size_t n) override { blocks_.addText(data, n); }
+
+  private:
+    PolygonLineBlocks& blocks_;
 };
 
 }  // namespace
 
 int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_t bufferSize,
-                   VrmlThreads threads) {
+                   PassThreads threads) {
     PsdlReader reader(input, midnightForm, bufferSize);
-    // The file is written out on a thread of its own while the next lines are made.
-    std::optional<BackgroundSink> background;
-    if (threads == VrmlThreads::workers) background.emplace(output);
-    ByteSink& behind = background ? static_cast<ByteSink&>(*background) : output;
-    TextWriter vrml(behind, bufferSize);
+    // The vertices are known only once read: the index lines' tables are filled before the first
+    // polygon block is handed on.
+    std::vector<PlanPoint> vertices;
+    LineTables tables{vertices, 0, 0, 0};
+    PolygonLineBlocks lines(tables, midnightForm, input.name(), output, threads);
+    MadeHere here(lines);
+    TextWriter vrml(here, bufferSize);
     BufferedWriter& out = vrml.raw();
     vrml::writeHead(vrml, "");
 
     const PsdlHeader header = reader.readHeader();
     checkPsdlForm(header.headerWord1, drawingReading(midnightForm), input.name());
     const int32_t vertexCount = header.vertexCount;
-    std::vector<PlanPoint> vertices;
     const int64_t vertexEntries = entryCount(vertexCount);
     for (int64_t i = 1; i <= vertexEntries; ++i) {
         const PsdlVertex v = reader.readVertex(i);
@@ -213,31 +229,29 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
     const int64_t polygonCount = storedEntryCount(section.storedPolygonCount);
     vrml.line(vrml::kIndexLine);
     vrml.flush();
+    tables.vertexCount = vertexCount;
+    tables.vertex2Count = vertex2Count;
+    tables.polygonCount = polygonCount;
 
     // One index line per polygon, made in blocks small enough to stay in the caches.
     constexpr int64_t kBlockPolygons = 4096;
-    const LineTables tables{vertices, vertexCount, vertex2Count, polygonCount};
     AttributeClassifier classifier(vertexCount, vertex2Count);
-    {
-        PolygonLineBlocks lines(tables, midnightForm, input.name(), behind, threads);
-        for (int64_t p = 1; p <= polygonCount;) {
-            int64_t next = p;
-            const int64_t last = std::min(polygonCount, p + kBlockPolygons - 1);
-            const std::string_view whole = reader.wholePolygons(&next, last, polygonCount + 1);
-            if (!whole.empty()) {
-                lines.addWhole(whole, p, next - p);
-                p = next;
-            } else {
-                lines.addRead(reader, p, classifier);
-                ++p;
-            }
+    for (int64_t p = 1; p <= polygonCount;) {
+        int64_t next = p;
+        const int64_t last = std::min(polygonCount, p + kBlockPolygons - 1);
+        const std::string_view whole = reader.wholePolygons(&next, last, polygonCount + 1);
+        if (!whole.empty()) {
+            lines.addWhole(whole, p, next - p);
+            p = next;
+        } else {
+            lines.addRead(reader, p, classifier);
+            ++p;
         }
-        lines.finish();
     }
 
     vrml.line(vrml::kEndLine);
     vrml.flush();
-    if (background) background->finish();
+    lines.finish();
     return polygonCount;
 }
 

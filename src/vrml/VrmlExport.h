@@ -6,18 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/BlockPipeline.h"
 #include "common/ByteIo.h"
 
 namespace quarlex {
 
-// Where the lines are made: on worker threads, the file written on a thread of its own, or all on
-// the calling thread (for inputs too small for threads to pay, as in fuzzing); the same bytes.
-enum class VrmlThreads { workers, callerOnly };
-
 // Returns the number of polygons read. Throws Error (a short file, a failed write); the sink may
 // then hold part of the file.
-// bufferSize: that of the read buffer and of the text written.
+// bufferSize: that of the read buffer and of the text written. The index lines are made in blocks
+// (common/BlockPipeline.h); threads: spread over threads or all on the calling thread.
 int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm,
-                   size_t bufferSize = size_t(1) << 20, VrmlThreads threads = VrmlThreads::workers);
+                   size_t bufferSize = size_t(1) << 20, PassThreads threads = PassThreads::spread);
 
 }  // namespace quarlex

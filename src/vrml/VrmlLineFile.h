@@ -14,14 +14,14 @@ namespace quarlex {
 
 class VrmlLineFile final : public VrmlLineSink {
   public:
-    // faceCount: from countVrmlFaces; indexLines holds the index lines until finish(); bufferSize:
+    // faceCount: from planDrawing; indexLines holds the index lines until finish(); bufferSize:
     // that of each of the two texts.
     VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines,
                  size_t bufferSize = size_t(1) << 20);
 
-    void polygonLines(std::string_view pointLine, std::string_view indexLine) override {
-        points_.line(pointLine);
-        indices_.line(indexLine);
+    void polygonLines(std::string_view pointLines, std::string_view indexLines) override {
+        points_.text(pointLines);
+        indices_.text(indexLines);
     }
     // The index list and the frame's end; the file is then whole.
     void polygonsDone() override;

@@ -185,13 +185,13 @@ TEST(CheckPass, FindingsComeInFileOrderAndEachFaultCounts) {
 }
 
 // The whole text of a check, in either encoding, with the rooms on workers or on the caller.
-std::string checkedText(const std::string& bytes, TextEncoding encoding, bool callerOnly,
+std::string checkedText(const std::string& bytes, TextEncoding encoding, PassThreads threads,
                         CheckTotals* totals) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
     CheckTextWriter text(sink, encoding);
     CheckOptions options;
-    options.callerOnly = callerOnly;
+    options.threads = threads;
     *totals = checkPsdl(source, source, options, text);
     return sink.bytes;
 }
@@ -218,8 +218,10 @@ TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
     bytes.resize(bytes.size() - 3);
     for (const TextEncoding encoding : {TextEncoding::utf8Lf, TextEncoding::windows1252CrLf}) {
         CheckTotals workersTotals, callerTotals;
-        const std::string workers = checkedText(bytes, encoding, false, &workersTotals);
-        const std::string caller = checkedText(bytes, encoding, true, &callerTotals);
+        const std::string workers =
+            checkedText(bytes, encoding, PassThreads::spreadAlways, &workersTotals);
+        const std::string caller =
+            checkedText(bytes, encoding, PassThreads::callingThread, &callerTotals);
         EXPECT_GT(workersTotals.total(), rooms);
         EXPECT_NE(workers.find("(truncated)"), std::string::npos);
         EXPECT_EQ(caller, workers);

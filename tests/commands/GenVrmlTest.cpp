@@ -262,7 +262,7 @@ TEST(GenVrml, PolygonsAcrossTheReadBufferAreExportedAlike) {
 }
 
 // The pass itself, in memory, in either of its thread modes.
-std::string exported(const std::string& bytes, VrmlThreads threads, size_t bufferSize,
+std::string exported(const std::string& bytes, PassThreads threads, size_t bufferSize,
                      int64_t* count) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink wrl;
@@ -287,9 +287,9 @@ TEST(GenVrml, TheCallingThreadAloneWritesWhatTheWorkersWrite) {
         SCOPED_TRACE(bufferSize);
         int64_t workersCount = 0, callerCount = 0;
         const std::string workers =
-            exported(bytes, VrmlThreads::workers, bufferSize, &workersCount);
+            exported(bytes, PassThreads::spreadAlways, bufferSize, &workersCount);
         const std::string caller =
-            exported(bytes, VrmlThreads::callerOnly, bufferSize, &callerCount);
+            exported(bytes, PassThreads::callingThread, bufferSize, &callerCount);
         EXPECT_GT(workers.size(), 9000u * 20);
         EXPECT_EQ(caller, workers);
         EXPECT_EQ(callerCount, 9000);

@@ -15,42 +15,39 @@ using quarlex::fuzz::check;
 
 namespace {
 
-// Keeps the properties of the findings as they come, then hands them on to the text form.
+// Keeps the properties of the findings as they come, beside the text form.
 class Watch final : public CheckSink {
   public:
-    Watch(CheckSink& next, uint64_t size) : next_(next), size_(size) {}
+    explicit Watch(uint64_t size) : size_(size) {}
     void start(const CheckHead& head) override {
         check(!started_, "début donné deux fois");
         started_ = true;
         rooms_ = head.rooms;
-        next_.start(head);
     }
-    void finding(const Finding& f) override {
-        check(started_, "constat avant le début");
-        check(f.offset >= lastOffset_, "constats hors de l'ordre du fichier");
-        check(f.offset <= size_, "constat au-delà de la fin du fichier");
-        check(f.room >= 0 && f.room <= rooms_, "constat d'un polygone hors du fichier");
-        check(!f.message.empty(), "constat sans message");
-        check(ruleInfo(f.rule).severity == f.severity, "niveau différent de celui de la règle");
-        lastOffset_ = f.offset;
-        ++counts[static_cast<size_t>(f.severity)];
-        next_.finding(f);
+    void findings(const FindingBlock& block) override {
+        for (const Finding& f : block.findings()) {
+            check(started_, "constat avant le début");
+            check(f.offset >= lastOffset_, "constats hors de l'ordre du fichier");
+            check(f.offset <= size_, "constat au-delà de la fin du fichier");
+            check(f.room >= 0 && f.room <= rooms_, "constat d'un polygone hors du fichier");
+            check(!f.message.empty(), "constat sans message");
+            check(ruleInfo(f.rule).severity == f.severity, "niveau différent de celui de la règle");
+            lastOffset_ = f.offset;
+            ++counts[static_cast<size_t>(f.severity)];
+        }
     }
     void unparsed(const UnparsedBytes& bytes) override {
         check(bytes.offset + bytes.length == size_,
               "octets non lus qui ne vont pas jusqu'à la fin");
-        next_.unparsed(bytes);
     }
     void finish(const CheckTotals& totals) override {
         check(started_, "fin sans début");
         for (int i = 0; i < kSeverityCount; ++i)
             check(totals.bySeverity[i] == counts[i], "totaux faux");
-        next_.finish(totals);
     }
     int64_t counts[kSeverityCount] = {};
 
   private:
-    CheckSink& next_;
     uint64_t size_;
     bool started_ = false;
     int64_t rooms_ = 0;
@@ -63,15 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
     CheckOptions options;
     options.midnightForm = input.byte() & 1;
-    options.callerOnly = true;  // threads would cost most of a small input's time
+    options.threads =
+        PassThreads::callingThread;  // threads would cost most of a small input's time
     const std::string bytes = input.rest();
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink text;
     CheckTextWriter writer(text, TextEncoding::windows1252CrLf);
-    Watch watch(writer, bytes.size());
+    Watch watch(bytes.size());
+    CheckOutputs outputs(writer);
+    outputs.findings = &watch;
     CheckTotals totals;
     try {
-        totals = checkPsdl(source, source, options, watch);
+        totals = checkPsdl(source, source, options, outputs);
     } catch (const Error& e) {
         fuzz::fail(std::string("vérification refusée sur un fichier en mémoire : ") + e.what());
     }

@@ -89,15 +89,18 @@ inline PassResult drawPass(const DrawCase& c, const std::string& name, MapReques
         if (c.options.writeVrml) {
             MemoryByteSource first(c.bytes, name);
             indexLines.emplace(name);  // held in memory: a fuzz input is far below its bound
-            vrml.emplace(wrl, countVrmlFaces(first, c.options.midnightForm, kBufferSize),
-                         *indexLines, kBufferSize);
+            vrml.emplace(
+                wrl,
+                planDrawing(first, c.options.midnightForm, kBufferSize, PassThreads::callingThread)
+                    .faceCount,
+                *indexLines, kBufferSize);
             outputs.vrml = &*vrml;
         }
         MemoryByteSource source(c.bytes, name);
         // On the calling thread: threads cost more than the pass on a fuzz input (the threaded path
         // runs in fuzz_commands, through the command).
         const DrawResult result = drawPsdl(source, c.options.midnightForm, map, outputs,
-                                           kBufferSize, DrawThreads::callerOnly);
+                                           kBufferSize, PassThreads::callingThread);
         if (vrml) vrml->finish();
         r.polygonCount = r.outlines.polygonCount = result.polygonCount;
         r.outputs = {report.bytes, outlineFile.bytes, wrl.bytes};
@@ -125,7 +128,8 @@ inline PassResult vrmlPass(const VrmlCase& c, const std::string& name) {
         MemoryByteSource source(c.bytes, name);
         StringSink wrl;
         // On the calling thread: threads cost most of a small input's time, for the same bytes.
-        r.polygonCount = exportVrml(source, wrl, c.midnight, kBufferSize, VrmlThreads::callerOnly);
+        r.polygonCount =
+            exportVrml(source, wrl, c.midnight, kBufferSize, PassThreads::callingThread);
         r.outputs = {wrl.bytes};
     });
 }
