@@ -34,11 +34,14 @@ EdgeIndex EdgeIndex::Builder::finish() {
         std::vector<uint32_t> next(index.starts_.begin(), index.starts_.end() - 1);
         index.to_.resize(edges_.size());
         index.rooms_.resize(edges_.size());
+        index.targets_.assign(fromCounts_.size(), 0);
         size_t e = 0;
         for (const RoomEnd& r : rooms_) {
             for (; e < r.end; ++e) {
-                const uint32_t at = next[edges_[e] >> 16]++;
-                index.to_[at] = static_cast<uint16_t>(edges_[e]);
+                const uint32_t a = edges_[e] >> 16, b = edges_[e] & 0xFFFF;
+                const uint32_t at = next[a]++;
+                index.targets_[a] |= uint64_t{1} << (b & 63);
+                index.to_[at] = static_cast<uint16_t>(b);
                 index.rooms_[at] = r.room;
             }
         }

@@ -36,7 +36,7 @@ class EdgeIndex {
     // room that has it twice is named twice.
     template <typename Fn>
     void forEachRoomWith(uint16_t a, uint16_t b, Fn&& fn) const {
-        if (starts_.empty()) return;
+        if (!mayHave(a, b)) return;
         for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end; ++i) {
             if (to_[i] == b) fn(int64_t{rooms_[i]});
         }
@@ -46,7 +46,7 @@ class EdgeIndex {
     size_t countUpTo(uint16_t a, uint16_t b, size_t limit, int64_t* first) const {
         size_t n = 0;
         *first = 0;
-        if (starts_.empty()) return 0;
+        if (!mayHave(a, b)) return 0;
         for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end && n < limit; ++i) {
             if (to_[i] == b && n++ == 0) *first = rooms_[i];
         }
@@ -54,7 +54,7 @@ class EdgeIndex {
     }
     // The first room other than except with an edge from a to b; 0 when there is none.
     int64_t otherRoomWith(uint16_t a, uint16_t b, int64_t except) const {
-        if (starts_.empty()) return 0;
+        if (!mayHave(a, b)) return 0;
         for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end; ++i) {
             if (to_[i] == b && rooms_[i] != except) return rooms_[i];
         }
@@ -62,6 +62,14 @@ class EdgeIndex {
     }
 
   private:
+    // False when no edge runs from a to b: most questions are answered by one word, without
+    // walking the edges from a.
+    bool mayHave(uint16_t a, uint16_t b) const {
+        return !targets_.empty() && (targets_[a] >> (b & 63) & 1) != 0;
+    }
+
+    // By vertex a, bit b % 64 set for each edge from a to b.
+    std::vector<uint64_t> targets_;
     // The edges from vertex a are to_[starts_[a] .. starts_[a + 1]), with their rooms in rooms_,
     // in file order.
     std::vector<uint32_t> starts_;
