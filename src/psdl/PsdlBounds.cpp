@@ -28,19 +28,19 @@ void BoundsBuilder::addExtent(const char* records, int64_t n) {
     for (int64_t k = 0; k < n; ++k, records += 12) {
         float v[3];
         load(records, v);
-        if (hasNan(v)) continue;
         for (int i = 0; i < 3; ++i) {
-            if (!any_ || v[i] < min_[i]) min_[i] = v[i];
-            if (!any_ || v[i] > max_[i]) max_[i] = v[i];
+            if (std::isnan(v[i])) continue;
+            if (!any_[i] || v[i] < min_[i]) min_[i] = v[i];
+            if (!any_[i] || v[i] > max_[i]) max_[i] = v[i];
+            any_[i] = true;
         }
-        any_ = true;
     }
 }
 
 void BoundsBuilder::fixCentre() {
-    if (!any_) return;
-    for (int i = 0; i < 3; ++i)
-        centre_[i] = static_cast<float>((double{min_[i]} + double{max_[i]}) / 2);
+    for (int i = 0; i < 3; ++i) {
+        if (any_[i]) centre_[i] = static_cast<float>((double{min_[i]} + double{max_[i]}) / 2);
+    }
 }
 
 void BoundsBuilder::addRadius(const char* records, int64_t n) {
@@ -57,7 +57,6 @@ void BoundsBuilder::addRadius(const char* records, int64_t n) {
 
 TrailerBounds BoundsBuilder::bounds() const {
     TrailerBounds b;
-    if (!any_) return b;
     for (int i = 0; i < 3; ++i) b.min[i] = min_[i], b.max[i] = max_[i], b.centre[i] = centre_[i];
     b.radius = roundedUp(farthest_);
     return b;

@@ -1,7 +1,8 @@
 // The bounds of a city computed from its vertices, the one arithmetic every command uses, so
 // that each writes the same 40 bytes: min and max on each axis, the centre halfway between them
-// and the smallest float radius around it that holds every vertex. Vertices with a NaN
-// coordinate are left out; with none left the bounds are all zero.
+// and the smallest float radius around it that holds every vertex. NaN coordinates are left out
+// (an axis with no other is 0, a vertex with one is in no sphere); with none left the bounds are
+// all zero.
 #pragma once
 
 #include <array>
@@ -28,7 +29,7 @@ class BoundsBuilder {
   private:
     float min_[3] = {0, 0, 0}, max_[3] = {0, 0, 0}, centre_[3] = {0, 0, 0};
     double farthest_ = 0;
-    bool any_ = false;
+    bool any_[3] = {false, false, false};  // a coordinate on that axis seen
 };
 
 // The bounds of vertices given as their three floats in file order.

@@ -22,8 +22,11 @@ TEST(Cli, HelpListsEveryCommandAndVersionMatchesTheWindow) {
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* word :
-         {"draw", "vrml", "update", "to-midtown", "hexdump", "unhex", "--midnight", "--keep-report",
-          "--png", "--seed", "--per-line", "--ascii-above", "--addresses", "check", "--json"}) {
+         {"draw",         "vrml",          "update",        "to-midtown",   "hexdump",
+          "unhex",        "--midnight",    "--keep-report", "--png",        "--seed",
+          "--per-line",   "--ascii-above", "--addresses",   "check",        "--json",
+          "repair",       "--dry-run",     "--only",        "--fix-bounds", "--keep-trailer",
+          "unlinked-edge"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const CliRun version = cli({"--version"});

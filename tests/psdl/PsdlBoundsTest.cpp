@@ -44,8 +44,11 @@ TEST(PsdlBounds, TableOfVertexSets) {
         // sqrt(3) x FLT_MAX is beyond the floats.
         {"largest floats on every axis", {{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}},
          {-FLT_MAX, -FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, 0, 0, 0, inf}},
-        {"NaN vertices left out", {{nan, 100, 100}, {1, 2, 3}, {-50, nan, 0}},
-         {1, 2, 3, 1, 2, 3, 1, 2, 3, 0}},
+        // The NaN coordinates are left out of their axis, their vertices out of the radius:
+        // sqrt(25.5^2 + 49^2 + 47^2) = 72.52758..., from (1, 2, 3).
+        {"NaN coordinates left out", {{nan, 100, 100}, {1, 2, 3}, {-50, nan, 0}},
+         {-50, 2, 0, 1, 100, 100, -24.5f, 51, 50, fromBits(0x42910E20)}},
+        {"an axis of NaN alone", {{nan, 4, 6}, {nan, 8, 2}}, {0, 4, 2, 0, 8, 6, 0, 6, 4, 0}},
         {"no vertex", {}, {}},
         {"only NaN", {{nan, nan, nan}}, {}},
     };
