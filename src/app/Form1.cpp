@@ -23,8 +23,10 @@
 
 #include "app/DrawingArea.h"
 #include "app/FileChooser.h"
+#include "app/Question.h"
 #include "app/WindowProgress.h"
 #include "commands/CommandRules.h"
+#include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
 #include "commands/GenVrml.h"
@@ -32,6 +34,7 @@
 #include "commands/Modifie.h"
 #include "commands/Reparer.h"
 #include "commands/Verifier.h"
+#include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
 #include "common/Error.h"
 #include "view/CursorReadout.h"
@@ -325,6 +328,9 @@ void Form1::buildMenus() {
     item(trace, "m2verifier", "Vé&rifier", run(&Form1::runCheck));
     item(menu("m1midnight", "&Midnight"), "m2versmidtown", "&Vers Midtown",
          run(&Form1::runToMidtown));
+    QMenu* json = menu("m1json", "&JSON");
+    item(json, "m2versjson", "Vers &JSON", run(&Form1::runToJson));
+    item(json, "m2depuisjson", "&Depuis JSON", run(&Form1::runFromJson));
 }
 
 void Form1::setMsg(const std::string& utf8) { msg_->setText(QString::fromUtf8(utf8)); }
@@ -503,6 +509,30 @@ void Form1::runRepair() {
 void Form1::runToMidtown() {
     runCommand(Command::toMidtown,
                [this](ProgressListener& progress) { return vers_midtown(paths_, &progress); });
+}
+
+void Form1::runToJson() {
+    runCommand(Command::toJson,
+               [this](ProgressListener& progress) { return vers_json(paths_, &progress); });
+}
+
+void Form1::runFromJson() {
+    if (paths_.inputPath.empty()) return;
+    // The output is often the city the JSON came from: it is replaced only on Yes.
+    CommandPaths probe = paths_;
+    const std::string output = assignOutputPaths(probe, Command::fromJson);
+    FromJsonOptions options;
+    if (outputExists(output)) {
+        const QString name = QFileInfo(QFile::decodeName(output.c_str())).fileName();
+        if (!askYesNo(this, u("« %1 » existe déjà. Le remplacer ?").arg(name))) {
+            setMsg("« " + name.toStdString() + " » n'a pas été remplacé.");
+            return;
+        }
+        options.replaceExisting = true;
+    }
+    runCommand(Command::fromJson, [this, options](ProgressListener& progress) {
+        return depuis_json(paths_, options, &progress);
+    });
 }
 
 void Form1::showPolygons() {

@@ -68,6 +68,8 @@ class Form1 final : public QMainWindow {
     void runUpdate();
     void runRepair();
     void runToMidtown();
+    void runToJson();
+    void runFromJson();
     void showPolygons();
 
     CommandPaths paths_;

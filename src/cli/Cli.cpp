@@ -1,8 +1,11 @@
 #include "cli/Cli.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "cli/CheckJson.h"
 #include "cli/TerminalProgress.h"
 #include "commands/CommandRules.h"
+#include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
 #include "commands/GenVrml.h"
@@ -21,6 +25,7 @@
 #include "commands/OutputNaming.h"
 #include "commands/Reparer.h"
 #include "commands/Verifier.h"
+#include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
@@ -236,6 +241,51 @@ std::string runCheck(Invocation& in) {
     return "";
 }
 
+// The standard input, for "fromjson -".
+class StandardInput final : public ByteSource {
+  public:
+    size_t readSome(char* buf, size_t n) override {
+        for (;;) {
+            const ssize_t got = ::read(0, buf, n);
+            if (got >= 0) return static_cast<size_t>(got);
+            if (errno != EINTR) throwFileError("lire", name_, errno);
+        }
+    }
+    const std::string& name() const override { return name_; }
+
+  private:
+    std::string name_ = "entrée standard";
+};
+
+// tojson: NAME.json beside the file, another path with --output, the standard output with
+// --output - (for pipes into jq).
+std::string runToJson(Invocation& in) {
+    if (in.value("output") == "-") {
+        StreamSink stream(*in.out);
+        vers_json(in.paths, in.progress, &stream);
+        return "";
+    }
+    if (in.has("output")) in.paths.outputPath = in.value("output");
+    return vers_json(in.paths, in.progress);
+}
+
+// fromjson: NAME.psdl beside the JSON or --output; "-" reads the standard input, and then the
+// output must be named. An existing output is replaced only with --force.
+std::string runFromJson(Invocation& in) {
+    FromJsonOptions options;
+    options.replaceExisting = in.flag("force");
+    if (in.value("output") == "-")
+        throw UsageError("fromjson écrit un fichier PSDL : --output - n'est pas possible");
+    if (in.has("output")) in.paths.outputPath = in.value("output");
+    if (in.paths.inputPath == "-") {
+        if (!in.has("output"))
+            throw UsageError("fromjson - (entrée standard) attend --output FICHIER");
+        StandardInput input;
+        return depuis_json(in.paths, options, nullptr, &input);
+    }
+    return depuis_json(in.paths, options, in.progress);
+}
+
 const std::vector<CommandDef>& commands() {
     static const std::vector<CommandDef> table = {
         {"draw",
@@ -297,6 +347,18 @@ const std::vector<CommandDef>& commands() {
              options.keepTrailer = in.flag("keep-trailer");
              return vers_midtown(in.paths, in.progress, options);
          }},
+        {"tojson",
+         Command::toJson,
+         "« Vers &JSON » : NOM.json, la forme JSON sans perte de tout fichier",
+         {{"output", "FICHIER", "écrire dans FICHIER, ou sur la sortie standard avec -"}},
+         runToJson},
+        {"fromjson",
+         Command::fromJson,
+         "« &Depuis JSON » : NOM.psdl, le fichier que décrit le JSON (FICHIER - : l'entrée "
+         "standard), puis le résumé de sa vérification",
+         {{"output", "FICHIER", "écrire dans FICHIER (obligatoire avec l'entrée standard)"},
+          {"force", "", "remplacer un FICHIER qui existe déjà"}},
+         runFromJson},
         {"hexdump",
          Command::hexDump,
          "« E&xe --> Hexa-Ascii » : NOM.asc",
