@@ -23,9 +23,8 @@ ConvertResult convertToMidtown(ByteSource& input, ByteSink& output, const Conver
     writeLe32(out, kMidtownMagic);
     writeLe32(out, head.headerWord2);
     writeLe32(out, static_cast<uint32_t>(head.vertexCount));
-    const int64_t vertices = entryCount(head.vertexCount);
     BoundsBuilder bounds;
-    reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, vertices,
+    reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(head.vertexCount),
                             [&](const char* records, int64_t, int64_t n) {
                                 out.write(records, static_cast<size_t>(12 * n));
                                 if (!options.keepTrailer) bounds.addExtent(records, n);
@@ -67,8 +66,8 @@ ConvertResult convertToMidtown(ByteSource& input, ByteSink& output, const Conver
         reader.readTrailerBytes(PsdlField::propRule, 0, rooms, copy);
         result.midnightBytesDropped = reader.skipTrailingBytes();
         bounds.fixCentre();
-        addRadiusFromSource(bounds, input, reader.offsets().firstVertex, vertices,
-                            [](char*, int64_t) {});
+        addRadiusFromSource(bounds, input, reader.offsets().firstVertex,
+                            [](char*, int64_t, int64_t) {});
         const auto b = boundsBytes(bounds.bounds());
         out.write(b.data(), b.size());
         writeLe32(out, 0);  // no prop path

@@ -1,6 +1,7 @@
 #include "edit/UpdatePass.h"
 
 #include <cmath>
+#include <vector>
 
 #include "edit/RecordCopy.h"
 #include "edit/VertexBounds.h"
@@ -80,14 +81,19 @@ class Updater {
         return le::floatBits(static_cast<float>(std::floor(maximum * r + minimum)));
     }
 
-    // The terrain height, when the generator is on, replaces the ground height.
-    void patchVertices(char* records, int64_t n) {
+    // The terrain height, when the generator is on, replaces the ground height. first: the
+    // index of the first record (from 0); with keepStarts, the generator's state at the start of
+    // each block of the bounds is kept, to draw the same heights when the block is read again.
+    void patchVertices(char* records, int64_t first, int64_t n, bool keepStarts) {
         if (request_.terrainOn()) {
             const double minimum = *request_.terrainMinimum, maximum = *request_.terrainMaximum;
             // A local generator: the stores into the records cannot alias its state.
             UnitRandom random = random_;
-            for (int64_t i = 0; i < n; ++i)
+            const int64_t block = bounds_.blockVertices();
+            for (int64_t i = 0; i < n; ++i) {
+                if (keepStarts && (first + i) % block == 0) blockStarts_.push_back(random);
                 le::store32(records + 12 * i + 4, terrainBits(random, minimum, maximum));
+            }
             random_ = random;
         } else if (request_.groundHeight) {
             const uint32_t ground = le::floatBits(*request_.groundHeight);
@@ -99,22 +105,26 @@ class Updater {
         const bool changed = request_.terrainOn() || request_.groundHeight;
         if (!request_.fixBounds) {
             if (!changed) return copyVertices(count, nullptr);
-            return copyVertices(
-                count, [&](char* records, int64_t, int64_t n) { patchVertices(records, n); });
+            return copyVertices(count, [&](char* records, int64_t number, int64_t n) {
+                patchVertices(records, number - 1, n, false);
+            });
         }
         // The bounds hold the vertices as written: the extent is taken from the output's records,
         // the radius from the input's read again and changed the same way, the generator started
-        // again from the same state.
-        const UnitRandom start = random_;
-        copyVertices(count, [&](char* records, int64_t, int64_t n) {
-            patchVertices(records, n);
+        // again from its state at the start of the block.
+        copyVertices(count, [&](char* records, int64_t number, int64_t n) {
+            patchVertices(records, number - 1, n, true);
             bounds_.addExtent(records, n);
         });
         bounds_.fixCentre();
         const UnitRandom end = random_;
-        random_ = start;
-        addRadiusFromSource(bounds_, input_, reader_.offsets().firstVertex, count,
-                            [&](char* records, int64_t n) { patchVertices(records, n); });
+        addRadiusFromSource(
+            bounds_, input_, reader_.offsets().firstVertex,
+            [&](char* records, int64_t first, int64_t n) {
+                if (request_.terrainOn())
+                    random_ = blockStarts_[static_cast<size_t>(first / bounds_.blockVertices())];
+                patchVertices(records, first, n, false);
+            });
         random_ = end;
     }
 
@@ -191,7 +201,8 @@ class Updater {
     const std::string& inputName_;
     char buildingBytes_[4] = {};
     BoundsBuilder bounds_;
-    int64_t target_ = 0;  // 0: no polygon gets the texture
+    std::vector<UnitRandom> blockStarts_;  // the generator at the start of each block of bounds_
+    int64_t target_ = 0;                   // 0: no polygon gets the texture
     uint16_t textureWord_ = 0;
 };
 

@@ -1,9 +1,8 @@
-// The bounds of the vertices a pass writes, from the two passes of BoundsBuilder: the extent
-// while the records are copied, the radius from the records read once more from the input, as
-// the pass changed them.
+// The bounds of the vertices a pass writes, from the two passes of BoundsBuilder: the extent while
+// the records are copied, the radius from the blocks of records that may hold the farthest
+// vertex, read once more from the input and changed as the pass changed them.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -13,28 +12,25 @@
 
 namespace quarlex {
 
-// Reads the count vertex records at offset of source again, in blocks; each block is handed to
-// patch(records, n) (the pass's change, or nothing) and then to the radius pass of builder.
+// The vertex records start at offset of source; patch(records, first, n) changes the n records
+// from vertex first (counted from 0) as the pass did, or leaves them.
 template <typename Patch>
-void addRadiusFromSource(BoundsBuilder& builder, ByteSource& source, uint64_t offset, int64_t count,
+void addRadiusFromSource(BoundsBuilder& builder, ByteSource& source, uint64_t offset,
                          Patch&& patch) {
-    constexpr int64_t kBlock = 16384;
-    std::string records(static_cast<size_t>(12 * std::min(count, kBlock)), '\0');
-    for (int64_t done = 0; done < count;) {
-        const int64_t n = std::min(count - done, kBlock);
+    std::string records;
+    builder.addRadius([&](int64_t first, int64_t n) -> const char* {
         const size_t size = static_cast<size_t>(12 * n);
-        size_t got = 0;
-        while (got < size) {
-            const size_t r = source.readAt(offset + got, records.data() + got, size - got);
+        records.resize(size);
+        const uint64_t at = offset + 12 * static_cast<uint64_t>(first);
+        for (size_t got = 0; got < size;) {
+            const size_t r = source.readAt(at + got, records.data() + got, size - got);
             if (r == 0)
                 throw Error("Le fichier « " + source.name() + " » a changé pendant sa lecture.");
             got += r;
         }
-        patch(records.data(), n);
-        builder.addRadius(records.data(), n);
-        offset += size;
-        done += n;
-    }
+        patch(records.data(), first, n);
+        return records.data();
+    });
 }
 
 }  // namespace quarlex

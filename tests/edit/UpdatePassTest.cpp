@@ -362,7 +362,8 @@ TEST(UpdatePass, RecalculatedBoundsHoldTheNewHeights) {
 TEST(UpdatePass, RecalculatedBoundsFollowTheTerrainHeightsDrawn) {
     // The radius is taken from the vertices read again: the generator must draw the same heights.
     test::CheckCity city;
-    for (int i = 0; i < 3000; ++i) city.vertices.push_back({float(i % 50), 0, float(i / 50)});
+    // More than two blocks of the bounds (4096 vertices each).
+    for (int i = 0; i < 9000; ++i) city.vertices.push_back({float(i % 50), 0, float(i / 50)});
     const std::string input = city.bytes();
     for (size_t buffer : {size_t(64), size_t(1) << 20}) {
         const std::string out =

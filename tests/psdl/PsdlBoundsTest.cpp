@@ -75,6 +75,38 @@ TEST(PsdlBounds, EveryVertexLiesWithinTheRadius) {
     }
 }
 
+TEST(PsdlBounds, BlocksReadAgainOnlyWhereTheyMayReachFurtherGiveTheSameRadius) {
+    // Vertices spread unevenly, with NaN among them: every block size gives the radius that
+    // every vertex read again gives.
+    uint32_t state = 12345;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (int round = 0; round < 20; ++round) {
+        Vertices v;
+        for (int i = 0; i < 500; ++i) {
+            const float scale = (next() >> 28) == 0 ? 1e6f : 100.0f;
+            v.push_back({float(int32_t(next())) / 2147483648.0f * scale,
+                         (next() >> 29) == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                             : float(next() % 1000) * 0.37f,
+                         float(int32_t(next())) / 2147483648.0f * scale});
+        }
+        const TrailerBounds all = boundsOfVertices(v, 1 << 20);
+        // The reference: every vertex without a NaN, the root of each square distance.
+        double farthest = 0;
+        for (const auto& p : v) {
+            const double dx = double{p[0]} - all.centre[0], dy = double{p[1]} - all.centre[1],
+                         dz = double{p[2]} - all.centre[2];
+            const double d = std::sqrt((dx * dx + dy * dy) + dz * dz);
+            if (d > farthest) farthest = d;
+        }
+        EXPECT_GE(double{all.radius}, farthest);
+        EXPECT_LT(double{std::nextafter(all.radius, 0.0f)}, farthest);
+        for (int64_t block : {1, 3, 64}) {
+            const Ten got = values(boundsOfVertices(v, block)), expected = values(all);
+            EXPECT_EQ(std::memcmp(got.data(), expected.data(), 40), 0) << round << ", " << block;
+        }
+    }
+}
+
 TEST(PsdlBounds, BytesAreTheTenFloatsInTrailerOrder) {
     TrailerBounds b;
     b.min[0] = 1, b.max[2] = -2, b.centre[1] = 0.5f, b.radius = 3;
