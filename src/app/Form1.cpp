@@ -385,7 +385,8 @@ void Form1::openFromCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2) return;
     const QString path = arguments.at(1);
     if (!chooseFile(path)) {
-        setMsg("Impossible de choisir « " + local(path) + " » : ce n'est pas un fichier lisible.");
+        setMsg("Impossible de choisir « " + shownName(local(path)) +
+               " » : ce n'est pas un fichier lisible.");
     }
 }
 
@@ -401,19 +402,21 @@ void Form1::dropEvent(QDropEvent* event) {
 }
 
 void Form1::runCommand(Command command,
-                       const std::function<std::string(ProgressListener&)>& procedure) {
+                       const std::function<CommandResult(ProgressListener&)>& procedure) {
     if (paths_.inputPath.empty()) {
         if (command == Command::hexDump) setMsg("Vous devez choisir un fichier de départ.");
         return;
     }
     const std::string statusPath = assignOutputPaths(paths_, command);
-    setMsg("-->" + statusPath);
+    setMsg("-->" + shownName(statusPath));
     msg_->repaint();  // shown while a long command runs
     {
         BusyCursor busy;
         WindowProgress progress(progress_);
         try {
-            setMsg(procedure(progress));
+            CommandResult result = procedure(progress);
+            setMsg(result.status);
+            state_.merge(std::move(result));
         } catch (const Error& e) {
             setMsg(e.what());
         } catch (const std::bad_alloc&) {
@@ -463,25 +466,25 @@ void Form1::runDraw() {
             t3d_->isChecked() ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
         MapGeometryRecorder recorder(*geometry, tstart_->isChecked());
         MapRequestsPair both(map, recorder);
-        std::string status = dessine(paths_, options, both, state_, &progress);
+        CommandResult result = dessine(paths_, options, both, &progress);
         geometry->finish();
         sortt_->surface() = std::move(drawing);
         map_ = std::move(geometry);
         mapInputPath_ = paths_.inputPath;
         sortt_->showMap(map_);
-        return status;
+        return result;
     });
 }
 
 void Form1::runVrml() {
     runCommand(Command::vrml, [this](ProgressListener& progress) {
-        return genVRML(paths_, midnight_->isChecked(), state_, &progress);
+        return genVRML(paths_, midnight_->isChecked(), &progress);
     });
 }
 
 void Form1::runCheck() {
     runCommand(Command::check, [this](ProgressListener& progress) {
-        return verifie(paths_, midnight_->isChecked(), state_, &progress);
+        return verifie(paths_, midnight_->isChecked(), &progress);
     });
 }
 
@@ -522,7 +525,8 @@ void Form1::runFromJson() {
     CommandPaths probe = paths_;
     const std::string output = assignOutputPaths(probe, Command::fromJson);
     FromJsonOptions options;
-    if (outputExists(output)) {
+    // The chosen file itself is refused by the command: no question for it.
+    if (outputExists(output) && output != paths_.inputPath) {
         const QString name = QFileInfo(QFile::decodeName(output.c_str())).fileName();
         if (!askYesNo(this, u("« %1 » existe déjà. Le remplacer ?").arg(name))) {
             setMsg("« " + name.toStdString() + " » n'a pas été remplacé.");

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/Error.h"
 #include "common/LineFormat.h"
 
 namespace quarlex {
@@ -92,8 +93,20 @@ void appendJsonString(std::string& out, std::string_view s) {
 }
 
 void CheckJsonWriter::head(const CheckHead& head, std::string& out) const {
-    out += "{\"file\":" + dumped(nlohmann::json(head.file)) +
-           ",\"form\":" + dumped(nlohmann::json(head.formText)) +
+    // The name as a JSON string where it is UTF-8; else shown escaped, with its bytes beside it.
+    const std::string& file = path_.empty() ? head.file : path_;
+    out += "{\"file\":";
+    appendJsonString(out, wellFormedUtf8(file) ? file : shownName(file));
+    if (!wellFormedUtf8(file)) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += ",\"fileBytes\":\"";
+        for (const char c : file) {
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[static_cast<unsigned char>(c) & 15];
+        }
+        out += '"';
+    }
+    out += ",\"form\":" + dumped(nlohmann::json(head.formText)) +
            ",\"rooms\":" + dumped(nlohmann::json(head.rooms)) + ",\"findings\":[";
 }
 

@@ -21,7 +21,7 @@ std::string fileName(const std::string& path) {
 
 void refuseExisting(const std::string& path) {
     throw Error(
-        "« " + fileName(path) +
+        "« " + shownName(fileName(path)) +
         " » existe déjà : il n'est remplacé qu'à la demande (--force), rien n'a été écrit.");
 }
 
@@ -40,24 +40,22 @@ bool outputExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string depuis_json(const CommandPaths& paths, const FromJsonOptions& options,
-                        ProgressListener* progress, ByteSource* fromSource) {
+CommandResult depuis_json(const CommandPaths& paths, const FromJsonOptions& options,
+                          const CommandContext& context, ByteSource* fromSource) {
     if (!options.replaceExisting && outputExists(paths.outputPath))
         refuseExisting(paths.outputPath);
     std::optional<CommandInput> input;
-    if (!fromSource) {
-        refuseOutputOverInput(paths.inputPath, paths.outputPath);
-        input.emplace(paths.inputPath, progress);
-    }
+    if (!fromSource) input.emplace(paths.inputPath, context);
     ByteSource& source = fromSource ? *fromSource : input->source();
-    OutputSet outputs;
+    OutputSet outputs(fromSource ? std::string() : paths.inputPath, context.outputs);
     AtomicOutputFile& file = outputs.add(paths.outputPath);
     const PsdlForm form = writeJsonAsPsdl(source, file, PassThreads::spread);
     // A file that appeared meanwhile is not replaced either.
     if (!options.replaceExisting && outputExists(paths.outputPath))
         refuseExisting(paths.outputPath);
     outputs.commitAll();
-    return "Fichier " + paths.outputPath + " généré. " + checkSummary(paths.outputPath, form);
+    return {"Fichier " + shownName(paths.outputPath) + " généré. " +
+            checkSummary(paths.outputPath, form)};
 }
 
 }  // namespace quarlex

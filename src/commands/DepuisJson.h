@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
+#include "commands/CommandResult.h"
 #include "common/ByteIo.h"
-#include "common/Progress.h"
 
 namespace quarlex {
 
@@ -18,8 +19,8 @@ struct FromJsonOptions {
 // Reads paths.inputPath, or fromSource when there is one (the command line's standard input),
 // and writes paths.outputPath. Returns the closing status text with the check's summary; throws
 // Error, leaving the output as it was.
-std::string depuis_json(const CommandPaths& paths, const FromJsonOptions& options,
-                        ProgressListener* progress = nullptr, ByteSource* fromSource = nullptr);
+CommandResult depuis_json(const CommandPaths& paths, const FromJsonOptions& options,
+                          const CommandContext& context = {}, ByteSource* fromSource = nullptr);
 
 // Whether a file (or anything else) stands at path: the output that the window asks about.
 bool outputExists(const std::string& path);

@@ -17,36 +17,39 @@ void copyAll(ByteSource& source, ByteSink& sink) {
 
 }  // namespace
 
-std::string repare(const CommandPaths& paths, const RepairOptions& options,
-                   ProgressListener* progress) {
-    refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    refuseOutputOverInput(paths.inputPath, paths.changeListPath);
-    CommandInput input(paths.inputPath, progress);
-    const RepairPlan plan = planRepair(input.source(), options.mends);
-    if (plan.changes() == 0) return "Rien à réparer.";
+CommandResult repare(const CommandPaths& paths, const RepairOptions& options,
+                     const CommandContext& context) {
+    CommandInput input(paths.inputPath, context);
+    // Every output is checked before the input is read.
+    OutputSet outputs(paths.inputPath, context.outputs);
+    AtomicOutputFile* repairedFile = options.dryRun ? nullptr : &outputs.add(paths.outputPath);
+    AtomicOutputFile& listFile = outputs.add(paths.changeListPath);
+
+    const RepairPlan plan = planRepair(input.quickRead(), options.mends);
+    // Nothing to mend: the outputs are dropped unwritten.
+    if (plan.changes() == 0) return {"Rien à réparer."};
 
     input.rewind();
-    PatchedSource repaired(input.unreported(), plan.patches);
+    PatchedSource repaired(input.source(), plan.patches);
     // The repaired file checked for its summary alone.
     const CheckTotals totals = checkPsdl(repaired, repaired, CheckOptions{}, CheckOutputs{});
     const std::string summary = checkSummaryText(totals);
 
-    OutputSet outputs;
-    if (!options.dryRun) {
+    if (repairedFile) {
         if (!repaired.rewind()) throwFileError("relire", paths.inputPath, errno);
-        copyAll(repaired, outputs.add(paths.outputPath));
+        copyAll(repaired, *repairedFile);
     }
     std::string list;
     for (const std::string& line : repairListLines(paths.inputPath, plan))
         list += toWindows1252(line) + "\r\n";
     list += toWindows1252(summary) + "\r\n";
-    outputs.add(paths.changeListPath).write(list.data(), list.size());
+    listFile.write(list.data(), list.size());
     outputs.commitAll();
 
     const int64_t made = plan.changes();
-    return std::string(options.dryRun ? "Essai de réparation : " : "Réparation : ") +
-           std::to_string(made) + (made < 2 ? " modification" : " modifications") +
-           (options.dryRun ? " (seule la liste est écrite). " : ". ") + summary;
+    return {std::string(options.dryRun ? "Essai de réparation : " : "Réparation : ") +
+            std::to_string(made) + (made < 2 ? " modification" : " modifications") +
+            (options.dryRun ? " (seule la liste est écrite). " : ". ") + summary};
 }
 
 }  // namespace quarlex

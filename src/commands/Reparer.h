@@ -6,8 +6,9 @@
 #include <string>
 
 #include "check/RepairPass.h"
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
-#include "common/Progress.h"
+#include "commands/CommandResult.h"
 
 namespace quarlex {
 
@@ -16,9 +17,9 @@ struct RepairOptions {
     bool dryRun = false;  // only the change list is written
 };
 
-// Returns the closing status text ("Rien à réparer." when nothing is to be mended: then nothing is
+// The status is the closing text ("Rien à réparer." when nothing is to be mended: then nothing is
 // written); throws Error, leaving every output as it was.
-std::string repare(const CommandPaths& paths, const RepairOptions& options,
-                   ProgressListener* progress = nullptr);
+CommandResult repare(const CommandPaths& paths, const RepairOptions& options,
+                     const CommandContext& context = {});
 
 }  // namespace quarlex

@@ -2,22 +2,23 @@
 
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
+#include "common/Error.h"
 #include "json/PsdlToJson.h"
 
 namespace quarlex {
 
-std::string vers_json(const CommandPaths& paths, ProgressListener* progress, ByteSink* toSink) {
-    CommandInput input(paths.inputPath, progress);
+CommandResult vers_json(const CommandPaths& paths, const CommandContext& context,
+                        ByteSink* toSink) {
+    CommandInput input(paths.inputPath, context);
     if (toSink) {
-        writePsdlJson(input.unreported(), input.source(), *toSink);
-        return "";
+        writePsdlJson(input.quickRead(), input.source(), *toSink);
+        return {};
     }
-    refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    OutputSet outputs;
+    OutputSet outputs(paths.inputPath, context.outputs);
     AtomicOutputFile& file = outputs.add(paths.outputPath);
-    writePsdlJson(input.unreported(), input.source(), file);
+    writePsdlJson(input.quickRead(), input.source(), file);
     outputs.commitAll();
-    return "Fichier " + paths.outputPath + " généré.";
+    return {"Fichier " + shownName(paths.outputPath) + " généré."};
 }
 
 }  // namespace quarlex

@@ -2,17 +2,16 @@
 // caller's, the command line's standard output).
 #pragma once
 
-#include <string>
-
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
+#include "commands/CommandResult.h"
 #include "common/ByteIo.h"
-#include "common/Progress.h"
 
 namespace quarlex {
 
 // Writes paths.outputPath, or to toSink when there is one; returns the closing status text
 // (empty for a sink). Throws Error, leaving the output as it was.
-std::string vers_json(const CommandPaths& paths, ProgressListener* progress = nullptr,
-                      ByteSink* toSink = nullptr);
+CommandResult vers_json(const CommandPaths& paths, const CommandContext& context = {},
+                        ByteSink* toSink = nullptr);
 
 }  // namespace quarlex

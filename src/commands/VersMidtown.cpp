@@ -1,23 +1,24 @@
 #include "commands/VersMidtown.h"
 
 #include "commands/CommandInput.h"
-#include "common/AtomicOutputFile.h"
+#include "commands/OutputSet.h"
 #include "common/LineFormat.h"
 
 namespace quarlex {
 
-std::string vers_midtown(const CommandPaths& paths, ProgressListener* progress,
-                         const ConvertOptions& options) {
-    refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    CommandInput input(paths.inputPath, progress);
-    AtomicOutputFile output(paths.outputPath);
+CommandResult vers_midtown(const CommandPaths& paths, const CommandContext& context,
+                           const ConvertOptions& options) {
+    CommandInput input(paths.inputPath, context);
+    OutputSet files(paths.inputPath, context.outputs);
+    AtomicOutputFile& output = files.add(paths.outputPath);
     const ConvertResult result = convertToMidtown(input.source(), output, options);
-    output.commit();
+    files.commitAll();
     const std::string closing = "PSDL Midtown Madness 2 Converti.";
-    if (options.keepTrailer) return closing;
+    if (options.keepTrailer) return {closing};
     const auto dropped = static_cast<int64_t>(result.midnightBytesDropped);
-    return groupedDecimalText(dropped) + (dropped < 2 ? " octet propre" : " octets propres") +
-           " à Midnight retiré" + (dropped < 2 ? "" : "s") + " ; chemins d'objets : 0.\n" + closing;
+    return {groupedDecimalText(dropped) + (dropped < 2 ? " octet propre" : " octets propres") +
+            " à Midnight retiré" + (dropped < 2 ? "" : "s") + " ; chemins d'objets : 0.\n" +
+            closing};
 }
 
 }  // namespace quarlex

@@ -31,7 +31,7 @@ Repaired repair(const std::string& input, RepairOptions options = {}) {
     assignOutputPaths(paths, Command::repair);
     writeFile(paths.inputPath, input);
     Repaired r;
-    r.status = repare(paths, options);
+    r.status = repare(paths, options).status;
     r.names = dir.names();
     if (test::fileExists(paths.outputPath)) r.bytes = readFile(paths.outputPath);
     if (test::fileExists(paths.changeListPath)) {
@@ -150,18 +150,17 @@ TEST(Repair, RepairedFileIsCheckedCleanOfTheMendedCodes) {
     paths.inputPath = dir.file("ville.psdl");
     writeFile(paths.inputPath, city.bytes());
     assignOutputPaths(paths, Command::repair);
-    EXPECT_EQ(repare(paths, {}), "Réparation : 4 modifications. Vérification : aucun problème.");
+    EXPECT_EQ(repare(paths, {}).status, "Réparation : 4 modifications. Vérification : aucun problème.");
     CommandPaths checked;
     checked.inputPath = paths.outputPath;
     checked.outputPath = dir.file("ville-repare-verif.txt");
-    WindowState state;
-    EXPECT_EQ(verifie(checked, false, state), "Vérification : aucun problème.");
+    EXPECT_EQ(verifie(checked, false).status, "Vérification : aucun problème.");
 
     // --only: just the mends named.
     RepairOptions onlyBounds;
     onlyBounds.mends = {true, false, false};
     // The last bit and the seam stay: no-last and unlinked-edge on both sides.
-    EXPECT_EQ(repare(paths, onlyBounds),
+    EXPECT_EQ(repare(paths, onlyBounds).status,
               "Réparation : 1 modification. Vérification : 3 problèmes.");
 }
 
