@@ -150,7 +150,8 @@ TEST(Repair, RepairedFileIsCheckedCleanOfTheMendedCodes) {
     paths.inputPath = dir.file("ville.psdl");
     writeFile(paths.inputPath, city.bytes());
     assignOutputPaths(paths, Command::repair);
-    EXPECT_EQ(repare(paths, {}).status, "Réparation : 4 modifications. Vérification : aucun problème.");
+    EXPECT_EQ(repare(paths, {}).status,
+              "Réparation : 4 modifications. Vérification : aucun problème.");
     CommandPaths checked;
     checked.inputPath = paths.outputPath;
     checked.outputPath = dir.file("ville-repare-verif.txt");
