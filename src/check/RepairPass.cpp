@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "check/CheckMessages.h"
 #include "check/EdgeIndex.h"
 #include "common/Error.h"
 #include "common/LittleEndian.h"
@@ -39,9 +40,15 @@ std::string boundsText(const TrailerBounds& b) {
            ", rayon " + floatText(b.radius);
 }
 
-std::string edgeText(int64_t point, uint16_t a, uint16_t b) {
-    return "point " + std::to_string(point) + " (bord du vertex d'index " + std::to_string(a) +
-           " au vertex d'index " + std::to_string(b) + ")";
+// The edge of a point from vertex a to vertex b, the vertices named as the check names them.
+std::string edgeText(int64_t point, uint16_t a, uint16_t b,
+                     const std::vector<std::array<float, 3>>& vertices) {
+    Message m;
+    m << "point " << point << ", bord du ";
+    vertexText(m, &vertices, a);
+    m << " au ";
+    vertexText(m, &vertices, b);
+    return std::string(m.view());
 }
 
 std::string le16(uint16_t v) {
@@ -197,11 +204,12 @@ class Planner {
                     const size_t perimeters = holders.size();
                     std::sort(holders.begin(), holders.end());
                     holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
-                    plan_.lines.push_back({a, at, false, "neighbours",
-                                           edgeText(static_cast<int64_t>(k) + 1, from, to) +
-                                               " : bord de " + std::to_string(perimeters) +
-                                               " périmètres (polygones " + roomList(holders) +
-                                               ") : voisin " + std::to_string(held) + " gardé"});
+                    plan_.lines.push_back(
+                        {a, at, false, "neighbours",
+                         edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
+                             " : bord de " + std::to_string(perimeters) +
+                             " périmètres (polygones " + roomList(holders) + ") : voisin " +
+                             std::to_string(held) + " gardé"});
                     continue;
                 }
                 if (forward == 1 && reverse == 1 && across != a) {
@@ -209,10 +217,10 @@ class Planner {
                     if (held == across) continue;
                     mended[room.first + k] = static_cast<uint16_t>(across);
                     plan_.patches.push_back({at, le16(static_cast<uint16_t>(across))});
-                    plan_.lines.push_back({a, at, true, "neighbours",
-                                           edgeText(static_cast<int64_t>(k) + 1, from, to) +
-                                               " : voisin " + std::to_string(held) + " devient " +
-                                               std::to_string(across)});
+                    plan_.lines.push_back(
+                        {a, at, true, "neighbours",
+                         edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) + " : voisin " +
+                             std::to_string(held) + " devient " + std::to_string(across)});
                     continue;
                 }
                 if (held != 0) oneWay.push_back({a, k});
@@ -233,7 +241,7 @@ class Planner {
             const uint16_t to = vertex_[room.first + (w.k + 1 == room.count ? 0 : w.k + 1)];
             plan_.lines.push_back(
                 {w.room, neighbourOffset(room, w.k), false, "neighbours",
-                 edgeText(static_cast<int64_t>(w.k) + 1, from, to) + " : le voisin " +
+                 edgeText(static_cast<int64_t>(w.k) + 1, from, to, vertices_) + " : le voisin " +
                      std::to_string(n) + " n'a aucun bord vers le polygone " +
                      std::to_string(w.room) +
                      " et aucun autre polygone n'a ce bord à l'envers : voisin gardé"});

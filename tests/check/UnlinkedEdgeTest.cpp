@@ -27,8 +27,9 @@ std::vector<std::string> findingsOf(const std::string& bytes) {
 }
 
 const std::string kRoom1Edge =
-    "polygone 1, octet 188 : hors ville (unlinked-edge) : point 2 : bord sans voisin du vertex "
-    "d'index 1 au vertex d'index 2, que le polygone 2 a aussi, à l'envers : une voiture sort de la "
+    "polygone 1, octet 188 : hors ville (unlinked-edge) : point 2 : bord sans voisin du vertex 2 "
+    "(10,00 ; 1,00 ; 0,00) au vertex 3 (10,00 ; 1,00 ; 10,00), que le polygone 2 a aussi, à "
+    "l'envers : une voiture sort de la "
     "ville par la jointure";
 
 TEST(UnlinkedEdge, EachSideOfASeamWithoutNeighboursIsAFinding) {
@@ -38,11 +39,11 @@ TEST(UnlinkedEdge, EachSideOfASeamWithoutNeighboursIsAFinding) {
     city.rooms[1].points[3].second = 0;
     EXPECT_EQ(
         findingsOf(city.bytes()),
-        (std::vector<std::string>{
-            kRoom1Edge,
-            "polygone 2, octet 234 : hors ville (unlinked-edge) : point 4 : bord sans voisin "
-            "du vertex d'index 2 au vertex d'index 1, que le polygone 1 a aussi, à l'envers : "
-            "une voiture sort de la ville par la jointure"}));
+        (std::vector<std::string>{kRoom1Edge,
+                                  "polygone 2, octet 234 : hors ville (unlinked-edge) : point 4 : "
+                                  "bord sans voisin du vertex 3 (10,00 ; 1,00 ; 10,00) au vertex 2 "
+                                  "(10,00 ; 1,00 ; 0,00), que le polygone 1 a aussi, à l'envers : "
+                                  "une voiture sort de la ville par la jointure"}));
 }
 
 TEST(UnlinkedEdge, OnlyAReversedEdgeOfAnotherRoomReadWholeCounts) {
@@ -63,7 +64,7 @@ TEST(UnlinkedEdge, OnlyAReversedEdgeOfAnotherRoomReadWholeCounts) {
     const std::vector<std::string> r = findingsOf(repeated.bytes());
     ASSERT_EQ(r.size(), 2u);
     EXPECT_NE(r[0].find("octet 192 : hors ville (unlinked-edge) : point 3 : bord sans voisin du "
-                        "vertex d'index 1 au vertex d'index 2"),
+                        "vertex 2 (10,00 ; 1,00 ; 0,00) au vertex 3 (10,00 ; 1,00 ; 10,00)"),
               std::string::npos)
         << r[0];
 

@@ -73,8 +73,10 @@ TEST(Repair, EachMendWritesItsExactBytesAndChangeLine) {
     unlinked.rooms[0].points[1].second = 0;
     r = repair(unlinked.bytes());
     EXPECT_EQ(r.bytes, clean);
-    EXPECT_EQ(r.lines, listed("polygone 1, octet 188 : réparé (neighbours) : point 2 (bord du "
-                              "vertex d'index 1 au vertex d'index 2) : voisin 0 devient 2"));
+    EXPECT_EQ(
+        r.lines,
+        listed("polygone 1, octet 188 : réparé (neighbours) : point 2, bord du vertex 2 (10,00 ; "
+               "1,00 ; 0,00) au vertex 3 (10,00 ; 1,00 ; 10,00) : voisin 0 devient 2"));
 
     // Stored bounds short of vertices 4 and 5 (x = 20): computed again from the vertices.
     CheckCity stale;
@@ -99,10 +101,10 @@ TEST(Repair, NeighboursFromTheGeometryWhateverTheyHeldAndBothWays) {
     EXPECT_EQ(r.lines,
               (std::vector<std::string>{
                   "Réparation de « ville.psdl »",
-                  "polygone 1, octet 188 : réparé (neighbours) : point 2 (bord du vertex d'index 1 "
-                  "au vertex d'index 2) : voisin 7 devient 2",
-                  "polygone 2, octet 234 : réparé (neighbours) : point 4 (bord du vertex d'index 2 "
-                  "au vertex d'index 1) : voisin 0 devient 1",
+                  "polygone 1, octet 188 : réparé (neighbours) : point 2, bord du vertex 2 (10,00 "
+                  "; 1,00 ; 0,00) au vertex 3 (10,00 ; 1,00 ; 10,00) : voisin 7 devient 2",
+                  "polygone 2, octet 234 : réparé (neighbours) : point 4, bord du vertex 3 (10,00 "
+                  "; 1,00 ; 10,00) au vertex 2 (10,00 ; 1,00 ; 0,00) : voisin 0 devient 1",
                   "Réparation : 2 modifications, 0 cas laissé tel quel.",
                   "Vérification : aucun problème."}));
 }
@@ -129,11 +131,13 @@ TEST(Repair, WhatCannotBeMendedWithoutGuessingIsListedAndLeft) {
     EXPECT_EQ(d.names, (std::vector<std::string>{"ville-repare.txt", "ville.psdl"}));
     ASSERT_EQ(d.lines.size(), 6u);
     EXPECT_EQ(d.lines[1],
-              "polygone 1, octet 188 : laissé (neighbours) : point 2 (bord du vertex d'index 1 au "
-              "vertex d'index 2) : bord de 3 périmètres (polygones 1, 2 et 3) : voisin 2 gardé");
+              "polygone 1, octet 188 : laissé (neighbours) : point 2, bord du vertex 2 (10,00 ; "
+              "1,00 ; 0,00) au vertex 3 (10,00 ; 1,00 ; 10,00) : bord de 3 périmètres (polygones "
+              "1, 2 et 3) : voisin 2 gardé");
     EXPECT_EQ(d.lines[2],
-              "polygone 1, octet 196 : laissé (neighbours) : point 4 (bord du vertex d'index 3 au "
-              "vertex d'index 0) : le voisin 3 n'a aucun bord vers le polygone 1 et aucun autre "
+              "polygone 1, octet 196 : laissé (neighbours) : point 4, bord du vertex 4 (0,00 ; "
+              "1,00 ; 10,00) au vertex 1 (0,00 ; 1,00 ; 0,00) : le voisin 3 n'a aucun bord vers le "
+              "polygone 1 et aucun autre "
               "polygone n'a ce bord à l'envers : voisin gardé");
     EXPECT_EQ(d.lines[4], "Réparation : 1 modification, 2 cas laissés tels quels.");
     EXPECT_EQ(d.status.substr(0, 39), "Essai de réparation : 1 modification (");
