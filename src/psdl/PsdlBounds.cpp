@@ -1,7 +1,9 @@
 #include "psdl/PsdlBounds.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "common/LittleEndian.h"
@@ -17,27 +19,85 @@ float roundedUp(double d) {
     return f;
 }
 
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// A float's bits as an integer in the floats' order, -0 just below +0 (its own inverse): the
+// extent is taken on these keys, which whole words of records can compare at once.
+inline int32_t orderKey(uint32_t bits) {
+    return static_cast<int32_t>(bits ^
+                                (static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31) >> 1));
+}
+inline float keyFloat(int32_t key) {
+    const uint32_t bits = static_cast<uint32_t>(orderKey(static_cast<uint32_t>(key)));
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+inline bool isNanBits(uint32_t bits) { return (bits & 0x7FFFFFFFu) > 0x7F800000u; }
+
+constexpr int32_t kNoLow = std::numeric_limits<int32_t>::max(),
+                  kNoHigh = std::numeric_limits<int32_t>::min();
+
+// Four lanes of keys, compared at once (the GCC and Clang vector types).
+typedef int32_t Lanes __attribute__((vector_size(16)));
+typedef uint32_t Words __attribute__((vector_size(16)));
+
+inline Lanes orderKeys(Words bits) {
+    return reinterpret_cast<Lanes>(
+        bits ^ (reinterpret_cast<Words>(reinterpret_cast<Lanes>(bits) >> 31) >> 1));
+}
+inline Lanes pick(Lanes mask, Lanes a, Lanes b) { return (a & mask) | (b & ~mask); }
+
+// Widens lo and hi (keys by axis) to the n records' coordinates, NaN left out. Four records are
+// twelve words whose axes repeat: three vectors of four lanes, folded into the axes at the end.
+void extentOf(const char* records, int64_t n, int32_t lo[3], int32_t hi[3]) {
+    // Word w of four records is on axis w % 3.
+    const auto lanes = [](const int32_t a[3]) {
+        return std::array<Lanes, 3>{Lanes{a[0], a[1], a[2], a[0]}, Lanes{a[1], a[2], a[0], a[1]},
+                                    Lanes{a[2], a[0], a[1], a[2]}};
+    };
+    std::array<Lanes, 3> l = lanes(lo), h = lanes(hi);
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4, records += 48) {
+        for (int v = 0; v < 3; ++v) {
+            Words bits;
+            std::memcpy(&bits, records + 16 * v, 16);
+            if constexpr (std::endian::native == std::endian::big) {
+                for (int j = 0; j < 4; ++j) bits[j] = le::load32(records + 16 * v + 4 * j);
+            }
+            const Lanes key = orderKeys(bits);
+            const Lanes nan = reinterpret_cast<Lanes>(bits & 0x7FFFFFFFu) > 0x7F800000;
+            const Lanes low = pick(nan, Lanes{} + kNoLow, key),
+                        high = pick(nan, Lanes{} + kNoHigh, key);
+            l[v] = pick(low < l[v], low, l[v]);
+            h[v] = pick(high > h[v], high, h[v]);
+        }
+    }
+    for (int v = 0; v < 3; ++v) {
+        for (int j = 0; j < 4; ++j) {
+            const int axis = (4 * v + j) % 3;
+            lo[axis] = std::min(lo[axis], static_cast<int32_t>(l[v][j]));
+            hi[axis] = std::max(hi[axis], static_cast<int32_t>(h[v][j]));
+        }
+    }
+    for (; k < n; ++k, records += 12) {
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t bits = le::load32(records + 4 * i);
+            if (isNanBits(bits)) continue;
+            lo[i] = std::min(lo[i], orderKey(bits));
+            hi[i] = std::max(hi[i], orderKey(bits));
+        }
+    }
+}
 
 }  // namespace
 
 void BoundsBuilder::addExtent(const char* records, int64_t n) {
     while (n > 0) {
         if (count_ % blockVertices_ == 0)
-            boxes_.push_back({{kInfinity, kInfinity, kInfinity},
-                              {-kInfinity, -kInfinity, -kInfinity},
-                              {false, false, false}});
+            boxes_.push_back({{kNoLow, kNoLow, kNoLow}, {kNoHigh, kNoHigh, kNoHigh}});
         Box& box = boxes_.back();
         const int64_t take = std::min(n, blockVertices_ - count_ % blockVertices_);
-        // Branch-free: a NaN fails both comparisons and leaves the box as it was.
-        for (int64_t k = 0; k < take; ++k, records += 12) {
-            for (int i = 0; i < 3; ++i) {
-                const float v = le::loadFloat(records + 4 * i);
-                box.lo[i] = v < box.lo[i] ? v : box.lo[i];
-                box.hi[i] = v > box.hi[i] ? v : box.hi[i];
-                box.seen[i] |= v == v;
-            }
-        }
+        extentOf(records, take, box.lo, box.hi);
+        records += 12 * take;
         count_ += take;
         n -= take;
     }
@@ -45,17 +105,12 @@ void BoundsBuilder::addExtent(const char* records, int64_t n) {
 
 void BoundsBuilder::fixCentre() {
     for (int i = 0; i < 3; ++i) {
-        bool seen = false;
-        float lo = kInfinity, hi = -kInfinity;
-        for (const Box& b : boxes_) {
-            if (!b.seen[i]) continue;
-            seen = true;
-            lo = b.lo[i] < lo ? b.lo[i] : lo;
-            hi = b.hi[i] > hi ? b.hi[i] : hi;
-        }
-        min_[i] = seen ? lo : 0;
-        max_[i] = seen ? hi : 0;
-        centre_[i] = seen ? static_cast<float>((double{lo} + double{hi}) / 2) : 0;
+        int32_t lo = kNoLow, hi = kNoHigh;
+        for (const Box& b : boxes_) lo = std::min(lo, b.lo[i]), hi = std::max(hi, b.hi[i]);
+        const bool seen = lo <= hi;
+        min_[i] = seen ? keyFloat(lo) : 0;
+        max_[i] = seen ? keyFloat(hi) : 0;
+        centre_[i] = seen ? static_cast<float>((double{min_[i]} + double{max_[i]}) / 2) : 0;
     }
 }
 
@@ -66,11 +121,11 @@ std::vector<BoundsBuilder::Candidate> BoundsBuilder::candidates() const {
     for (size_t k = 0; k < boxes_.size(); ++k) {
         const Box& b = boxes_[k];
         // An axis without a coordinate: every vertex of the block has a NaN there.
-        if (!b.seen[0] || !b.seen[1] || !b.seen[2]) continue;
+        if (b.lo[0] > b.hi[0] || b.lo[1] > b.hi[1] || b.lo[2] > b.hi[2]) continue;
         double d[3];
         for (int i = 0; i < 3; ++i) {
-            const double a = std::fabs(double{b.lo[i]} - centre_[i]),
-                         z = std::fabs(double{b.hi[i]} - centre_[i]);
+            const double a = std::fabs(double{keyFloat(b.lo[i])} - centre_[i]),
+                         z = std::fabs(double{keyFloat(b.hi[i])} - centre_[i]);
             d[i] = a > z ? a : z;
         }
         double reach = (d[0] * d[0] + d[1] * d[1]) + d[2] * d[2];

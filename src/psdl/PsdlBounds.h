@@ -2,7 +2,7 @@
 // that each writes the same 40 bytes: min and max on each axis, the centre halfway between them
 // and the smallest float radius around it that holds every vertex. NaN coordinates are left out
 // (an axis with no other is 0, a vertex with one is in no sphere); with none left the bounds are
-// all zero.
+// all zero. -0 is below +0, so that the extent does not depend on the order of the vertices.
 #pragma once
 
 #include <array>
@@ -43,9 +43,10 @@ class BoundsBuilder {
     TrailerBounds bounds() const;
 
   private:
+    // The least and greatest coordinate of a block on each axis, as order keys (see the .cpp):
+    // lo above hi on an axis where every coordinate is NaN.
     struct Box {
-        float lo[3], hi[3];
-        bool seen[3];
+        int32_t lo[3], hi[3];
     };
     struct Candidate {
         double reach;  // the square distance from the centre to the box's farthest corner

@@ -62,6 +62,43 @@ TEST(PsdlBounds, TableOfVertexSets) {
     }
 }
 
+TEST(PsdlBounds, ExtentOfManyVerticesIsTheSameInAnyOrder) {
+    // Signed zeros, infinities and NaN among ordinary values, on every axis and at every place
+    // of a group of four: -0 is below +0, NaN left out, whatever the order of the vertices.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {0.0f, -0.0f, nan, -nan, 5.5f, -3.25f, inf, -inf, 1e-45f, -1e-45f};
+    uint32_t state = 99;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (int round = 0; round < 50; ++round) {
+        Vertices v(static_cast<size_t>(5 + round * 7));
+        for (auto& p : v) {
+            for (float& c : p) c = specials[next() % (round % 2 ? 10 : 4)];
+        }
+        // The reference: each axis on its own, -0 taken below +0.
+        auto below = [](float a, float b) {
+            return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+        };
+        Ten expected{};
+        for (int i = 0; i < 3; ++i) {
+            bool seen = false;
+            float lo = 0, hi = 0;
+            for (const auto& p : v) {
+                if (std::isnan(p[i])) continue;
+                if (!seen || below(p[i], lo)) lo = p[i];
+                if (!seen || below(hi, p[i])) hi = p[i];
+                seen = true;
+            }
+            expected[i] = lo, expected[3 + i] = hi;
+        }
+        Vertices reversed(v.rbegin(), v.rend());
+        for (const Vertices& order : {v, reversed}) {
+            const Ten got = values(boundsOfVertices(order));
+            EXPECT_EQ(std::memcmp(got.data(), expected.data(), 24), 0) << round;
+        }
+    }
+}
+
 TEST(PsdlBounds, EveryVertexLiesWithinTheRadius) {
     // Coordinates whose distances round down as floats.
     Vertices v;
