@@ -90,8 +90,13 @@ class Updater {
             // A local generator: the stores into the records cannot alias its state.
             UnitRandom random = random_;
             const int64_t block = bounds_.blockVertices();
+            // The record of these at which the next block starts (none without keepStarts).
+            int64_t nextStart = keepStarts ? (first + block - 1) / block * block - first : n;
             for (int64_t i = 0; i < n; ++i) {
-                if (keepStarts && (first + i) % block == 0) blockStarts_.push_back(random);
+                if (i == nextStart) {
+                    blockStarts_.push_back(random);
+                    nextStart += block;
+                }
                 le::store32(records + 12 * i + 4, terrainBits(random, minimum, maximum));
             }
             random_ = random;
