@@ -3,6 +3,7 @@
 #include "check/CheckPass.h"
 #include "commands/CommandInput.h"
 #include "commands/OutputSet.h"
+#include "common/TextWriter.h"
 #include "common/Windows1252.h"
 
 namespace quarlex {
@@ -39,11 +40,11 @@ CommandResult repare(const CommandPaths& paths, const RepairOptions& options,
         if (!repaired.rewind()) throwFileError("relire", paths.inputPath, errno);
         copyAll(repaired, *repairedFile);
     }
-    std::string list;
+    TextWriter list(listFile);
     for (const std::string& line : repairListLines(paths.inputPath, plan))
-        list += toWindows1252(line) + "\r\n";
-    list += toWindows1252(summary) + "\r\n";
-    listFile.write(list.data(), list.size());
+        list.line(toWindows1252(line));
+    list.line(toWindows1252(summary));
+    list.flush();
     outputs.commitAll();
 
     const int64_t made = plan.changes();
