@@ -24,7 +24,8 @@ struct PathRooms {
 
 RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t bufferSize) {
     RoomLinks links;
-    EdgeIndex::Builder edges;
+    // The check asks only whether an edge without a neighbour is another room's, reversed.
+    EdgeIndex::Builder edges(/*unlinkedPartnersOnly=*/true);
     PsdlReader reader(source, midnightForm, bufferSize);
     auto skip = [](const char*, int64_t, int64_t) {};
     int64_t room = 0;
@@ -50,7 +51,7 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
                 const auto b = static_cast<uint16_t>(point.linkedPolygon);
                 if (b != 0) n.push_back(b);
-                edges.point(static_cast<uint16_t>(point.vertexIndex));
+                edges.point(static_cast<uint16_t>(point.vertexIndex), b == 0);
             });
             edges.endRoom(p);
             std::sort(n.begin() + static_cast<std::ptrdiff_t>(first), n.end());

@@ -28,7 +28,8 @@ class RoomLinks {
         return room >= 1 && static_cast<uint64_t>(room) < propPathRooms_.size() &&
                propPathRooms_[static_cast<size_t>(room)];
     }
-    // The edges of the rooms whose points were all read.
+    // The edges of the rooms whose points were all read that may be, reversed, an edge without
+    // a neighbour (the only question the check asks of them).
     const EdgeIndex& edges() const { return edges_; }
     // Frees the neighbour lists and the edges once the polygons have been checked.
     void releaseNeighbours();

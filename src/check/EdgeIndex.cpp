@@ -1,26 +1,47 @@
 #include "check/EdgeIndex.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quarlex {
 
 void EdgeIndex::Builder::endRoom(int64_t room) {
-    const size_t n = vertices_.size();
+    if (points_ >= 2 && first_ != last_) addEdge(last_, first_);
     // Past 4G edges (a file of more than 16 GB) the later rooms are left out.
-    if (room >= 1 && room <= std::numeric_limits<uint32_t>::max() && n >= 2 &&
-        edges_.size() + n <= std::numeric_limits<uint32_t>::max()) {
-        for (size_t k = 0; k < n; ++k) {
-            const uint32_t a = vertices_[k], b = vertices_[k + 1 == n ? 0 : k + 1];
-            if (a == b) continue;
-            edges_.push_back(a << 16 | b);
+    if (room >= 1 && room <= std::numeric_limits<uint32_t>::max() && points_ >= 2 &&
+        edges_.size() <= std::numeric_limits<uint32_t>::max()) {
+        rooms_.push_back({static_cast<uint32_t>(room), static_cast<uint32_t>(edges_.size())});
+    } else {
+        dropOpenRoom();
+    }
+    roomStart_ = edges_.size();
+    points_ = 0;
+}
+
+void EdgeIndex::Builder::dropOpenRoom() {
+    for (size_t e = roomStart_; e < edges_.size(); ++e) --fromCounts_[edges_[e] >> 16];
+    edges_.resize(roomStart_);
+}
+
+void EdgeIndex::Builder::keepWanted() {
+    std::fill(fromCounts_.begin(), fromCounts_.end(), 0);
+    size_t e = 0, kept = 0;
+    for (RoomEnd& r : rooms_) {
+        for (; e < r.end; ++e) {
+            const uint32_t a = edges_[e] >> 16, b = edges_[e] & 0xFFFF;
+            if ((wanted_[a] >> (b & 63) & 1) == 0) continue;
+            edges_[kept++] = edges_[e];
             ++fromCounts_[a];
         }
-        rooms_.push_back({static_cast<uint32_t>(room), static_cast<uint32_t>(edges_.size())});
+        r.end = static_cast<uint32_t>(kept);
     }
-    vertices_.clear();
+    edges_.resize(kept);
 }
 
 EdgeIndex EdgeIndex::Builder::finish() {
+    // The edges of a room cut short are not in the index.
+    dropOpenRoom();
+    if (!wanted_.empty()) keepWanted();
     EdgeIndex index;
     if (!edges_.empty()) {
         // A counting sort by the edge's first vertex, stable: rooms stay in file order. The edges

@@ -16,14 +16,45 @@ class EdgeIndex {
     // all read is added.
     class Builder {
       public:
-        void point(uint16_t vertex) { vertices_.push_back(vertex); }
+        // With unlinkedPartnersOnly, the index holds only the edges that may be another's edge
+        // without a neighbour, reversed (what the check asks): far fewer to place.
+        explicit Builder(bool unlinkedPartnersOnly = false) {
+            if (unlinkedPartnersOnly) wanted_.assign(size_t(1) << 16, 0);
+        }
+        // Each point makes the edge from the point before, when their vertices differ; unlinked:
+        // the point has no neighbour (the edge that leaves it).
+        void point(uint16_t vertex, bool unlinked = false) {
+            if (points_ == 0)
+                first_ = vertex;
+            else if (vertex != last_)
+                addEdge(last_, vertex);
+            last_ = vertex;
+            lastUnlinked_ = unlinked;
+            ++points_;
+        }
         // The points given since the last call are the whole perimeter of room.
         void endRoom(int64_t room);
         // The index of the rooms ended; the points of a room cut short are left out.
         EdgeIndex finish();
 
       private:
-        std::vector<uint16_t> vertices_;
+        void addEdge(uint32_t a, uint32_t b) {
+            edges_.push_back(a << 16 | b);
+            ++fromCounts_[a];
+            // Its reverse is wanted: bit a % 64 of vertex b.
+            if (lastUnlinked_ && !wanted_.empty()) wanted_[b] |= uint64_t{1} << (a & 63);
+        }
+        // Keeps only the edges that may be wanted, counted again.
+        void keepWanted();
+        // Takes out the edges of the room not ended yet.
+        void dropOpenRoom();
+
+        // The room being given: its first and last vertex, its points, where its edges start.
+        uint16_t first_ = 0, last_ = 0;
+        bool lastUnlinked_ = false;
+        size_t points_ = 0, roomStart_ = 0;
+        // By vertex a, bit b % 64 set when an edge from a to b may be wanted (empty: all are).
+        std::vector<uint64_t> wanted_;
         std::vector<uint32_t> edges_;  // a << 16 | b, in file order
         struct RoomEnd {
             uint32_t room, end;  // the room's edges end at edges_[end]
