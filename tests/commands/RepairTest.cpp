@@ -51,12 +51,6 @@ std::vector<std::string> listed(const std::string& change) {
             "Vérification : aucun problème."};
 }
 
-// The bytes of city with two bytes at offset replaced.
-std::string with16(std::string bytes, size_t offset, uint16_t v) {
-    bytes[offset] = char(v & 0xFF), bytes[offset + 1] = char(v >> 8);
-    return bytes;
-}
-
 TEST(Repair, EachMendWritesItsExactBytesAndChangeLine) {
     const std::string clean = CheckCity().bytes();
     // Room 1's fan (its id at word 3, octet 202) without the last bit: 50 becomes 178.
