@@ -36,46 +36,45 @@ inline bool isNanBits(uint32_t bits) { return (bits & 0x7FFFFFFFu) > 0x7F800000u
 constexpr int32_t kNoLow = std::numeric_limits<int32_t>::max(),
                   kNoHigh = std::numeric_limits<int32_t>::min();
 
-// Four lanes of keys, compared at once (the GCC and Clang vector types).
+// Four lanes of floats (or their bits), compared at once (the GCC and Clang vector types).
+typedef float Floats __attribute__((vector_size(16)));
 typedef int32_t Lanes __attribute__((vector_size(16)));
-typedef uint32_t Words __attribute__((vector_size(16)));
-
-inline Lanes orderKeys(Words bits) {
-    return reinterpret_cast<Lanes>(
-        bits ^ (reinterpret_cast<Words>(reinterpret_cast<Lanes>(bits) >> 31) >> 1));
-}
-inline Lanes pick(Lanes mask, Lanes a, Lanes b) { return (a & mask) | (b & ~mask); }
 
 // Widens lo and hi (keys by axis) to the n records' coordinates, NaN left out. Four records are
 // twelve words whose axes repeat: three vectors of four lanes, folded into the axes at the end.
+// The lanes keep the least and greatest float (a NaN fails both comparisons and is passed over:
+// a lane that saw none has its least above its greatest), and whether they saw a -0 (bit 0) and
+// a +0 (bit 1), which compare equal: a lane's 0 is then -0 for the least when it saw one, +0 for
+// the greatest when it saw one.
 void extentOf(const char* records, int64_t n, int32_t lo[3], int32_t hi[3]) {
-    // Word w of four records is on axis w % 3.
-    const auto lanes = [](const int32_t a[3]) {
-        return std::array<Lanes, 3>{Lanes{a[0], a[1], a[2], a[0]}, Lanes{a[1], a[2], a[0], a[1]},
-                                    Lanes{a[2], a[0], a[1], a[2]}};
-    };
-    std::array<Lanes, 3> l = lanes(lo), h = lanes(hi);
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    Floats l[3], h[3];
+    Lanes zeros[3];
+    for (int v = 0; v < 3; ++v) l[v] = Floats{} + kInf, h[v] = Floats{} - kInf, zeros[v] = Lanes{};
     int64_t k = 0;
     for (; k + 4 <= n; k += 4, records += 48) {
         for (int v = 0; v < 3; ++v) {
-            Words bits;
+            Lanes bits;
             std::memcpy(&bits, records + 16 * v, 16);
             if constexpr (std::endian::native == std::endian::big) {
-                for (int j = 0; j < 4; ++j) bits[j] = le::load32(records + 16 * v + 4 * j);
+                for (int j = 0; j < 4; ++j)
+                    bits[j] = static_cast<int32_t>(le::load32(records + 16 * v + 4 * j));
             }
-            const Lanes key = orderKeys(bits);
-            const Lanes nan = reinterpret_cast<Lanes>(bits & 0x7FFFFFFFu) > 0x7F800000;
-            const Lanes low = pick(nan, Lanes{} + kNoLow, key),
-                        high = pick(nan, Lanes{} + kNoHigh, key);
-            l[v] = pick(low < l[v], low, l[v]);
-            h[v] = pick(high > h[v], high, h[v]);
+            const auto f = reinterpret_cast<Floats>(bits);
+            l[v] = f < l[v] ? f : l[v];
+            h[v] = f > h[v] ? f : h[v];
+            zeros[v] |= ((bits == std::numeric_limits<int32_t>::min()) & 1) | ((bits == 0) & 2);
         }
     }
     for (int v = 0; v < 3; ++v) {
         for (int j = 0; j < 4; ++j) {
+            float least = l[v][j], greatest = h[v][j];
+            if (!(least <= greatest)) continue;
             const int axis = (4 * v + j) % 3;
-            lo[axis] = std::min(lo[axis], static_cast<int32_t>(l[v][j]));
-            hi[axis] = std::max(hi[axis], static_cast<int32_t>(h[v][j]));
+            if (least == 0) least = (zeros[v][j] & 1) ? -0.0f : 0.0f;
+            if (greatest == 0) greatest = (zeros[v][j] & 2) ? 0.0f : -0.0f;
+            lo[axis] = std::min(lo[axis], orderKey(le::floatBits(least)));
+            hi[axis] = std::max(hi[axis], orderKey(le::floatBits(greatest)));
         }
     }
     for (; k < n; ++k, records += 12) {
