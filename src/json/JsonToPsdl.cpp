@@ -2,13 +2,16 @@
 
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,20 +31,65 @@ namespace quarlex {
 
 namespace {
 
-// The whole text, read in large parts, with a closing NUL for RapidJSON's reader of text in
-// memory (its fastest but one; the text is held once, the city's bytes beside it).
-std::string wholeText(ByteSource& source, size_t bufferSize) {
-    std::string text;
-    for (;;) {
-        const size_t at = text.size();
-        text.resize(at + bufferSize);
-        const size_t got = source.readSome(text.data() + at, bufferSize);
-        text.resize(at + got);
-        if (got == 0) break;
+// The whole text in one block, with a closing NUL for RapidJSON's reader of text in memory (its
+// fastest but one; the text is held once, the city's bytes beside it). The block is mapped
+// memory that doubles as it fills: the kernel moves its pages rather than copying them, and
+// large pages spare most of the faults of a fresh 100 MB (a third of the read's time with small
+// pages). Built for the address sanitizer, the block is the heap's, so that a read past the NUL
+// is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARLEX_TEXT_ON_HEAP 1
+#else
+#define QUARLEX_TEXT_ON_HEAP 0
+#endif
+class WholeText {
+  public:
+    WholeText(ByteSource& source, size_t bufferSize) {
+        size_t size = 0;
+        grow(std::max<size_t>(bufferSize + 1, size_t(8) << 20));
+        for (;;) {
+            if (capacity_ - size < bufferSize + 1) grow(2 * capacity_);
+            const size_t got = source.readSome(data_ + size, capacity_ - size - 1);
+            if (got == 0) break;
+            size += got;
+        }
+        data_[size] = '\0';
+        size_ = size + 1;
     }
-    text.push_back('\0');
-    return text;
-}
+    ~WholeText() { release(); }
+    WholeText(const WholeText&) = delete;
+    WholeText& operator=(const WholeText&) = delete;
+
+    // The text and its closing NUL.
+    std::string_view view() const { return {data_, size_}; }
+    void release() {
+#if QUARLEX_TEXT_ON_HEAP
+        std::free(data_);
+#else
+        if (data_) ::munmap(data_, capacity_);
+#endif
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+  private:
+    void grow(size_t capacity) {
+#if QUARLEX_TEXT_ON_HEAP
+        void* grown = std::realloc(data_, capacity);
+        if (!grown) throw std::bad_alloc();
+#else
+        void* grown = data_ ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                            : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (grown == MAP_FAILED) throw std::bad_alloc();
+        ::madvise(grown, capacity, MADV_HUGEPAGE);
+#endif
+        data_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+    char* data_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+};
 
 // The line and column (from 1) of offset in text.
 std::pair<int64_t, int64_t> placeOf(std::string_view text, size_t offset) {
@@ -1575,6 +1623,149 @@ RoomLineRun roomLinesOf(std::string_view text) {
     return run;
 }
 
+// One room line read by a tokenizer of the text tojson writes (spaces between tokens, names of
+// printable ASCII without escapes, numbers without an exponent and of at most 18 digits before
+// the point), which hands the handler the events RapidJSON would; about thrice as fast. A line
+// that strays from that text is read by RapidJSON: the tokenizer only strays before the
+// room's object closes, and the handler starts each room and each of its parts afresh.
+class RoomLineTokenizer {
+  public:
+    enum class Outcome { read, strays, refused };
+
+    // Reads the object at p; on read, end is where it closed.
+    Outcome read(const char* p, Handler& handler, const char*& end) {
+        depth_ = 0;
+        Expect expect = Expect::value;
+        for (;;) {
+            while (*p == ' ') ++p;
+            const char c = *p;
+            switch (expect) {
+                case Expect::key:
+                case Expect::keyOrClose:
+                    if (c == '}' && expect == Expect::keyOrClose) {
+                        if (!close(p, handler, end)) return Outcome::refused;
+                        if (depth_ == 0) return Outcome::read;
+                        expect = Expect::commaOrClose;
+                        continue;
+                    }
+                    {
+                        std::string_view name;
+                        if (c != '"' || !string(p, name)) return Outcome::strays;
+                        if (!handler.Key(name.data(), size(name), false)) return Outcome::refused;
+                    }
+                    while (*p == ' ') ++p;
+                    if (*p != ':') return Outcome::strays;
+                    ++p;
+                    expect = Expect::value;
+                    continue;
+                case Expect::value:
+                case Expect::valueOrClose:
+                    if (c == ']' && expect == Expect::valueOrClose) {
+                        if (!close(p, handler, end)) return Outcome::refused;
+                        if (depth_ == 0) return Outcome::read;
+                        expect = Expect::commaOrClose;
+                        continue;
+                    }
+                    if (c == '{' || c == '[') {
+                        if (depth_ == kDepth) return Outcome::strays;
+                        object_[depth_++] = c == '{';
+                        ++p;
+                        if (!(c == '{' ? handler.StartObject() : handler.StartArray()))
+                            return Outcome::refused;
+                        expect = c == '{' ? Expect::keyOrClose : Expect::valueOrClose;
+                        continue;
+                    }
+                    if (depth_ == 0) return Outcome::strays;
+                    if (!scalar(p, handler, expect))
+                        return expect == Expect::value ? Outcome::strays : Outcome::refused;
+                    expect = Expect::commaOrClose;
+                    continue;
+                case Expect::commaOrClose:
+                    if (c == ',') {
+                        ++p;
+                        expect = object_[depth_ - 1] ? Expect::key : Expect::value;
+                        continue;
+                    }
+                    if (c != (object_[depth_ - 1] ? '}' : ']')) return Outcome::strays;
+                    if (!close(p, handler, end)) return Outcome::refused;
+                    if (depth_ == 0) return Outcome::read;
+                    continue;
+            }
+        }
+    }
+
+  private:
+    enum class Expect { value, valueOrClose, key, keyOrClose, commaOrClose };
+    static constexpr int kDepth = 16;
+
+    static rapidjson::SizeType size(std::string_view s) {
+        return static_cast<rapidjson::SizeType>(s.size());
+    }
+    bool close(const char*& p, Handler& handler, const char*& end) {
+        const bool object = object_[--depth_];
+        ++p;
+        end = p;
+        return object ? handler.EndObject(0) : handler.EndArray(0);
+    }
+    // A string of printable ASCII without escapes, p on its opening quote.
+    static bool string(const char*& p, std::string_view& s) {
+        const char* q = p + 1;
+        while (*q >= 0x20 && *q < 0x7F && *q != '"' && *q != '\\') ++q;
+        if (*q != '"') return false;
+        s = {p + 1, static_cast<size_t>(q - p - 1)};
+        p = q + 1;
+        return true;
+    }
+    // A scalar value; false with expect left as value where the text strays, set to
+    // commaOrClose where the handler refused it.
+    static bool scalar(const char*& p, Handler& handler, Expect& expect) {
+        const auto refused = [&] {
+            expect = Expect::commaOrClose;
+            return false;
+        };
+        const char c = *p;
+        if (c == '"') {
+            std::string_view s;
+            if (!string(p, s)) return false;
+            return handler.String(s.data(), size(s), false) || refused();
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            const char* q = p;
+            if (*q == '-') ++q;
+            const char* digits = q;
+            if (*q == '0') {
+                ++q;
+            } else {
+                while (*q >= '0' && *q <= '9') ++q;
+            }
+            if (q == digits || q - digits > 18) return false;
+            if (*q == '.') {
+                ++q;
+                const char* fraction = q;
+                while (*q >= '0' && *q <= '9') ++q;
+                if (q == fraction) return false;
+            }
+            if (*q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9')) return false;
+            const char* number = p;
+            p = q;
+            return handler.RawNumber(number, static_cast<rapidjson::SizeType>(q - number), false) ||
+                   refused();
+        }
+        for (const std::string_view word :
+             {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+            if (std::strncmp(p, word.data(), word.size()) == 0) {
+                p += word.size();
+                const bool ok = word[0] == 'n' ? handler.Null() : handler.Bool(word[0] == 't');
+                return ok || refused();
+            }
+        }
+        return false;
+    }
+
+    bool object_[kDepth] = {};
+    int depth_ = 0;
+};
+
 // A block of room lines read on a worker: their rooms' bytes, flags and rules, as a City's.
 struct RoomLineBlock {
     size_t from = 0, to = 0;  // lines of the run
@@ -1585,6 +1776,7 @@ struct RoomLineBlock {
 struct RoomLineReader {
     explicit RoomLineReader(const std::string& name) : handler(name) {}
     Handler handler;
+    RoomLineTokenizer tokenizer;
     rapidjson::Reader reader;
 };
 
@@ -1604,12 +1796,22 @@ bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city,
             for (size_t i = block.from; i < block.to && !block.failed; ++i) {
                 const char* lineEnd = i + 1 < run.starts.size() ? run.starts[i + 1] - 2 : run.end;
                 // The room's object alone: the parse stops after it, which must end the line.
-                rapidjson::StringStream line(run.starts[i]);
                 r.handler.startInRooms(static_cast<int64_t>(i));
-                block.failed =
-                    r.reader.Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(line, r.handler)
-                        .IsError() ||
-                    run.starts[i] + line.Tell() != lineEnd;
+                const char* closed = nullptr;
+                const RoomLineTokenizer::Outcome outcome =
+                    r.tokenizer.read(run.starts[i], r.handler, closed);
+                if (outcome == RoomLineTokenizer::Outcome::strays) {
+                    rapidjson::StringStream line(run.starts[i]);
+                    r.handler.startInRooms(static_cast<int64_t>(i));
+                    block.failed =
+                        r.reader
+                            .Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(line, r.handler)
+                            .IsError();
+                    closed = run.starts[i] + line.Tell();
+                } else {
+                    block.failed = outcome == RoomLineTokenizer::Outcome::refused;
+                }
+                block.failed = block.failed || closed != lineEnd;
             }
             block.city = std::move(r.handler.city);
         },
@@ -1643,7 +1845,7 @@ bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city,
 
 // The whole text read in order by one parser: the reference reading, and the one that gives the
 // refusal of the first fault.
-City readInOrder(const std::string& text, const std::string& name) {
+City readInOrder(std::string_view text, const std::string& name) {
     TextStream stream(text.data(), nullptr, nullptr);
     Handler handler(name);
     rapidjson::Reader reader;
@@ -1664,7 +1866,7 @@ City readInOrder(const std::string& text, const std::string& name) {
 
 // The text read with its room lines apart, on worker threads; nothing when it is not laid out
 // as tojson writes it or has a fault (readInOrder then tells which).
-std::optional<City> readWithRoomLines(const std::string& text, const std::string& name,
+std::optional<City> readWithRoomLines(std::string_view text, const std::string& name,
                                       PassThreads threads) {
     const RoomLineRun run = roomLinesOf(text);
     if (run.starts.size() < 4096) return std::nullopt;
@@ -1685,12 +1887,13 @@ std::optional<City> readWithRoomLines(const std::string& text, const std::string
 }  // namespace
 
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, size_t bufferSize) {
-    std::string text = wholeText(json, bufferSize);
+    WholeText whole(json, bufferSize);
+    const std::string_view text = whole.view();
     std::optional<City> city;
     // The rooms read apart only where there are many: the reader in order is the reference.
     if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
     if (!city) city = readInOrder(text, json.name());
-    std::string().swap(text);
+    whole.release();
     return writeCity(*city, json.name(), sink, bufferSize);
 }
 
