@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -1588,38 +1589,19 @@ class TextStream {
 constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag;
 
 // The room lines as tojson writes them: after a line "\"rooms\": [" at the start of a line, one
-// room a line, each "{...}" followed by "," but the last, up to a line "]". Empty when the text
-// is not laid out so.
+// room a line, each "{...}" followed by "," but the last, up to a line "]". The workers find the
+// lines and the end; first is null when the text has no such line.
 struct RoomLineRun {
     const char* first = nullptr;  // the first room line
-    const char* end = nullptr;    // the newline before "]"
-    std::vector<const char*> starts;
+    const char* end = nullptr;    // the newline before "]", once read
 };
 
 RoomLineRun roomLinesOf(std::string_view text) {
     RoomLineRun run;
     static constexpr std::string_view kHead = "\n\"rooms\": [\n";
     const size_t at = text.find(kHead);
-    if (at == std::string_view::npos) return run;
-    const char* p = text.data() + at + kHead.size();
-    const char* const end = text.data() + text.size();
-    std::vector<const char*> starts;
-    while (p < end && *p == '{') {
-        const char* nl =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        if (!nl) return run;
-        starts.push_back(p);
-        const bool comma = nl[-1] == ',';
-        p = nl + 1;
-        if (!comma) {
-            if (p < end && *p == ']') {
-                run.first = starts.front();
-                run.end = nl;
-                run.starts = std::move(starts);
-            }
-            return run;
-        }
-    }
+    if (at != std::string_view::npos && text[at + kHead.size()] == '{')
+        run.first = text.data() + at + kHead.size();
     return run;
 }
 
@@ -1766,9 +1748,12 @@ class RoomLineTokenizer {
     int depth_ = 0;
 };
 
-// A block of room lines read on a worker: their rooms' bytes, flags and rules, as a City's.
+// A block of room lines read on a worker: from a line's start to another's, or to the end of the
+// text; their rooms' bytes, flags and rules, as a City's.
 struct RoomLineBlock {
-    size_t from = 0, to = 0;  // lines of the run
+    const char* from = nullptr;
+    const char* to = nullptr;
+    const char* runEnd = nullptr;  // the newline before "]", where the run ends in the block
     City city;
     bool failed = false;
 };
@@ -1778,69 +1763,95 @@ struct RoomLineReader {
     Handler handler;
     RoomLineTokenizer tokenizer;
     rapidjson::Reader reader;
+
+    // The room whose line starts at p, by the tokenizer or else RapidJSON: where its object
+    // closed, or null where it does not read.
+    const char* room(const char* p) {
+        handler.startInRooms(0);
+        const char* closed = nullptr;
+        const RoomLineTokenizer::Outcome outcome = tokenizer.read(p, handler, closed);
+        if (outcome == RoomLineTokenizer::Outcome::read) return closed;
+        if (outcome == RoomLineTokenizer::Outcome::refused) return nullptr;
+        rapidjson::StringStream line(p);
+        handler.startInRooms(0);
+        if (reader.Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(line, handler).IsError())
+            return nullptr;
+        return p + line.Tell();
+    }
+    // The lines of block, up to its end or the run's.
+    void read(RoomLineBlock& block) {
+        handler.city = City{};
+        block.failed = false;
+        block.runEnd = nullptr;
+        for (const char* p = block.from; p < block.to;) {
+            const char* closed = *p == '{' ? room(p) : nullptr;
+            if (closed && closed[0] == ',' && closed[1] == '\n') {
+                p = closed + 2;
+            } else if (closed && closed[0] == '\n' && closed[1] == ']') {
+                block.runEnd = closed;
+                break;
+            } else {
+                block.failed = true;
+                break;
+            }
+        }
+        block.city = std::move(handler.city);
+    }
 };
 
-// Reads the rooms of run on worker threads into city; false when a line does not read alone (the
-// whole text is then read again in order, for the refusal of the first fault in it).
-bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city,
+// Reads the rooms of run on worker threads into rooms, and finds the run's end; false when a line
+// does not read alone (the whole text is then read again in order, for the refusal of the first
+// fault in it).
+bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& name, City& rooms,
                    PassThreads threads) {
-    constexpr size_t kLines = 2048;
+    constexpr size_t kBlockBytes = size_t(256) << 10;
     bool failed = false;
+    std::atomic<bool> ended{false};
     BlockPipeline<RoomLineBlock, RoomLineReader>::Shape shape;
     shape.threads = threads;
+    // A large text: the workers start at the first block.
+    shape.threshold = 0;
     BlockPipeline<RoomLineBlock, RoomLineReader> blocks(
         shape, [&name] { return std::make_unique<RoomLineReader>(name); },
-        [&run](RoomLineBlock& block, RoomLineReader& r) {
-            r.handler.city = City{};
-            block.failed = false;
-            for (size_t i = block.from; i < block.to && !block.failed; ++i) {
-                const char* lineEnd = i + 1 < run.starts.size() ? run.starts[i + 1] - 2 : run.end;
-                // The room's object alone: the parse stops after it, which must end the line.
-                r.handler.startInRooms(static_cast<int64_t>(i));
-                const char* closed = nullptr;
-                const RoomLineTokenizer::Outcome outcome =
-                    r.tokenizer.read(run.starts[i], r.handler, closed);
-                if (outcome == RoomLineTokenizer::Outcome::strays) {
-                    rapidjson::StringStream line(run.starts[i]);
-                    r.handler.startInRooms(static_cast<int64_t>(i));
-                    block.failed =
-                        r.reader
-                            .Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(line, r.handler)
-                            .IsError();
-                    closed = run.starts[i] + line.Tell();
-                } else {
-                    block.failed = outcome == RoomLineTokenizer::Outcome::refused;
-                }
-                block.failed = block.failed || closed != lineEnd;
-            }
-            block.city = std::move(r.handler.city);
-        },
+        [](RoomLineBlock& block, RoomLineReader& r) { r.read(block); },
         [&](RoomLineBlock& block, size_t) {
-            if (block.failed || failed) {
+            // The blocks after the run's end are not rooms.
+            if (ended.load(std::memory_order_relaxed) || failed) return;
+            if (block.failed) {
                 failed = true;
                 return;
             }
             const City& c = block.city;
-            if (c.firstRoomWithoutFlags && !city.firstRoomWithoutFlags)
-                city.firstRoomWithoutFlags = city.rooms + c.firstRoomWithoutFlags;
-            if (c.firstRoomWithFlags && !city.firstRoomWithFlags)
-                city.firstRoomWithFlags = city.rooms + c.firstRoomWithFlags;
-            city.roomBytes += c.roomBytes;
-            city.roomFlags += c.roomFlags;
-            city.roomRules += c.roomRules;
-            city.rooms += c.rooms;
-            city.roomsWithFlags += c.roomsWithFlags;
-            city.roomsWithRules += c.roomsWithRules;
+            if (c.firstRoomWithoutFlags && !rooms.firstRoomWithoutFlags)
+                rooms.firstRoomWithoutFlags = rooms.rooms + c.firstRoomWithoutFlags;
+            if (c.firstRoomWithFlags && !rooms.firstRoomWithFlags)
+                rooms.firstRoomWithFlags = rooms.rooms + c.firstRoomWithFlags;
+            rooms.roomBytes += c.roomBytes;
+            rooms.roomFlags += c.roomFlags;
+            rooms.roomRules += c.roomRules;
+            rooms.rooms += c.rooms;
+            rooms.roomsWithFlags += c.roomsWithFlags;
+            rooms.roomsWithRules += c.roomsWithRules;
+            if (block.runEnd) {
+                run.end = block.runEnd;
+                ended.store(true, std::memory_order_relaxed);
+            }
         });
-    for (size_t from = 0; from < run.starts.size(); from += kLines) {
+    for (const char* from = run.first; from < textEnd && !ended.load(std::memory_order_relaxed);) {
+        const char* to = textEnd;
+        if (static_cast<size_t>(textEnd - from) > kBlockBytes) {
+            const char* nl = static_cast<const char*>(std::memchr(
+                from + kBlockBytes, '\n', static_cast<size_t>(textEnd - from) - kBlockBytes));
+            if (nl) to = nl + 1;
+        }
         RoomLineBlock& block = blocks.next();
         block.from = from;
-        block.to = std::min(run.starts.size(), from + kLines);
-        const char* end = block.to < run.starts.size() ? run.starts[block.to] : run.end;
-        blocks.submit(static_cast<uint64_t>(end - run.starts[from]));
+        block.to = to;
+        blocks.submit(static_cast<uint64_t>(to - from));
+        from = to;
     }
     blocks.finish();
-    return !failed;
+    return !failed && run.end;
 }
 
 // The whole text read in order by one parser: the reference reading, and the one that gives the
@@ -1868,8 +1879,15 @@ City readInOrder(std::string_view text, const std::string& name) {
 // as tojson writes it or has a fault (readInOrder then tells which).
 std::optional<City> readWithRoomLines(std::string_view text, const std::string& name,
                                       PassThreads threads) {
-    const RoomLineRun run = roomLinesOf(text);
-    if (run.starts.size() < 4096) return std::nullopt;
+    RoomLineRun run = roomLinesOf(text);
+    // The rooms read apart only where there are many: the reader in order is the reference.
+    const char* const textEnd = text.data() + text.size() - 1;
+    constexpr size_t kFewRoomBytes = size_t(256) << 10;
+    if (!run.first ||
+        (threads != PassThreads::spreadAlways && size_t(textEnd - run.first) < kFewRoomBytes))
+        return std::nullopt;
+    City rooms;
+    if (!readRoomLines(run, textEnd, name, rooms, threads)) return std::nullopt;
     TextStream stream(text.data(), run.first, run.end);
     Handler handler(name);
     handler.watchCursor(stream.cursor(), text.data());
@@ -1880,7 +1898,15 @@ std::optional<City> readWithRoomLines(std::string_view text, const std::string& 
     if (handler.roomsListAt() != static_cast<size_t>(run.first - 1 - text.data()))
         return std::nullopt;
     City city = std::move(handler.city);
-    if (city.rooms != 0 || !readRoomLines(run, name, city, threads)) return std::nullopt;
+    if (city.rooms != 0) return std::nullopt;
+    city.roomBytes = std::move(rooms.roomBytes);
+    city.roomFlags = std::move(rooms.roomFlags);
+    city.roomRules = std::move(rooms.roomRules);
+    city.rooms = rooms.rooms;
+    city.roomsWithFlags = rooms.roomsWithFlags;
+    city.roomsWithRules = rooms.roomsWithRules;
+    city.firstRoomWithoutFlags = rooms.firstRoomWithoutFlags;
+    city.firstRoomWithFlags = rooms.firstRoomWithFlags;
     return city;
 }
 
@@ -1890,7 +1916,6 @@ PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, 
     WholeText whole(json, bufferSize);
     const std::string_view text = whole.view();
     std::optional<City> city;
-    // The rooms read apart only where there are many: the reader in order is the reference.
     if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
     if (!city) city = readInOrder(text, json.name());
     whole.release();
