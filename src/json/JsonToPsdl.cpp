@@ -9,13 +9,16 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/BlockPipeline.h"
@@ -34,10 +37,11 @@ namespace {
 
 // The whole text in one block, with a closing NUL for RapidJSON's reader of text in memory (its
 // fastest but one; the text is held once, the city's bytes beside it). The block is mapped
-// memory that doubles as it fills: the kernel moves its pages rather than copying them, and
-// large pages spare most of the faults of a fresh 100 MB (a third of the read's time with small
-// pages). Built for the address sanitizer, the block is the heap's, so that a read past the NUL
-// is caught.
+// memory that doubles as it fills: the kernel moves its pages rather than copying them. Clearing
+// the fresh pages is most of a read into new memory: threads of the block's own fault them in
+// a little ahead of the reads (without large pages, whose compaction can stall a fault for a
+// tenth of a second). Built for the address sanitizer, the block is the heap's, so that a read
+// past the NUL is caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define QUARLEX_TEXT_ON_HEAP 1
 #else
@@ -46,16 +50,33 @@ namespace {
 class WholeText {
   public:
     WholeText(ByteSource& source, size_t bufferSize) {
-        size_t size = 0;
-        grow(std::max<size_t>(bufferSize + 1, size_t(8) << 20));
-        for (;;) {
-            if (capacity_ - size < bufferSize + 1) grow(2 * capacity_);
-            const size_t got = source.readSome(data_ + size, capacity_ - size - 1);
-            if (got == 0) break;
-            size += got;
+        try {
+            size_t size = 0;
+            grow(std::max<size_t>(bufferSize + 1, size_t(8) << 20));
+            startFaulting(0);
+            for (;;) {
+                if (capacity_ - size < bufferSize + 1) {
+                    stopFaulting();
+                    grow(2 * capacity_);
+                    startFaulting(resumeAt_);
+                }
+                const size_t got =
+                    source.readSome(data_ + size, std::min(bufferSize, capacity_ - size - 1));
+                if (got == 0) break;
+                size += got;
+                {
+                    std::lock_guard lock(mutex_);
+                    filled_ = size;
+                }
+                readMore_.notify_all();
+            }
+            stopFaulting();
+            data_[size] = '\0';
+            size_ = size + 1;
+        } catch (...) {
+            release();
+            throw;
         }
-        data_[size] = '\0';
-        size_ = size + 1;
     }
     ~WholeText() { release(); }
     WholeText(const WholeText&) = delete;
@@ -64,6 +85,7 @@ class WholeText {
     // The text and its closing NUL.
     std::string_view view() const { return {data_, size_}; }
     void release() {
+        stopFaulting();
 #if QUARLEX_TEXT_ON_HEAP
         std::free(data_);
 #else
@@ -83,13 +105,61 @@ class WholeText {
                             : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
                                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (grown == MAP_FAILED) throw std::bad_alloc();
-        ::madvise(grown, capacity, MADV_HUGEPAGE);
 #endif
         data_ = static_cast<char*>(grown);
         capacity_ = capacity;
     }
+
+    // Faults in the pages from offset from, at most kAhead past the bytes read, on kFaulters
+    // threads in turns of a step each; the kernel keeps what is in a page already faulted in,
+    // so the threads never touch the text.
+    void startFaulting(size_t from) {
+#if !QUARLEX_TEXT_ON_HEAP && defined(MADV_POPULATE_WRITE)
+        static constexpr size_t kStep = size_t(1) << 20, kAhead = size_t(16) << 20;
+        stopping_ = false;
+        for (size_t k = 0; k < kFaulters; ++k) {
+            faulted_[k] = from;
+            faulters_[k] = std::thread([this, from, k] {
+                for (size_t at = from + k * kStep; at < capacity_; at += kFaulters * kStep) {
+                    {
+                        std::unique_lock lock(mutex_);
+                        readMore_.wait(lock, [&] { return stopping_ || at <= filled_ + kAhead; });
+                        if (stopping_) return;
+                    }
+                    const size_t n = std::min(kStep, capacity_ - at);
+                    // An older kernel has no such advice: the reads then fault the pages in.
+                    if (::madvise(data_ + at, n, MADV_POPULATE_WRITE) != 0) return;
+                    faulted_[k] = at + n;
+                }
+            });
+        }
+#else
+        (void)from;
+#endif
+    }
+    void stopFaulting() {
+        if (!faulters_[0].joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        readMore_.notify_all();
+        for (std::thread& t : faulters_) {
+            if (t.joinable()) t.join();
+        }
+        resumeAt_ = *std::min_element(std::begin(faulted_), std::end(faulted_));
+    }
+
     char* data_ = nullptr;
     size_t size_ = 0, capacity_ = 0;
+    static constexpr size_t kFaulters = 3;
+    std::thread faulters_[kFaulters];
+    std::mutex mutex_;
+    std::condition_variable readMore_;
+    size_t filled_ = 0;               // the bytes read, under mutex_
+    bool stopping_ = false;           // under mutex_
+    size_t faulted_[kFaulters] = {};  // each faulter's progress, read once it stopped
+    size_t resumeAt_ = 0;             // where the faulters start again
 };
 
 // The line and column (from 1) of offset in text.
@@ -1918,8 +1988,20 @@ PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, 
     std::optional<City> city;
     if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
     if (!city) city = readInOrder(text, json.name());
-    whole.release();
-    return writeCity(*city, json.name(), sink, bufferSize);
+    if (threads == PassThreads::callingThread) {
+        whole.release();
+        return writeCity(*city, json.name(), sink, bufferSize);
+    }
+    // Giving the text's pages back takes about as long as writing the file: both at once.
+    std::thread releasing([&whole] { whole.release(); });
+    try {
+        const PsdlForm form = writeCity(*city, json.name(), sink, bufferSize);
+        releasing.join();
+        return form;
+    } catch (...) {
+        releasing.join();
+        throw;
+    }
 }
 
 }  // namespace quarlex
