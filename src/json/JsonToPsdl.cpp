@@ -463,9 +463,31 @@ struct City {
     uint32_t paths = 0;
 };
 
+// The frames of the values being read: the form nests seven deep at most, and the handler
+// refuses any nesting that the form has not before it opens a frame.
+class FrameStack {
+  public:
+    void push_back(const Frame& f) {
+        if (size_ == kDepth) throw Refusal{};
+        frames_[size_++] = f;
+    }
+    void pop_back() { --size_; }
+    Frame& back() { return frames_[size_ - 1]; }
+    const Frame& back() const { return frames_[size_ - 1]; }
+    const Frame& operator[](size_t i) const { return frames_[i]; }
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+  private:
+    static constexpr size_t kDepth = 16;
+    std::array<Frame, kDepth> frames_;
+    size_t size_ = 0;
+};
+
 class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   public:
-    explicit Handler(const std::string& name) : name_(name) { stack_.reserve(16); }
+    explicit Handler(const std::string& name) : name_(name) {}
 
     // Where the root's "rooms" list opened (the offset after its "["), read from *cursor - base
     // when a cursor is given.
@@ -1348,7 +1370,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     const char* const* cursor_ = nullptr;
     const char* base_ = nullptr;
     size_t roomsListAt_ = SIZE_MAX;
-    std::vector<Frame> stack_;
+    FrameStack stack_;
     bool pendingIndex_ = false;
     bool boolValue_ = false;
     float vertex_[3] = {};
