@@ -1699,9 +1699,10 @@ RoomLineRun roomLinesOf(std::string_view text) {
 
 // One room line read by a tokenizer of the text tojson writes (spaces between tokens, names of
 // printable ASCII without escapes, numbers without an exponent and of at most 18 digits before
-// the point), which hands the handler the events RapidJSON would; about thrice as fast. A line
-// that strays from that text is read by RapidJSON: the tokenizer only strays before the
-// room's object closes, and the handler starts each room and each of its parts afresh.
+// the point), which hands the handler the events RapidJSON would, without copying each string
+// and number first (a quarter of the rooms' reading). A line that strays from that text is read
+// by RapidJSON: the tokenizer only strays before the room's object closes, and the handler
+// starts each room and each of its parts afresh.
 class RoomLineTokenizer {
   public:
     enum class Outcome { read, strays, refused };
@@ -1750,8 +1751,7 @@ class RoomLineTokenizer {
                         continue;
                     }
                     if (depth_ == 0) return Outcome::strays;
-                    if (!scalar(p, handler, expect))
-                        return expect == Expect::value ? Outcome::strays : Outcome::refused;
+                    if (const Outcome o = scalar(p, handler); o != Outcome::read) return o;
                     expect = Expect::commaOrClose;
                     continue;
                 case Expect::commaOrClose:
@@ -1790,18 +1790,14 @@ class RoomLineTokenizer {
         p = q + 1;
         return true;
     }
-    // A scalar value; false with expect left as value where the text strays, set to
-    // commaOrClose where the handler refused it.
-    static bool scalar(const char*& p, Handler& handler, Expect& expect) {
-        const auto refused = [&] {
-            expect = Expect::commaOrClose;
-            return false;
-        };
+    // A scalar value, handed to the handler unless the text strays.
+    static Outcome scalar(const char*& p, Handler& handler) {
+        const auto handed = [](bool ok) { return ok ? Outcome::read : Outcome::refused; };
         const char c = *p;
         if (c == '"') {
             std::string_view s;
-            if (!string(p, s)) return false;
-            return handler.String(s.data(), size(s), false) || refused();
+            if (!string(p, s)) return Outcome::strays;
+            return handed(handler.String(s.data(), size(s), false));
         }
         if (c == '-' || (c >= '0' && c <= '9')) {
             const char* q = p;
@@ -1812,28 +1808,27 @@ class RoomLineTokenizer {
             } else {
                 while (*q >= '0' && *q <= '9') ++q;
             }
-            if (q == digits || q - digits > 18) return false;
+            if (q == digits || q - digits > 18) return Outcome::strays;
             if (*q == '.') {
                 ++q;
                 const char* fraction = q;
                 while (*q >= '0' && *q <= '9') ++q;
-                if (q == fraction) return false;
+                if (q == fraction) return Outcome::strays;
             }
-            if (*q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9')) return false;
+            if (*q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9')) return Outcome::strays;
             const char* number = p;
             p = q;
-            return handler.RawNumber(number, static_cast<rapidjson::SizeType>(q - number), false) ||
-                   refused();
+            return handed(
+                handler.RawNumber(number, static_cast<rapidjson::SizeType>(q - number), false));
         }
         for (const std::string_view word :
              {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
             if (std::strncmp(p, word.data(), word.size()) == 0) {
                 p += word.size();
-                const bool ok = word[0] == 'n' ? handler.Null() : handler.Bool(word[0] == 't');
-                return ok || refused();
+                return handed(word[0] == 'n' ? handler.Null() : handler.Bool(word[0] == 't'));
             }
         }
-        return false;
+        return Outcome::strays;
     }
 
     bool object_[kDepth] = {};
