@@ -71,6 +71,10 @@
         <source>Polygone</source>
         <translation>Polygon</translation>
     </message>
+    <message>
+        <source>Recalculer les limites</source>
+        <translation>Recompute the bounds</translation>
+    </message>
 </context>
 <context>
     <name>Check</name>
@@ -476,6 +480,14 @@
             <numerusform>Check: %1 problems, %2 of which quit the game.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>point %1 : bord sans voisin du %2 au %3, que le polygone %4 a aussi, à l&apos;envers : une voiture sort de la ville par la jointure</source>
+        <translation>point %1: edge without a neighbour from %2 to %3, which polygon %4 has too, reversed: a car leaves the city through the seam</translation>
+    </message>
+    <message>
+        <source>un bord sans voisin qu&apos;un autre polygone a aussi, à l&apos;envers : une voiture sort de la ville par la jointure</source>
+        <translation>an edge without a neighbour that another polygon has too, reversed: a car leaves the city through the seam</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
@@ -714,34 +726,6 @@ Commands:
 </translation>
     </message>
     <message>
-        <source>
-  --help       cette aide
-  --version    la version
-  --lang L     la langue des textes : fr ou en (sinon celle du système)
-
-Codes de sortie : 0 réussite ; 1 erreur (aucun fichier n&apos;est laissé à moitié écrit : une sortie
-que la commande n&apos;a pas menée à bien reste telle qu&apos;elle était) ; 2 mauvais usage.
-check : 0 rien de plus grave qu&apos;un avertissement ; 1 un constat plus grave ; 2 mauvais usage ;
-3 la vérification n&apos;a pas pu aller à son terme (fichier absent, illisible ou pas un fichier PSDL,
-sortie impossible à écrire).
-
-Constats de check (code, niveau, ce qu&apos;il signale) :
-</source>
-        <translation>
-  --help       this help
-  --version    the version
-  --lang L     the language of the texts: fr or en (else the system&apos;s)
-
-Exit codes: 0 success; 1 error (no file is left half-written: an output the command
-did not complete stays as it was); 2 wrong usage.
-check: 0 nothing worse than a warning; 1 a worse finding; 2 wrong usage;
-3 the check could not run to its end (file missing, unreadable or not a PSDL file,
-output that cannot be written).
-
-Findings of check (code, level, what it reports):
-</translation>
-    </message>
-    <message>
         <source>Usage : quarlex-cli %1 [OPTIONS] FICHIER
 </source>
         <translation>Usage: quarlex-cli %1 [OPTIONS] FILE
@@ -867,6 +851,62 @@ Options:
         <source>« %1 »</source>
         <translation>&quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>--only attend bounds, no-last ou neighbours, séparés par des virgules : %1</source>
+        <translation>--only expects bounds, no-last or neighbours, separated by commas: %1</translation>
+    </message>
+    <message>
+        <source>recalculer les bornes d&apos;après les vertex (« Recalculer les limites »)</source>
+        <translation>recompute the bounds from the vertices (&quot;Recompute the bounds&quot;)</translation>
+    </message>
+    <message>
+        <source>« &amp;Réparer » : NOM-repare.psdl, ce qui se répare sans deviner (bornes, bit de fin, voisins), et NOM-repare.txt, la liste des changements</source>
+        <translation>&quot;&amp;Repair&quot;: NAME-repare.psdl, what can be mended without a guess (bounds, end bit, neighbours), and NAME-repare.txt, the list of the changes</translation>
+    </message>
+    <message>
+        <source>n&apos;écrire que la liste des changements</source>
+        <translation>write only the list of the changes</translation>
+    </message>
+    <message>
+        <source>LISTE</source>
+        <translation>LIST</translation>
+    </message>
+    <message>
+        <source>les réparations, parmi bounds, no-last, neighbours (toutes par défaut)</source>
+        <translation>the mends, among bounds, no-last, neighbours (all by default)</translation>
+    </message>
+    <message>
+        <source>garder la fin du fichier Midnight telle quelle (sans bornes ni chemins Midtown)</source>
+        <translation>keep the end of the Midnight file as it is (no Midtown bounds or paths)</translation>
+    </message>
+    <message>
+        <source>
+  --help       cette aide
+  --version    la version
+  --lang L     la langue des textes : fr ou en (sinon celle du système)
+
+Codes de sortie : 0 réussite ; 1 erreur (aucun fichier n&apos;est laissé à moitié écrit : une sortie
+que la commande n&apos;a pas menée à bien reste telle qu&apos;elle était) ; 2 mauvais usage.
+check : 0 rien de plus grave qu&apos;un avertissement ; 1 un constat plus grave ; 2 mauvais usage ;
+3 la vérification n&apos;a pas pu aller à son terme (fichier absent, illisible ou pas un fichier PSDL,
+sortie impossible à écrire). repair : 0 quand il a écrit ou n&apos;avait rien à réparer.
+
+Constats de check (code, niveau, ce qu&apos;il signale) :
+</source>
+        <translation>
+  --help       this help
+  --version    the version
+  --lang L     the language of the texts: fr or en (else the system&apos;s)
+
+Exit codes: 0 success; 1 error (no file is left half-written: an output the command
+did not complete stays as it was); 2 wrong usage.
+check: 0 nothing worse than a warning; 1 a worse finding; 2 wrong usage;
+3 the check could not run to its end (file missing, unreadable or not a PSDL file,
+output that cannot be written). repair: 0 when it wrote or had nothing to mend.
+
+Findings of check (code, level, what it reports):
+</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -921,6 +961,58 @@ Options:
     <message>
         <source>Aucune modification demandée.</source>
         <translation>No change asked for.</translation>
+    </message>
+    <message>
+        <source>Rien à réparer.</source>
+        <translation>Nothing to repair.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Essai de réparation : %1 modification (seule la liste est écrite). %2</source>
+        <translation>
+            <numerusform>Repair trial: %1 change (only the list is written). %2</numerusform>
+            <numerusform>Repair trial: %1 changes (only the list is written). %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Essai de réparation : %1 modifications (seule la liste est écrite). %2</source>
+        <translation>
+            <numerusform>Repair trial: %1 change (only the list is written). %2</numerusform>
+            <numerusform>Repair trial: %1 changes (only the list is written). %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Réparation : %1 modification. %2</source>
+        <translation>
+            <numerusform>Repair: %1 change. %2</numerusform>
+            <numerusform>Repair: %1 changes. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Réparation : %1 modifications. %2</source>
+        <translation>
+            <numerusform>Repair: %1 change. %2</numerusform>
+            <numerusform>Repair: %1 changes. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 octet propre à Midnight retiré ; chemins d&apos;objets : 0.
+%2</source>
+        <translation>
+            <numerusform>%1 byte of the Midnight form removed; prop paths: 0.
+%2</numerusform>
+            <numerusform>%1 bytes of the Midnight form removed; prop paths: 0.
+%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 octets propres à Midnight retirés ; chemins d&apos;objets : 0.
+%2</source>
+        <translation>
+            <numerusform>%1 byte of the Midnight form removed; prop paths: 0.
+%2</numerusform>
+            <numerusform>%1 bytes of the Midnight form removed; prop paths: 0.
+%2</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1111,6 +1203,10 @@ Options:
     <message>
         <source>« %1 » a changé pendant la vérification</source>
         <translation>&quot;%1&quot; changed during the check</translation>
+    </message>
+    <message>
+        <source>Le fichier « %1 » a changé pendant sa lecture.</source>
+        <translation>The file &quot;%1&quot; changed while it was read.</translation>
     </message>
 </context>
 <context>
@@ -2213,6 +2309,14 @@ Options:
     <message>
         <source>Mémoire insuffisante pour lire ce polygone.</source>
         <translation>Not enough memory to read this polygon.</translation>
+    </message>
+    <message>
+        <source>Recalculer les limites</source>
+        <translation>Recompute the bounds</translation>
+    </message>
+    <message>
+        <source>&amp;Réparer</source>
+        <translation>&amp;Repair</translation>
     </message>
 </context>
 <context>

@@ -50,6 +50,7 @@
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
+#include "commands/Reparer.h"
 #include "commands/RoomDetails.h"
 #include "commands/Verifier.h"
 #include "commands/VersJson.h"
@@ -295,7 +296,9 @@ void Form1::buildControls() {
     sethauteur_ = box(f7, "sethauteur", "", 120, 480, 1695);
     label(f7, "Label10", QT_TR_NOOP("* des Immeubles"), 120, 840, 1695);
     setimm_ = box(f7, "setimm", "", 120, 1080, 1695);
-    QGroupBox* f8 = frame(f5, "Frame8", QT_TR_NOOP("Générateur de Terrain"), 120, 2040, 1935, 1455);
+    // Frames 8 and 6 sit a little closer together than at first, to make room for the check box
+    // under them.
+    QGroupBox* f8 = frame(f5, "Frame8", QT_TR_NOOP("Générateur de Terrain"), 120, 1965, 1935, 1455);
     label(f8, "Label5", QT_TR_NOOP("* Minimum"), 120, 240, 1695);
     minalea_ = box(f8, "minalea", "", 120, 480, 1695);
     label(f8, "Label11", QT_TR_NOOP("* Maximum"), 120, 840, 1695);
@@ -305,11 +308,12 @@ void Form1::buildControls() {
         "(« * Maximum » est la largeur de l'intervalle).");
     withTip(minalea_, terrainTip);
     withTip(maxalea_, terrainTip);
-    QGroupBox* f6 = frame(f5, "Frame6", QT_TR_NOOP("Affectations"), 120, 3600, 1935, 1575);
+    QGroupBox* f6 = frame(f5, "Frame6", QT_TR_NOOP("Affectations"), 120, 3450, 1935, 1575);
     label(f6, "Label8", QT_TR_NOOP("Mettre la Texture n°"), 120, 240, 1695);
     settexture_ = box(f6, "settexture", "", 120, 480, 1695);
     label(f6, "Label9", QT_TR_NOOP("Sur le polygone n°"), 120, 840, 1695);
     surpolygone_ = box(f6, "surpolygone", "", 120, 1080, 1695);
+    fixbounds_ = check(f5, "fixbounds", QT_TR_NOOP("Recalculer les limites"), 120, 5025, 1935);
 
     sortt_ = new DrawingArea(QSize(px(6735), px(6255)), c);
     sortt_->setObjectName(u("sortt"));
@@ -450,8 +454,9 @@ void Form1::buildMenus() {
     QMenu* hexdec = menu("m1hexdec", QT_TR_NOOP("&HexDec"));
     item(hexdec, "m2exe", QT_TR_NOOP("E&xe --> Hexa-Ascii"), run(&Form1::runDump));
     item(hexdec, "m2ascii", QT_TR_NOOP("&Hexa-Ascii --> Exe"), run(&Form1::runUnhex));
-    item(menu("m1update", QT_TR_NOOP("&Update")), "m2executer", QT_TR_NOOP("&Exécuter"),
-         run(&Form1::runUpdate));
+    QMenu* update = menu("m1update", QT_TR_NOOP("&Update"));
+    item(update, "m2executer", QT_TR_NOOP("&Exécuter"), run(&Form1::runUpdate));
+    item(update, "m2reparer", QT_TR_NOOP("&Réparer"), run(&Form1::runRepair));
     QMenu* trace = menu("m1trace", QT_TR_NOOP("&Trace"));
     item(trace, "m2dessiner", QT_TR_NOOP("&Dessiner"), run(&Form1::runDraw));
     item(trace, "m2vrml", QT_TR_NOOP("Sortie en &VRML"), run(&Form1::runVrml));
@@ -975,14 +980,21 @@ void Form1::runUpdate() {
     b.terrainMaximum = text(maxalea_);
     b.textureNumber = text(settexture_);
     b.targetPolygon = text(surpolygone_);
+    b.fixBounds = fixbounds_->isChecked();
     if (paths_.inputPath.empty()) return;
     // A setting given in part, or none at all, is refused before any file is named or written.
-    if (const std::optional<std::string> refusal = updateRefusal(b)) {
+    if (const std::optional<std::string> refusal = updateRefusal(b, b.fixBounds)) {
         setMsg(*refusal);
         return;
     }
     runCommand(Command::update, [this, b](ProgressListener& progress) {
         return modifie(paths_, b, std::nullopt, &progress);
+    });
+}
+
+void Form1::runRepair() {
+    runCommand(Command::repair, [this](ProgressListener& progress) {
+        return repare(paths_, RepairOptions{}, &progress);
     });
 }
 

@@ -106,6 +106,7 @@ class Form1 final : public QMainWindow {
     void runVrml();
     void runCheck();
     void runUpdate();
+    void runRepair();
     void runToMidtown();
     void runToJson();
     void runFromJson();
@@ -130,6 +131,7 @@ class Form1 final : public QMainWindow {
     QLineEdit *tbheader_, *htrunc_, *soudec_;
     QCheckBox *affasc_, *affup_, *adresse_;
     QLineEdit *sethauteur_, *setimm_, *minalea_, *maxalea_, *settexture_, *surpolygone_;
+    QCheckBox* fixbounds_;  // "Recalculer les limites"
     DrawingArea* sortt_;
     QLineEdit *xmouse_, *ymouse_, *getpoly_;
     QLabel *nbpoly_, *msg_, *credit_;

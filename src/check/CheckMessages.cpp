@@ -75,6 +75,7 @@ const Source kSources[] = {
     S(QT_TRANSLATE_NOOP("Check", "hors ville")),
     S(QT_TRANSLATE_NOOP("Check", "erreur")),
     S(QT_TRANSLATE_NOOP("Check", "avertissement")),
+    S(QT_TRANSLATE_NOOP("Check", "point %1 : bord sans voisin du %2 au %3, que le polygone %4 a aussi, à l'envers : une voiture sort de la ville par la jointure")),
 };
 #undef S
 #undef N
@@ -239,6 +240,16 @@ Message& Message::coordinate(float value, char point) {
     return *this;
 }
 
+void vertexText(Message& m, const std::vector<std::array<float, 3>>* vertices, int64_t index) {
+    m << "vertex " << index + 1;
+    if (!vertices || index < 0 || static_cast<uint64_t>(index) >= vertices->size()) return;
+    const std::array<float, 3>& v = (*vertices)[static_cast<size_t>(index)];
+    m << " (";
+    m.coordinate(v[0]) << " ; ";
+    m.coordinate(v[1]) << " ; ";
+    m.coordinate(v[2]) << ")";
+}
+
 void describeFinding(const RawFinding& f, const MessageContext& c, Message& m,
                      const MessageWords& words) {
     const int64_t* v = f.v;
@@ -325,6 +336,9 @@ void describeFinding(const RawFinding& f, const MessageContext& c, Message& m,
             return;
         case Rule::bounds:
             w.put(27, v[0], {v[0]});
+            return;
+        case Rule::unlinkedEdge:
+            w.put(40, {v[0], Value::vertex(v[1]), Value::vertex(v[2]), v[3]});
             return;
     }
 }

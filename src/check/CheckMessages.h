@@ -75,7 +75,7 @@ class MessageWords {
         };
         std::vector<Run> runs;
     };
-    static constexpr int kSentenceCount = 40;
+    static constexpr int kSentenceCount = 41;
 
     // The report's French, as the sources stand.
     static const MessageWords& french();
@@ -97,5 +97,10 @@ class MessageWords {
 // Puts finding f into words in m (which the caller clears), in French or in words.
 void describeFinding(const RawFinding& f, const MessageContext& context, Message& m,
                      const MessageWords& words = MessageWords::french());
+
+// "vertex 88 (512,00 ; 0,00 ; -96,50)": vertex index (from 0) by the number the drawing's report
+// gives it (from 1) and, when vertices holds it, its three floats in file order; in French, for
+// the files that name vertices.
+void vertexText(Message& m, const std::vector<std::array<float, 3>>* vertices, int64_t index);
 
 }  // namespace quarlex

@@ -33,6 +33,7 @@ const std::array<RuleInfo, kRuleCount>& checkRules() {
         {Rule::pathRoom, "path-room", S::erreur, QT_TRANSLATE_NOOP("Check", "un chemin d'objets désigne un polygone hors de 1 au nombre de polygones")},
         {Rule::propTexture, "prop-texture", S::plantage, QT_TRANSLATE_NOOP("Check", "une référence de texture de sous-type non nul dans un polygone d'un chemin d'objets : le jeu quitte (« Invalid command »)")},
         {Rule::bounds, "bounds", S::avertissement, QT_TRANSLATE_NOOP("Check", "des vertex hors des bornes enregistrées de plus de 0,01")},
+        {Rule::unlinkedEdge, "unlinked-edge", S::horsVille, QT_TRANSLATE_NOOP("Check", "un bord sans voisin qu'un autre polygone a aussi, à l'envers : une voiture sort de la ville par la jointure")},
     }};
     // clang-format on
     return kRules;

@@ -25,6 +25,7 @@ inline constexpr ControlName kControlNames[] = {
     {QT_TRANSLATE_NOOP("Boxes", "* Maximum"), "--max"},
     {QT_TRANSLATE_NOOP("Boxes", "Mettre la Texture n°"), "--texture"},
     {QT_TRANSLATE_NOOP("Boxes", "Sur le polygone n°"), "--polygon"},
+    {QT_TRANSLATE_NOOP("Boxes", "Recalculer les limites"), "--fix-bounds"},
     {QT_TRANSLATE_NOOP("Boxes", "à Passer"), "--skip"},
     {QT_TRANSLATE_NOOP("Boxes", "Valeur par ligne"), "--per-line"},
     {QT_TRANSLATE_NOOP("Boxes", "Sous découpage"), "--group"},

@@ -131,6 +131,16 @@ TEST_F(LanguageCli, ErrorsInEitherLanguage) {
     }
 }
 
+// The example city with its second room turned the other way: a seam the repair mends.
+std::string seamCity() {
+    test::PsdlBuilder b;
+    b.vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100).vertex(0, 3, 100);
+    b.vertex2(10).vertex2(12).texture("route").texture("mur");
+    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 3, 1, 2, 0});
+    b.polygon({{2, 0}, {1, 0}, {3, 0}}, {80, 2, 0, 1});
+    return b.trailing("fin").bytes();
+}
+
 // Every command writes the same bytes whatever the language: the files are formats.
 TEST_F(LanguageCli, EveryCommandWritesTheSameFilesInBothLanguages) {
     // clang-format off
@@ -142,6 +152,8 @@ TEST_F(LanguageCli, EveryCommandWritesTheSameFilesInBothLanguages) {
         {{"vrml", "city.psdl"}},
         {{"update", "--ground", "2", "--min", "1", "--max", "3", "--texture", "1", "--polygon", "1", "--seed", "7", "city.psdl"}},
         {{"to-midtown", "night.psdl"}},
+        {{"repair", "seam.psdl"}},
+        {{"repair", "--dry-run", "seam.psdl"}},
         {{"tojson", "city.psdl"}, {"fromjson", "--output", "back.psdl", "city.json"}},
         {{"hexdump", "--ascii", "--addresses", "--group", "4", "city.psdl"}, {"unhex", "city.asc"}},
     };
@@ -156,6 +168,7 @@ TEST_F(LanguageCli, EveryCommandWritesTheSameFilesInBothLanguages) {
             test::writeFile(dir.file("city.psdl"), test::exampleCity());
             test::writeFile(dir.file("night.psdl"), test::exampleCity(true));
             test::writeFile(dir.file("broken.psdl"), broken);
+            test::writeFile(dir.file("seam.psdl"), seamCity());
             for (size_t i = 0; i < commands.size(); ++i) {
                 // The command first, --lang anywhere before "--".
                 std::vector<std::string> args = {commands[i].front(), "--quiet", "--lang",
@@ -171,7 +184,7 @@ TEST_F(LanguageCli, EveryCommandWritesTheSameFilesInBothLanguages) {
                 files[english][name] = test::readFile(dir.file(name));
         }
         const std::string what = commands.front().front();
-        EXPECT_GT(files[0].size(), 3u) << what;
+        EXPECT_GT(files[0].size(), 4u) << what;
         EXPECT_EQ(codes[0][0], codes[1][0]) << what;
         EXPECT_EQ(codes[0][1], codes[1][1]) << what;
         for (const auto& [name, bytes] : files[0]) {
