@@ -699,6 +699,8 @@ void Form1::retranslate() {
     showFileTypes();
     nbpoly_->setText(QString::fromStdString(state_.nbpolyText()));
     if (msgMaker_) msg_->setText(QString::fromUtf8(msgMaker_()));
+    // The room shown in the inspector, shown again in the new language.
+    if (inspected_ > 0 && !inspector_->isHidden()) inspectRoom(inspected_);
 }
 
 void Form1::fileChosen(const QString& name) {
@@ -776,6 +778,7 @@ void Form1::showPicked(qint64 number, int place, int count) {
 
 void Form1::inspectRoom(int64_t number) {
     if (mapInputPath_.empty()) return;
+    inspected_ = number;
     const bool checked = findings_ && state_.checkedInputPath == mapInputPath_;
     std::vector<std::string> lines;
     if (checked) {

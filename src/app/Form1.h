@@ -136,6 +136,7 @@ class Form1 final : public QMainWindow {
     QLineEdit *xmouse_, *ymouse_, *getpoly_;
     QLabel *nbpoly_, *msg_, *credit_;
     std::function<std::string()> msgMaker_;
+    int64_t inspected_ = 0;  // the room the inspector shows
     QPushButton* voirpol_;
     QWidget* central_;
     QProgressBar* progress_;

@@ -7,16 +7,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTableView>
 #include <cstdlib>
 
 #include "app/Form1.h"
 #include "app/LanguageMenu.h"
 #include "language/InterfaceLanguage.h"
+#include "support/CheckCity.h"
+#include "support/PsdlBuilder.h"
+#include "support/TempDir.h"
 #include "support/WindowHelpers.h"
 
 namespace quarlex {
 namespace {
 
+using test::child;
 using test::msgText;
 using test::trigger;
 using test::u;
@@ -161,6 +166,40 @@ TEST_F(LanguageWindow, EnglishAccessKeysAreUniqueInEachMenu) {
     for (const QAction* m : w.menuBar()->actions()) {
         if (m->menu()) expectUnique(m->menu()->actions(), m->text());
     }
+}
+
+// The check in English: the summary and the findings list in English, the report in French.
+TEST_F(LanguageWindow, TheCheckSpeaksEnglishInTheWindowAndFrenchInTheReport) {
+    test::TempDir dir;
+    test::CheckCity city;
+    city.rooms[0].points[1].first = 11;                                // room 1: vertex-range
+    city.rooms[1].attributeWords[0] = test::textureAttribute(255)[0];  // texture-ref, prop-texture
+    city.rooms[1].attributeWords[1] = test::textureAttribute(255)[1];
+    test::writeFile(dir.file("ville.psdl"), city.bytes());
+    std::string report[2];
+    for (const Language language : {Language::french, Language::english}) {
+        useLanguage(language);
+        Form1 w;
+        ASSERT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
+        trigger(w, "m2verifier");
+        const bool english = language == Language::english;
+        EXPECT_EQ(msgText(w),
+                  u(english ? "Check: 3 problems, 1 of which quits the game."
+                            : "Vérification : 3 problèmes, dont 1 qui fait quitter le jeu."));
+        report[english] = test::readFile(dir.file("ville-verif.txt"));
+        const auto* table = child<QTableView>(w, "listeConstats");
+        ASSERT_NE(table, nullptr);
+        const QAbstractItemModel* model = table->model();
+        ASSERT_GT(model->rowCount(), 0);
+        EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), u(english ? "Level" : "Niveau"));
+        const QString level = model->index(0, 0).data().toString();
+        const QString message = model->index(0, 4).data().toString();
+        EXPECT_EQ(level, u(english ? "error" : "erreur"));
+        EXPECT_TRUE(message.startsWith(
+            u(english ? "point 2: vertex index 11" : "point 2 : index de vertex 11")))
+            << message.toStdString();
+    }
+    EXPECT_EQ(report[0], report[1]);
 }
 
 }  // namespace
