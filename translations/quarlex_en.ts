@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Recalculer les limites</source>
-        <translation>Recompute the bounds</translation>
+        <translation>Recompute bounds</translation>
     </message>
 </context>
 <context>
@@ -857,7 +857,7 @@ Options:
     </message>
     <message>
         <source>recalculer les bornes d&apos;après les vertex (« Recalculer les limites »)</source>
-        <translation>recompute the bounds from the vertices (&quot;Recompute the bounds&quot;)</translation>
+        <translation>recompute the bounds from the vertices (&quot;Recompute bounds&quot;)</translation>
     </message>
     <message>
         <source>« &amp;Réparer » : NOM-repare.psdl, ce qui se répare sans deviner (bornes, bit de fin, voisins), et NOM-repare.txt, la liste des changements</source>
@@ -2312,7 +2312,7 @@ Findings of check (code, level, what it reports):
     </message>
     <message>
         <source>Recalculer les limites</source>
-        <translation>Recompute the bounds</translation>
+        <translation>Recompute bounds</translation>
     </message>
     <message>
         <source>&amp;Réparer</source>
