@@ -32,7 +32,7 @@ std::string checkSummary(const std::string& path, PsdlForm form) {
     CheckOptions options;
     options.midnightForm = form == PsdlForm::midnight;
     // The totals only: the summary is all that the command shows of the check.
-    return checkSummaryText(checkPsdl(file, file, options, CheckOutputs{}));
+    return checkSummaryText(checkPsdl(file, file, options, CheckOutputs{}), true);
 }
 
 }  // namespace

@@ -276,5 +276,22 @@ TEST_F(LanguageCli, TheProgressLineInEitherLanguage) {
     useLanguage(Language::french);
 }
 
+// The closing texts follow the language, the check's summary included.
+TEST_F(LanguageCli, ClosingTextsInEitherLanguage) {
+    test::TempDir dir;
+    const std::string city = dir.file("city.psdl"), json = dir.file("city.json");
+    test::writeFile(city, test::exampleCity());
+    ASSERT_EQ(cli({"tojson", "--quiet", city}).code, 0);
+    const CliRun fr = cli({"fromjson", "--quiet", "--output", dir.file("fr.psdl"), json});
+    const CliRun en =
+        cli({"fromjson", "--quiet", "--lang", "en", "--output", dir.file("en.psdl"), json});
+    EXPECT_TRUE(has(fr.out, "Fichier " + dir.file("fr.psdl") + " généré. Vérification : "))
+        << fr.out;
+    EXPECT_TRUE(has(en.out, "File " + dir.file("en.psdl") + " generated. Check: ")) << en.out;
+    EXPECT_EQ(test::readFile(dir.file("fr.psdl")), test::readFile(dir.file("en.psdl")));
+    EXPECT_EQ(cli({"vrml", "--quiet", "--lang", "en", city}).out, "VRML generated.\n");
+    EXPECT_EQ(cli({"vrml", "--quiet", city}).out, "VRML généré.\n");
+}
+
 }  // namespace
 }  // namespace quarlex
