@@ -880,10 +880,17 @@ Options:
         <translation>keep the end of the Midnight file as it is (no Midtown bounds or paths)</translation>
     </message>
     <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>la langue des textes : fr ou en (sinon celle du système)</source>
+        <translation>the language of the texts: fr or en (else the system&apos;s)</translation>
+    </message>
+    <message>
         <source>
   --help       cette aide
   --version    la version
-  --lang L     la langue des textes : fr ou en (sinon celle du système)
 
 Codes de sortie : 0 réussite ; 1 erreur (aucun fichier n&apos;est laissé à moitié écrit : une sortie
 que la commande n&apos;a pas menée à bien reste telle qu&apos;elle était) ; 2 mauvais usage.
@@ -896,7 +903,6 @@ Constats de check (code, niveau, ce qu&apos;il signale) :
         <translation>
   --help       this help
   --version    the version
-  --lang L     the language of the texts: fr or en (else the system&apos;s)
 
 Exit codes: 0 success; 1 error (no file is left half-written: an output the command
 did not complete stays as it was); 2 wrong usage.

@@ -457,7 +457,9 @@ const std::vector<OptionDef>& commonOptions() {
     static const std::vector<OptionDef> options = {
         {"quiet", "",
          QT_TRANSLATE_NOOP("Cli", "pas de ligne de progression sur la sortie d'erreur")},
-        {"help", "", QT_TRANSLATE_NOOP("Cli", "les options de la commande")}};
+        {"help", "", QT_TRANSLATE_NOOP("Cli", "les options de la commande")},
+        {"lang", QT_TRANSLATE_NOOP("Cli", "L"),
+         QT_TRANSLATE_NOOP("Cli", "la langue des textes : fr ou en (sinon celle du système)")}};
     return options;
 }
 
@@ -480,7 +482,6 @@ void printHelp(std::ostream& out) {
     out << translate(
         "Cli",
         "\n  --help       cette aide\n  --version    la version\n"
-        "  --lang L     la langue des textes : fr ou en (sinon celle du système)\n"
         "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : "
         "une sortie\n"
         "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"

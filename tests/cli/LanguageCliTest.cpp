@@ -43,7 +43,7 @@ TEST_F(LanguageCli, HelpInEitherLanguage) {
         EXPECT_TRUE(has(fr.out, text)) << text;
     for (const char* text :
          {"Usage: quarlex-cli COMMAND [OPTIONS] FILE", "Commands:", "\"Draw\": report NAME$.txt",
-          "Exit codes: 0 success", "--lang L     the language of the texts: fr or en"})
+          "Exit codes: 0 success", "--lang L            the language of the texts: fr or en"})
         EXPECT_TRUE(has(en.out, text)) << text;
     EXPECT_FALSE(has(en.out, "Commandes"));
     EXPECT_EQ(cli({"--lang=en", "--help"}).out, en.out);
