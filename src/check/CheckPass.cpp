@@ -253,7 +253,7 @@ class CheckBlocks {
     // Whole rooms per block: few blocks, where rooms have few findings; where the last block
     // handed out had a finding in more than one room in eight, blocks small enough that those in
     // flight stay small beside the input.
-    static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
+    static constexpr int64_t kSparseBlockRooms = 4096, kDenseBlockRooms = 1024;
     int64_t blockRooms() const { return dense_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
     CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, bool midnightForm,
@@ -316,8 +316,8 @@ class CheckBlocks {
         blocks_.finish();
         return totals_;
     }
-    // Every block handed in so far written out (before a failure is passed on).
-    void flushOut() { blocks_.finish(); }
+    // Every block handed in so far made and written: the rooms' tables are no longer read.
+    void drain() { blocks_.drain(); }
 
   private:
     enum class Kind { head, findings, unparsed, end };
@@ -327,7 +327,7 @@ class CheckBlocks {
         uint64_t offset = 0;
         int64_t first = 0, count = 0;
         FindingBlock found;
-        std::vector<std::string> texts;  // by printer
+        std::vector<TextBuffer> texts;  // by printer
         const CheckHead* head = nullptr;
         UnparsedBytes unparsed;
     };
@@ -345,7 +345,7 @@ class CheckBlocks {
         block.kind = kind;
         block.found.clear();
         block.texts.resize(outputs_.printers.size());
-        for (std::string& t : block.texts) t.clear();
+        for (TextBuffer& t : block.texts) t.clear();
         block.count = 0;
         return block;
     }
@@ -373,7 +373,7 @@ class CheckBlocks {
         }
         const size_t i = output - 1;
         const CheckPrinter& printer = *outputs_.printers[i];
-        std::string_view text = block.texts[i];
+        std::string_view text = block.texts[i].view();
         if (block.kind == Kind::findings) {
             printed_[i].add(block.found.counted());
             if (!block.found.empty() && !firstWritten_[i]) {
@@ -382,7 +382,7 @@ class CheckBlocks {
             }
         } else if (block.kind == Kind::end) {
             printer.summary(printed_[i], block.texts[i]);
-            text = block.texts[i];
+            text = block.texts[i].view();
         }
         printer.sink().write(text.data(), text.size());
     }
@@ -436,11 +436,14 @@ class CheckWalk {
         try {
             readSections(reader);
             checkRooms(reader);
+            blocks_.drain();
             t_.links.releaseNeighbours();
             main_.setRoom(0);
             inTrailer_ = true;
             checkTrailer(reader);
         } catch (const PsdlTruncated& t) {
+            // The rooms' blocks are done before the context their messages read changes.
+            blocks_.drain();
             flush(main_.room());
             truncatedField_ = t.field();
             t_.context.truncatedField = truncatedField_;

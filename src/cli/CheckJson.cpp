@@ -46,82 +46,110 @@ bool wellFormedUtf8(std::string_view s) {
 
 }  // namespace
 
-void appendJsonString(std::string& out, std::string_view s) {
-    if (!wellFormedUtf8(s)) {
-        out += dumped(nlohmann::json(std::string(s)));
-        return;
-    }
+namespace {
+
+// s as a JSON string at p, which has room for 6 bytes per byte of s and the quotes, s being
+// well-formed UTF-8; returns the end.
+char* putJsonString(char* p, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    size_t plain = 0;  // the start of the run not yet appended
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(s.data() + plain, i - plain);
-        plain = i + 1;
+    *p++ = '"';
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != '"' && c != '\\') [[likely]] {
+            *p++ = ch;
+            continue;
+        }
+        *p++ = '\\';
         switch (c) {
             case '"':
-                out += "\\\"";
+                *p++ = '"';
                 break;
             case '\\':
-                out += "\\\\";
+                *p++ = '\\';
                 break;
             case '\b':
-                out += "\\b";
+                *p++ = 'b';
                 break;
             case '\f':
-                out += "\\f";
+                *p++ = 'f';
                 break;
             case '\n':
-                out += "\\n";
+                *p++ = 'n';
                 break;
             case '\r':
-                out += "\\r";
+                *p++ = 'r';
                 break;
             case '\t':
-                out += "\\t";
+                *p++ = 't';
                 break;
             default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
+                p = line::text(p, "u00");
+                *p++ = kHex[c >> 4];
+                *p++ = kHex[c & 15];
         }
     }
-    out.append(s.data() + plain, s.size() - plain);
-    out += '"';
+    *p++ = '"';
+    return p;
 }
 
-void CheckJsonWriter::head(const CheckHead& head, std::string& out) const {
-    out += "{\"file\":" + dumped(nlohmann::json(head.file)) +
-           ",\"form\":" + dumped(nlohmann::json(head.formText)) +
-           ",\"rooms\":" + dumped(nlohmann::json(head.rooms)) + ",\"findings\":[";
+}  // namespace
+
+void appendJsonString(TextBuffer& out, std::string_view s) {
+    if (!wellFormedUtf8(s)) {
+        out.append(dumped(nlohmann::json(std::string(s))));
+        return;
+    }
+    out.advance(putJsonString(out.need(6 * s.size() + 2), s));
 }
 
-void CheckJsonWriter::findings(const FindingBlock& block, std::string& out) const {
+void CheckJsonWriter::head(const CheckHead& head, TextBuffer& out) const {
+    out.append("{\"file\":" + dumped(nlohmann::json(head.file)) +
+               ",\"form\":" + dumped(nlohmann::json(head.formText)) +
+               ",\"rooms\":" + dumped(nlohmann::json(head.rooms)) + ",\"findings\":[");
+}
+
+void CheckJsonWriter::findings(const FindingBlock& block, TextBuffer& out) const {
     for (const Finding& f : block.findings()) {
-        out += ",\n{\"severity\":";
-        appendJsonString(out, severityName(f.severity));
-        out += ",\"code\":";
-        appendJsonString(out, ruleInfo(f.rule).code);
-        char number[line::kNumberMax + 1];
-        out += ",\"room\":";
-        out.append(number, static_cast<size_t>(line::decimal(number, f.room) - number));
-        out += ",\"offset\":";
-        out.append(number, static_cast<size_t>(line::unsignedDecimal(number, f.offset) - number));
-        out += ",\"message\":";
-        appendJsonString(out, f.message);
-        out += '}';
+        // The severity's name and the rule's code are ASCII without characters to escape.
+        const std::string_view severity = severityName(f.severity), code = ruleInfo(f.rule).code;
+        if (!wellFormedUtf8(f.message)) {
+            out.append(",\n{\"severity\":");
+            appendJsonString(out, severity);
+            out.append(",\"code\":");
+            appendJsonString(out, code);
+            char number[line::kNumberMax + 8];
+            out.append(",\"room\":");
+            out.append({number, static_cast<size_t>(line::decimal(number, f.room) - number)});
+            out.append(",\"offset\":");
+            out.append(
+                {number, static_cast<size_t>(line::unsignedDecimal(number, f.offset) - number)});
+            out.append(",\"message\":");
+            appendJsonString(out, f.message);
+            out.append("}");
+            continue;
+        }
+        char* p = out.need(96 + severity.size() + code.size() + 2 * line::kNumberMax +
+                           6 * f.message.size());
+        p = line::text(p, ",\n{\"severity\":\"");
+        p = line::text(p, severity);
+        p = line::text(p, "\",\"code\":\"");
+        p = line::text(p, code);
+        p = line::decimal(line::text(p, "\",\"room\":"), f.room);
+        p = line::unsignedDecimal(line::text(p, ",\"offset\":"), f.offset);
+        p = putJsonString(line::text(p, ",\"message\":"), f.message);
+        *p++ = '}';
+        out.advance(p);
     }
 }
 
-void CheckJsonWriter::summary(const CheckTotals& totals, std::string& out) const {
+void CheckJsonWriter::summary(const CheckTotals& totals, TextBuffer& out) const {
     nlohmann::ordered_json summary;
     for (int i = 0; i < kSeverityCount; ++i) {
         const auto s = static_cast<Severity>(i);
         summary[std::string(severityName(s))] = totals.of(s);
     }
-    out += totals.total() == 0 ? "" : "\n";
-    out += "],\"summary\":" + dumped(summary) + "}\n";
+    if (totals.total() != 0) out.append("\n");
+    out.append("],\"summary\":" + dumped(summary) + "}\n");
 }
 
 }  // namespace quarlex

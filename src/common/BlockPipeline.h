@@ -39,7 +39,7 @@ unsigned processorsAllowed();
 unsigned pipelineWorkers();
 
 // Input bytes handed in before threads are started.
-inline constexpr uint64_t kPipelineThreshold = uint64_t(4) << 20;
+inline constexpr uint64_t kPipelineThreshold = uint64_t(256) << 10;
 
 // Block: what one piece of work reads and makes, with its outputs' buffers. Scratch: what one
 // worker keeps from one block to the next, made once per worker.
@@ -81,7 +81,7 @@ class BlockPipeline {
     Block& next() {
         std::unique_lock lock(mutex_);
         Slot& slot = slots_[filled_ % slots_.size()];
-        slotFree_.wait(lock, [&] { return failure_ || slot.writersLeft == 0; });
+        slotFree_.wait(lock, [&] { return failure_ || slot.stepsLeft == 0; });
         rethrowFailure();
         if (!slot.block) {
             slot.block = std::make_unique<Block>();
@@ -110,7 +110,8 @@ class BlockPipeline {
         {
             std::lock_guard lock(mutex_);
             ++filled_;
-            slot.writersLeft = shape_.outputs;
+            ++busy_;
+            slot.stepsLeft = shape_.outputs + (madeAlready ? 0 : 1);
             slot.made = madeAlready;
             if (!madeAlready) toMake_.push_back(seq);
         }
@@ -119,13 +120,16 @@ class BlockPipeline {
         else
             blockToMake_.notify_one();
     }
-    // Waits until every block is written; throws the run's first failure.
+    // Waits until every block handed in is made and written; throws the run's first failure.
+    void drain() {
+        if (workers_.empty()) return;
+        std::unique_lock lock(mutex_);
+        slotFree_.wait(lock, [&] { return failure_ || busy_ == 0; });
+        rethrowFailure();
+    }
+    // The same, and the threads stop.
     void finish() {
-        if (!workers_.empty()) {
-            std::unique_lock lock(mutex_);
-            slotFree_.wait(lock, [&] { return failure_ || allWritten(); });
-            rethrowFailure();
-        }
+        drain();
         stopThreads();
     }
 
@@ -136,19 +140,13 @@ class BlockPipeline {
   private:
     struct Slot {
         std::unique_ptr<Block> block;
-        size_t writersLeft = 0;  // 0: free for the reader
+        size_t stepsLeft = 0;  // its making and each output's writing; 0: free for the reader
         bool made = false;
     };
 
     Scratch& ownScratch() {
         if (!own_) own_ = newScratch_();
         return *own_;
-    }
-    bool allWritten() const {
-        for (const uint64_t n : writeNext_) {
-            if (n != filled_) return false;
-        }
-        return true;
     }
     void rethrowFailure() {
         if (failure_) std::rethrow_exception(failure_);
@@ -162,6 +160,13 @@ class BlockPipeline {
         slotFree_.notify_all();
         blockToMake_.notify_all();
         for (std::condition_variable& c : blockMade_) c.notify_one();
+    }
+    // Under the lock: one step of the slot's block is done; true when it was the last.
+    bool stepDone(Slot& slot) {
+        if (--slot.stepsLeft != 0) return false;
+        slot.made = false;
+        --busy_;
+        return true;
     }
     void announceMade() {
         for (std::condition_variable& c : blockMade_) c.notify_one();
@@ -209,8 +214,12 @@ class BlockPipeline {
                 return;
             }
             slot.made = true;
+            const bool released = stepDone(slot);
             lock.unlock();
-            announceMade();
+            if (released)
+                slotFree_.notify_one();
+            else
+                announceMade();
             lock.lock();
         }
     }
@@ -238,10 +247,7 @@ class BlockPipeline {
                 return;
             }
             ++writeNext_[k];
-            if (--slot.writersLeft == 0) {
-                slot.made = false;
-                slotFree_.notify_one();
-            }
+            if (stepDone(slot)) slotFree_.notify_one();
         }
     }
 
@@ -257,6 +263,7 @@ class BlockPipeline {
     std::vector<Slot> slots_;              // block number n in slot n % inFlight
     std::deque<uint64_t> toMake_;
     uint64_t filled_ = 0;              // blocks handed in
+    size_t busy_ = 0;                  // blocks handed in and not yet made and written
     std::vector<uint64_t> writeNext_;  // by output: the next block to write
     // By output: its writer waits for its next block to be made.
     std::vector<std::condition_variable> blockMade_;

@@ -256,6 +256,8 @@ class DrawBlocks {
         b.clear();
         return b;
     }
+    // Without outputs the polygons are read, to the end and checked for it, and not scanned.
+    bool scansPolygons() const { return !kinds_.empty(); }
     void submitPolygons(uint64_t bytes) { blocks_.submit(bytes); }
     void submitMade() { blocks_.submit(0, true); }
     void finish() { blocks_.finish(); }
@@ -395,7 +397,7 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
             b.vrmlStart = starts[blockNumber];
         }
         ++blockNumber;
-        blocks.submitPolygons(b.records.size());
+        if (blocks.scansPolygons()) blocks.submitPolygons(b.records.size());
     }
 
     const uint64_t trailingCount = reader.skipTrailingBytes();

@@ -214,18 +214,21 @@ TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
             {},
             {}});
     }
-    std::string bytes = b.bytes();
-    bytes.resize(bytes.size() - 3);
-    for (const TextEncoding encoding : {TextEncoding::utf8Lf, TextEncoding::windows1252CrLf}) {
-        CheckTotals workersTotals, callerTotals;
-        const std::string workers =
-            checkedText(bytes, encoding, PassThreads::spreadAlways, &workersTotals);
-        const std::string caller =
-            checkedText(bytes, encoding, PassThreads::callingThread, &callerTotals);
-        EXPECT_GT(workersTotals.total(), rooms);
-        EXPECT_NE(workers.find("(truncated)"), std::string::npos);
-        EXPECT_EQ(caller, workers);
-        EXPECT_EQ(callerTotals.bySeverity, workersTotals.bySeverity);
+    const std::string whole = b.bytes();
+    // Cut inside the last room, and whole (the rooms all read, the trailer missing).
+    for (const size_t cut : {size_t(3), size_t(0)}) {
+        const std::string bytes = whole.substr(0, whole.size() - cut);
+        for (const TextEncoding encoding : {TextEncoding::utf8Lf, TextEncoding::windows1252CrLf}) {
+            CheckTotals workersTotals, callerTotals;
+            const std::string workers =
+                checkedText(bytes, encoding, PassThreads::spreadAlways, &workersTotals);
+            const std::string caller =
+                checkedText(bytes, encoding, PassThreads::callingThread, &callerTotals);
+            EXPECT_GT(workersTotals.total(), rooms);
+            EXPECT_NE(workers.find(cut ? "(truncated)" : "(trailer-short)"), std::string::npos);
+            EXPECT_EQ(caller, workers);
+            EXPECT_EQ(callerTotals.bySeverity, workersTotals.bySeverity);
+        }
     }
 }
 
