@@ -174,6 +174,7 @@ class BlockPipeline {
 
     void startThreads() {
         threadsStarted_ = true;
+        own_.reset();  // blocks inherit nothing from the blocks before them but what they carry
         for (unsigned i = 0; i < shape_.workers; ++i)
             workers_.emplace_back([this, scratch = newScratch_()] { makeBlocks(*scratch); });
         for (size_t k = 0; k < shape_.outputs; ++k)

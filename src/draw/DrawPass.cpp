@@ -1,5 +1,6 @@
 #include "draw/DrawPass.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -110,7 +111,7 @@ void readSections(PsdlReader& reader, const std::string& name, bool midnightForm
 // bytes made again.
 class PolygonBlockCutter {
   public:
-    static constexpr int64_t kBlockPolygons = 4096;
+    static constexpr int64_t kBlockPolygons = 1024;
 
     PolygonBlockCutter(PsdlReader& reader, const SectionTables& t) : reader_(reader), t_(t) {}
 
@@ -274,6 +275,9 @@ class DrawBlocks {
     static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs) {
         BlockPipeline<DrawBlock, DrawScratch>::Shape s;
         s.threads = threads;
+        // Each worker keeps the texts of the vertices named last, a few megabytes: past three
+        // workers the writers' copies into the files set the pace and memory only grows.
+        s.workers = std::min(s.workers, 3u);
         s.inFlight = 8;
         s.outputs = outputs;
         return s;

@@ -8,7 +8,7 @@
 
 #include "common/SpillBuffer.h"
 #include "common/TextWriter.h"
-#include "draw/DrawPass.h"
+#include "draw/VrmlLineSink.h"
 
 namespace quarlex {
 
