@@ -147,16 +147,7 @@ class PolygonBlockCutter {
             next_ = p;
             return;
         }
-        const PolygonHead head = reader_.readPolygonHead(next_);
-        le::append32(out, static_cast<uint32_t>(head.pointCount));
-        le::append32(out, static_cast<uint32_t>(head.attributeCount));
-        reader_.readPoints(next_, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
-            le::append16(out, static_cast<uint16_t>(point.vertexIndex));
-            le::append16(out, static_cast<uint16_t>(point.linkedPolygon));
-        });
-        reader_.readAttributeWords(
-            next_, 1, entryCount(head.attributeCount),
-            [&](int64_t, int16_t w) { le::append16(out, static_cast<uint16_t>(w)); });
+        reader_.readPolygonBytes(next_, out);
         ++next_;
     }
 
