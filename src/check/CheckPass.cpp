@@ -15,6 +15,7 @@
 #include "check/RoomOutline.h"
 #include "common/BlockPipeline.h"
 #include "common/LineFormat.h"
+#include "common/LittleEndian.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlReader.h"
 #include "psdl/PsdlTrailer.h"
@@ -40,6 +41,33 @@ struct PerimeterPoint {
     uint16_t vertex, neighbour;
 };
 
+// A room's records as they lie in a block of whole rooms, read in place.
+class RoomSpan {
+  public:
+    RoomSpan(const char* at, uint64_t offset) : start_(at), at_(at), offset_(offset) {}
+    uint64_t offset() const { return offset_ + static_cast<uint64_t>(at_ - start_); }
+    PolygonHead readPolygonHead(int64_t) {
+        const PolygonHead head{static_cast<int32_t>(le::load32(at_)),
+                               static_cast<int32_t>(le::load32(at_ + 4))};
+        at_ += 8;
+        return head;
+    }
+    template <typename Fn>
+    void readPoints(int64_t, int64_t count, Fn&& fn) {
+        for (int64_t k = 1; k <= count; ++k, at_ += 4) fn(k, PsdlReader::decodePoint(at_));
+    }
+    template <typename Fn>
+    void readAttributeWords(int64_t, int64_t first, int64_t last, Fn&& fn) {
+        for (int64_t k = first; k <= last; ++k, at_ += 2)
+            fn(k, static_cast<int16_t>(le::load16(at_)));
+    }
+
+  private:
+    const char* start_;
+    const char* at_;
+    uint64_t offset_;
+};
+
 // Applies the rules of one room at a time and puts its findings into words; one per thread.
 class RoomChecker {
   public:
@@ -49,7 +77,9 @@ class RoomChecker {
     int64_t room() const { return room_; }
     void setRoom(int64_t r) { room_ = r; }
 
-    void checkRoom(PsdlReader& reader, int64_t r) {
+    // Room r, whose records come from in (RoomSpan or RoomFields).
+    template <class Records>
+    void checkRoom(Records& reader, int64_t r) {
         room_ = r;
         const uint64_t headOffset = reader.offset();
         const PolygonHead head = reader.readPolygonHead(r);
@@ -149,8 +179,7 @@ class RoomChecker {
             const std::array<float, 3>& v = t_.vertices[p.vertex];
             corners_.push_back({v[0], v[2], p.neighbour});
             cornerPoints_.push_back({static_cast<int64_t>(k) + 1, static_cast<int64_t>(k) + 1});
-            cornerVertex_.resize(corners_.size());
-            cornerVertex_.back() = p.vertex;
+            cornerVertex_.push_back(p.vertex);
         }
         if (corners_.size() > 1 && cornerVertex_.back() == cornerVertex_.front()) {
             corners_.pop_back();
@@ -350,9 +379,7 @@ class CheckBlocks {
         return block;
     }
     void make(Block& block, RoomChecker& checker) {
-        ViewByteSource records(block.records, inputName_);
-        PsdlReader reader(records, midnight_, std::max<size_t>(block.records.size(), 64));
-        reader.countFrom(block.offset);
+        RoomSpan reader(block.records.data(), block.offset);
         for (int64_t r = block.first; r < block.first + block.count; ++r) {
             checker.checkRoom(reader, r);
             checker.flush(r, t_.context, block.found);

@@ -177,10 +177,12 @@ void PsdlReader::readPolygonBytes(int64_t polygon, std::string& out) {
     const PolygonHead head = readPolygonHead(polygon);
     le::append32(out, static_cast<uint32_t>(head.pointCount));
     le::append32(out, static_cast<uint32_t>(head.attributeCount));
-    readRecords(PsdlField::point, polygon, 1, entryCount(head.pointCount), 4,
-                [&](const char* b, int64_t, int64_t n) { out.append(b, static_cast<size_t>(4 * n)); });
-    readRecords(PsdlField::attributeWord, polygon, 1, entryCount(head.attributeCount), 2,
-                [&](const char* b, int64_t, int64_t n) { out.append(b, static_cast<size_t>(2 * n)); });
+    readRecords(
+        PsdlField::point, polygon, 1, entryCount(head.pointCount), 4,
+        [&](const char* b, int64_t, int64_t n) { out.append(b, static_cast<size_t>(4 * n)); });
+    readRecords(
+        PsdlField::attributeWord, polygon, 1, entryCount(head.attributeCount), 2,
+        [&](const char* b, int64_t, int64_t n) { out.append(b, static_cast<size_t>(2 * n)); });
 }
 
 uint64_t PsdlReader::skipTrailingBytes() {
