@@ -104,11 +104,8 @@ void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, co
 // the texts before and after the index lines are made there too.
 class PolygonLineBlocks {
   public:
-    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName,
-                      ByteSink& out, PassThreads threads)
+    PolygonLineBlocks(const LineTables& tables, ByteSink& out, PassThreads threads)
         : t_(tables),
-          midnight_(midnightForm),
-          inputName_(inputName),
           out_(out),
           blocks_(
               shape(threads), [] { return std::make_unique<NoScratch>(); },
@@ -176,8 +173,6 @@ class PolygonLineBlocks {
     }
 
     const LineTables& t_;
-    bool midnight_;
-    const std::string& inputName_;
     ByteSink& out_;
     Blocks blocks_;  // last: its threads stop before the rest goes
 };
@@ -201,7 +196,7 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
     // polygon block is handed on.
     std::vector<PlanPoint> vertices;
     LineTables tables{vertices, 0, 0, 0};
-    PolygonLineBlocks lines(tables, midnightForm, input.name(), output, threads);
+    PolygonLineBlocks lines(tables, output, threads);
     MadeHere here(lines);
     TextWriter vrml(here, bufferSize);
     BufferedWriter& out = vrml.raw();
