@@ -282,7 +282,7 @@ class CheckBlocks {
     // Whole rooms per block: few blocks, where rooms have few findings; where the last block
     // handed out had a finding in more than one room in eight, blocks small enough that those in
     // flight stay small beside the input.
-    static constexpr int64_t kSparseBlockRooms = 4096, kDenseBlockRooms = 1024;
+    static constexpr int64_t kSparseBlockRooms = 4096, kDenseBlockRooms = 256;
     int64_t blockRooms() const { return dense_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
     CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, bool midnightForm,

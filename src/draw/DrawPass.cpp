@@ -12,7 +12,8 @@
 #include "common/Rounding.h"
 #include "draw/DrawReport.h"
 #include "draw/MapSteps.h"
-#include "draw/PolygonScan.h"
+#include "draw/PolygonMakers.h"
+#include "draw/PolygonRecord.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 
@@ -126,7 +127,7 @@ class PolygonBlockCutter {
         while (next_ <= t_.polygonCount) {
             one_.clear();
             take(next_, one_);
-            if (PolygonScan::startsAfresh(one_.data(), t_.scan.vertexCount)) {
+            if (PolygonDecoder::startsAfresh(one_.data(), t_.scan.vertexCount)) {
                 carry_.swap(one_);
                 break;
             }
@@ -179,6 +180,11 @@ class TextTarget final : public ByteSink {
     std::string* target = nullptr;
 };
 
+void appendLine(std::string& out, std::string_view line) {
+    out.append(line);
+    out.append("\r\n", 2);
+}
+
 // One block of the drawing: polygons whose outputs a worker makes, or report lines made by the
 // calling thread (the sections before the polygons, the closing lines).
 struct DrawBlock {
@@ -204,21 +210,22 @@ struct DrawBlock {
     }
 };
 
-// What a worker keeps from one block to the next: the scan and the report writer, with their
-// kept vertex texts.
+// What a worker keeps from one block to the next: the decoder and each output's maker, with
+// their kept vertex texts.
 struct DrawScratch {
-    DrawScratch(const ScanTables& tables, bool vrml, bool outlines, size_t bufferSize)
-        : scan(tables, vrml, outlines), out(target, bufferSize), report(out) {}
-    PolygonScan scan;
+    DrawScratch(const ScanTables& tables, const DrawOutputs& outputs, size_t bufferSize)
+        : decoder(tables), out(target, bufferSize), report(out), reportLines(tables, report) {
+        if (outputs.vrml) vrml = outputs.vrml->newMaker();
+    }
+    PolygonDecoder decoder;
+    PolygonRecord record;
     TextTarget target;
     BufferedWriter out;
     DrawReport report;
+    ReportLines reportLines;
+    OutlineLines outlines;
+    std::unique_ptr<VrmlLineMaker> vrml;
 };
-
-void appendLine(std::string& out, std::string_view line) {
-    out.append(line);
-    out.append("\r\n", 2);
-}
 
 // The outputs the pass writes, each with a writer of its own.
 enum class DrawOutput { report, outlines, vrml, map };
@@ -236,10 +243,7 @@ class DrawBlocks {
           kinds_(kinds(outputs, keepsMap_)),
           blocks_(
               shape(threads, kinds_.size()),
-              [this] {
-                  return std::make_unique<DrawScratch>(t_.scan, outputs_.vrml != nullptr, outlines_,
-                                                       bufferSize_);
-              },
+              [this] { return std::make_unique<DrawScratch>(t_.scan, outputs_, bufferSize_); },
               [this](DrawBlock& b, DrawScratch& s) { make(b, s); },
               [this](DrawBlock& b, size_t output) { write(b, kinds_[output]); }) {}
 
@@ -277,22 +281,18 @@ class DrawBlocks {
     void make(DrawBlock& b, DrawScratch& s) {
         const bool report = outputs_.report != nullptr;
         s.target.target = &b.report;
-        NoMap noMap;
-        s.scan.startBlock(report ? &s.report : nullptr,
-                          keepsMap_ ? static_cast<MapRequests*>(&b.map) : &noMap, b.vrmlStart);
+        if (s.vrml) s.vrml->startBlock(b.vrmlStart);
         forEachPolygon(
             b.records, b.first, b.count,
             [&](int64_t p, const PolygonHead& head, const char* points, const char* words) {
-                if (report) s.report.longDashes();
-                s.scan.scan(p, head, points, words);
+                s.decoder.decode(p, head, points, words, s.record);
+                if (report) s.reportLines.polygon(s.record);
                 if (outlines_) {
-                    appendLine(b.outlines, s.scan.outlineString());
+                    s.outlines.polygon(s.record, b.outlines);
                     if (outputs_.keptOutlines) b.outlineEnds.push_back(b.outlines.size());
                 }
-                if (outputs_.vrml) {
-                    appendLine(b.vrmlPoints, s.scan.vrmlPointLine());
-                    appendLine(b.vrmlIndex, s.scan.vrmlIndexLine());
-                }
+                if (s.vrml) s.vrml->polygon(s.record, b.vrmlPoints, b.vrmlIndex);
+                if (keepsMap_) mapRequests(s.record, b.map);
             });
         if (report) {
             s.report.finish();
@@ -416,6 +416,12 @@ struct PlanBlock {
     int64_t vrmlPoints = 0, faces = 0;
 };
 
+struct PlanScratch {
+    explicit PlanScratch(const ScanTables& tables) : decoder(tables) {}
+    PolygonDecoder decoder;
+    PolygonRecord record;
+};
+
 }  // namespace
 
 DrawPlan planDrawing(ByteSource& input, bool midnightForm, size_t bufferSize, PassThreads threads) {
@@ -424,22 +430,20 @@ DrawPlan planDrawing(ByteSource& input, bool midnightForm, size_t bufferSize, Pa
     readSections(reader, input.name(), midnightForm, nullptr, t);
     DrawPlan plan;
     int64_t vrmlPoints = 0;
-    BlockPipeline<PlanBlock, PolygonScan>::Shape shape;
+    BlockPipeline<PlanBlock, PlanScratch>::Shape shape;
     shape.threads = threads;
-    BlockPipeline<PlanBlock, PolygonScan> blocks(
-        shape, [&t] { return std::make_unique<PolygonScan>(t.scan, false, false); },
-        [](PlanBlock& b, PolygonScan& scan) {
-            NoMap noMap;
-            scan.startBlock(nullptr, &noMap, 0);
-            const int64_t before = scan.vrmlPoints();
+    BlockPipeline<PlanBlock, PlanScratch> blocks(
+        shape, [&t] { return std::make_unique<PlanScratch>(t.scan); },
+        [](PlanBlock& b, PlanScratch& s) {
+            const int64_t before = s.decoder.vrmlPoints();
             b.faces = 0;
             forEachPolygon(
                 b.records, b.first, b.count,
                 [&](int64_t p, const PolygonHead& head, const char* points, const char* words) {
-                    scan.scan(p, head, points, words);
+                    s.decoder.decode(p, head, points, words, s.record);
                     if (head.attributeCount > 0) ++b.faces;
                 });
-            b.vrmlPoints = scan.vrmlPoints() - before;
+            b.vrmlPoints = s.decoder.vrmlPoints() - before;
         },
         [&](PlanBlock& b, size_t) {
             plan.vrmlStarts.push_back(vrmlPoints);

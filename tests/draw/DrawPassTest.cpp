@@ -2,6 +2,7 @@
 // the calling thread.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +11,16 @@
 #include "draw/DrawPass.h"
 #include "draw/MapRequests.h"
 #include "support/PsdlBuilder.h"
+#include "vrml/VrmlLines.h"
 
 namespace quarlex {
 namespace {
 
 class RecordedVrmlLines final : public VrmlLineSink {
   public:
+    std::unique_ptr<VrmlLineMaker> newMaker() const override {
+        return std::make_unique<VrmlLines>();
+    }
     void polygonLines(std::string_view pointLines, std::string_view indexLines) override {
         points.append(pointLines);
         indices.append(indexLines);
