@@ -180,11 +180,6 @@ class TextTarget final : public ByteSink {
     std::string* target = nullptr;
 };
 
-void appendLine(std::string& out, std::string_view line) {
-    out.append(line);
-    out.append("\r\n", 2);
-}
-
 // One block of the drawing: polygons whose outputs a worker makes, or report lines made by the
 // calling thread (the sections before the polygons, the closing lines).
 struct DrawBlock {
