@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
     cliDrawOptions.keepOutlines = false;
     const double draw = seconds([&](int) {
         NoMap none;
-        WindowState s;
-        dessine(paths, cliDrawOptions, none, s);
+        dessine(paths, cliDrawOptions, none);
     });
     std::unique_ptr<MapGeometry> geometry;
     const double drawKept = seconds([&](int) {
@@ -88,8 +87,7 @@ int main(int argc, char** argv) {
                                                         : MapGeometry::Projection::plan);
         MapGeometryRecorder recorder(*geometry, false);
         MapRequestsPair both(map, recorder);
-        WindowState s;
-        dessine(paths, DrawOptions{}, both, s);
+        dessine(paths, DrawOptions{}, both);
         geometry->finish();
     });
     std::unique_ptr<PolygonGrid> grid;

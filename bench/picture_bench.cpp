@@ -10,6 +10,7 @@
 
 #include "commands/Dessine.h"
 #include "commands/OutputNaming.h"
+#include "commands/WindowState.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
 #include "view/picture/QImageSurface.h"
@@ -46,13 +47,12 @@ int main(int argc, char** argv) {
 
     const double plain = seconds([&] {
         NoMap none;
-        WindowState s;
-        dessine(paths, options, none, s);
+        dessine(paths, options, none);
     });
     const double drawn = seconds([&] {
         MapDrawing map(surface, {view3d, false});
         state = WindowState{};
-        dessine(paths, options, map, state);
+        state.merge(dessine(paths, options, map));
     });
     if (state.polygonCount < 2000) {
         std::fprintf(stderr, "the city needs at least 2000 polygons\n");

@@ -23,14 +23,17 @@
 
 #include "app/DrawingArea.h"
 #include "app/FileChooser.h"
+#include "app/Question.h"
 #include "app/WindowProgress.h"
 #include "commands/CommandRules.h"
+#include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
 #include "commands/Verifier.h"
+#include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
 #include "common/Error.h"
 #include "view/CursorReadout.h"
@@ -319,6 +322,9 @@ void Form1::buildMenus() {
     item(trace, "m2verifier", "Vé&rifier", run(&Form1::runCheck));
     item(menu("m1midnight", "&Midnight"), "m2versmidtown", "&Vers Midtown",
          run(&Form1::runToMidtown));
+    QMenu* json = menu("m1json", "&JSON");
+    item(json, "m2versjson", "Vers &JSON", run(&Form1::runToJson));
+    item(json, "m2depuisjson", "&Depuis JSON", run(&Form1::runFromJson));
 }
 
 void Form1::setMsg(const std::string& utf8) { msg_->setText(QString::fromUtf8(utf8)); }
@@ -373,7 +379,8 @@ void Form1::openFromCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2) return;
     const QString path = arguments.at(1);
     if (!chooseFile(path)) {
-        setMsg("Impossible de choisir « " + local(path) + " » : ce n'est pas un fichier lisible.");
+        setMsg("Impossible de choisir « " + shownName(local(path)) +
+               " » : ce n'est pas un fichier lisible.");
     }
 }
 
@@ -389,19 +396,21 @@ void Form1::dropEvent(QDropEvent* event) {
 }
 
 void Form1::runCommand(Command command,
-                       const std::function<std::string(ProgressListener&)>& procedure) {
+                       const std::function<CommandResult(ProgressListener&)>& procedure) {
     if (paths_.inputPath.empty()) {
         if (command == Command::hexDump) setMsg("Vous devez choisir un fichier de départ.");
         return;
     }
     const std::string statusPath = assignOutputPaths(paths_, command);
-    setMsg("-->" + statusPath);
+    setMsg("-->" + shownName(statusPath));
     msg_->repaint();  // shown while a long command runs
     {
         BusyCursor busy;
         WindowProgress progress(progress_);
         try {
-            setMsg(procedure(progress));
+            CommandResult result = procedure(progress);
+            setMsg(result.status);
+            state_.merge(std::move(result));
         } catch (const Error& e) {
             setMsg(e.what());
         } catch (const std::bad_alloc&) {
@@ -451,25 +460,25 @@ void Form1::runDraw() {
             t3d_->isChecked() ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
         MapGeometryRecorder recorder(*geometry, tstart_->isChecked());
         MapRequestsPair both(map, recorder);
-        std::string status = dessine(paths_, options, both, state_, &progress);
+        CommandResult result = dessine(paths_, options, both, &progress);
         geometry->finish();
         sortt_->surface() = std::move(drawing);
         map_ = std::move(geometry);
         mapInputPath_ = paths_.inputPath;
         sortt_->showMap(map_);
-        return status;
+        return result;
     });
 }
 
 void Form1::runVrml() {
     runCommand(Command::vrml, [this](ProgressListener& progress) {
-        return genVRML(paths_, midnight_->isChecked(), state_, &progress);
+        return genVRML(paths_, midnight_->isChecked(), &progress);
     });
 }
 
 void Form1::runCheck() {
     runCommand(Command::check, [this](ProgressListener& progress) {
-        return verifie(paths_, midnight_->isChecked(), state_, &progress);
+        return verifie(paths_, midnight_->isChecked(), &progress);
     });
 }
 
@@ -490,6 +499,30 @@ void Form1::runUpdate() {
 void Form1::runToMidtown() {
     runCommand(Command::toMidtown,
                [this](ProgressListener& progress) { return vers_midtown(paths_, &progress); });
+}
+
+void Form1::runToJson() {
+    runCommand(Command::toJson,
+               [this](ProgressListener& progress) { return vers_json(paths_, &progress); });
+}
+
+void Form1::runFromJson() {
+    if (paths_.inputPath.empty()) return;
+    // The output is often the city the JSON came from: it is replaced only on Yes.
+    CommandPaths probe = paths_;
+    const std::string output = assignOutputPaths(probe, Command::fromJson);
+    FromJsonOptions options;
+    if (outputExists(output)) {
+        const QString name = QFileInfo(QFile::decodeName(output.c_str())).fileName();
+        if (!askYesNo(this, u("« %1 » existe déjà. Le remplacer ?").arg(name))) {
+            setMsg("« " + name.toStdString() + " » n'a pas été remplacé.");
+            return;
+        }
+        options.replaceExisting = true;
+    }
+    runCommand(Command::fromJson, [this, options](ProgressListener& progress) {
+        return depuis_json(paths_, options, &progress);
+    });
 }
 
 void Form1::showPolygons() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/CommandPaths.h"
+#include "commands/CommandResult.h"
 #include "commands/OutputNaming.h"
 #include "commands/WindowState.h"
 
@@ -54,7 +55,7 @@ class Form1 final : public QMainWindow {
     // path, the busy cursor and the progress bar around the procedure, its closing text or its
     // error in msg; then the file list shows the new outputs.
     void runCommand(Command command,
-                    const std::function<std::string(ProgressListener&)>& procedure);
+                    const std::function<CommandResult(ProgressListener&)>& procedure);
     void setMsg(const std::string& utf8);
     void showPicked(qint64 number);
     // The rooms with findings of the check, when it checked the file the map was drawn from.
@@ -67,6 +68,8 @@ class Form1 final : public QMainWindow {
     void runCheck();
     void runUpdate();
     void runToMidtown();
+    void runToJson();
+    void runFromJson();
     void showPolygons();
 
     CommandPaths paths_;

@@ -27,8 +27,8 @@ void CheckTextWriter::line(std::string_view utf8, TextBuffer& out) const {
 
 void CheckTextWriter::head(const CheckHead& head, TextBuffer& out) const {
     // The file's name without its folder: the report lies beside it, and two checks of the same
-    // file in two folders give the same report.
-    const size_t slash = head.file.find_last_of("/\\");
+    // file in two folders give the same report. A backslash is a character of the name.
+    const size_t slash = head.file.rfind('/');
     line("Vérification de « " +
              (slash == std::string::npos ? head.file : head.file.substr(slash + 1)) + " »",
          out);

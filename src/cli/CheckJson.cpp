@@ -3,6 +3,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "common/Error.h"
 #include "common/LineFormat.h"
 
 namespace quarlex {
@@ -147,8 +148,22 @@ void appendJsonString(TextBuffer& out, std::string_view s) {
 }
 
 void CheckJsonWriter::head(const CheckHead& head, TextBuffer& out) const {
-    out.append("{\"file\":" + dumped(nlohmann::json(head.file)) +
-               ",\"form\":" + dumped(nlohmann::json(head.formText)) +
+    // The name as a JSON string where it is UTF-8; else shown escaped, with its bytes beside it.
+    const std::string& file = path_.empty() ? head.file : path_;
+    out.append("{\"file\":");
+    if (char* end = putJsonString(out.need(6 * file.size() + 2), file)) {
+        out.advance(end);
+    } else {
+        appendJsonString(out, shownName(file));
+        static constexpr char kHex[] = "0123456789abcdef";
+        out.append(",\"fileBytes\":\"");
+        for (const char c : file) {
+            out.put(kHex[static_cast<unsigned char>(c) >> 4]);
+            out.put(kHex[static_cast<unsigned char>(c) & 15]);
+        }
+        out.put('"');
+    }
+    out.append(",\"form\":" + dumped(nlohmann::json(head.formText)) +
                ",\"rooms\":" + dumped(nlohmann::json(head.rooms)) + ",\"findings\":[");
 }
 

@@ -1,8 +1,11 @@
 #include "cli/Cli.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,6 +16,7 @@
 #include "cli/CheckJson.h"
 #include "cli/TerminalProgress.h"
 #include "commands/CommandRules.h"
+#include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
 #include "commands/GenVrml.h"
@@ -20,8 +24,8 @@
 #include "commands/Modifie.h"
 #include "commands/OutputNaming.h"
 #include "commands/Verifier.h"
+#include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
-#include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "view/MapDrawing.h"
 #include "view/PolygonViewer.h"
@@ -30,10 +34,6 @@
 namespace quarlex {
 
 namespace {
-
-struct UsageError : Error {
-    using Error::Error;
-};
 
 struct OptionDef {
     std::string name;       // without the leading "--"
@@ -50,9 +50,8 @@ class Invocation {
     bool quiet = false;      // --quiet: no progress line
     bool wantsHelp = false;  // COMMAND --help
     ProgressListener* progress = nullptr;
-    // Where a command prints more than its closing text (check), and the exit code it asks for.
+    // Where a command prints more than its closing text (check).
     std::ostream* out = nullptr;
-    int exitCode = 0;
 
     bool flag(const std::string& name) const { return flags.count(name) != 0; }
     bool has(const std::string& name) const { return values.count(name) != 0; }
@@ -67,7 +66,9 @@ struct CommandDef {
     Command naming;
     std::string help;
     std::vector<OptionDef> options;
-    std::function<std::string(Invocation&)> run;
+    std::function<CommandResult(Invocation&)> run;
+    // The exit code of a run that could not end: 1, or 3 for the check, whose 1 means findings.
+    int failedCode = 1;
 };
 
 // The default size of the drawing area, in pixels.
@@ -88,7 +89,8 @@ QSize parseSize(const std::string& text) {
     } catch (const std::exception&) {
     }
     throw UsageError(
-        "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " + text);
+        "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " +
+        shownName(text));
 }
 
 uint64_t parseSeed(const std::string& text) {
@@ -98,7 +100,7 @@ uint64_t parseSeed(const std::string& text) {
         if (used == text.size() && !text.empty() && text[0] != '-') return n;
     } catch (const std::exception&) {
     }
-    throw UsageError("--seed attend un nombre entier positif : " + text);
+    throw UsageError("--seed attend un nombre entier positif : " + shownName(text));
 }
 
 QByteArray pngBytes(const QImage& image, const std::string& path) {
@@ -106,48 +108,47 @@ QByteArray pngBytes(const QImage& image, const std::string& path) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
-        throw Error("Impossible de produire l'image PNG « " + path + " ».");
+        throw Error("Impossible de produire l'image PNG « " + shownName(path) + " ».");
     return bytes;
 }
 
-std::string runDraw(Invocation& in) {
+CommandResult runDraw(Invocation& in) {
     DrawOptions options;
     options.midnightForm = in.flag("midnight");
     options.writeVrml = in.flag("vrml");
     options.keepReports = in.flag("keep-report");
     // Only the picture of a selection reads the outlines again.
     options.keepOutlines = in.has("polygons");
-    WindowState state;
     if (!in.has("png")) {
         if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin")) {
             throw UsageError("--size, --polygons, --3d et --origin vont avec --png");
         }
         NoMap map;
-        return dessine(in.paths, options, map, state, in.progress);
+        return dessine(in.paths, options, map, in.progress);
     }
     const std::string pngPath = in.value("png");
-    refuseOutputOverInput(in.paths.inputPath, pngPath);
     const QSize size =
         in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
     QImageSurface surface(size);
     MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
     // The picture is made and written with the other outputs, before any of them replaces a file.
-    const auto writePicture = [&](OutputSet& outputs, const PolygonOutlines& outlines) {
-        if (in.has("polygons")) {
-            if (const auto refusal =
-                    voirpol(in.value("polygons"), outlines, in.flag("3d"), surface)) {
-                throw Error(*refusal + " : rien n'a été écrit, ni l'image « " + pngPath +
-                            " » ni les autres fichiers.");
-            }
-        }
-        const QByteArray bytes = pngBytes(surface.image(), pngPath);
-        outputs.add(pngPath).write(bytes.constData(), static_cast<size_t>(bytes.size()));
-    };
-    std::string status = dessine(in.paths, options, map, state, in.progress, writePicture);
-    return status + "\nImage " + pngPath + " générée.";
+    AddedOutput picture{pngPath, [&](ByteSink& file, const PolygonOutlines& outlines) {
+                            if (in.has("polygons")) {
+                                if (const auto refusal = voirpol(in.value("polygons"), outlines,
+                                                                 in.flag("3d"), surface)) {
+                                    throw Error(*refusal + " : rien n'a été écrit, ni l'image « " +
+                                                shownName(pngPath) + " » ni les autres fichiers.");
+                                }
+                            }
+                            const QByteArray bytes = pngBytes(surface.image(), pngPath);
+                            file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
+                        }};
+    CommandResult result = dessine(in.paths, options, map, in.progress, &picture);
+    result.status += "\nImage " + shownName(pngPath) + " générée.";
+    return result;
 }
 
-std::string runUpdate(Invocation& in) {
+CommandResult runUpdate(Invocation& in) {
     UpdateTexts b;
     b.groundHeight = in.value("ground");
     b.buildingHeight = in.value("buildings");
@@ -164,7 +165,7 @@ std::string runUpdate(Invocation& in) {
     return modifie(in.paths, b, seed, in.progress);
 }
 
-std::string runHexdump(Invocation& in) {
+CommandResult runHexdump(Invocation& in) {
     DumpTexts b;
     b.headerSkip = in.value("skip", "0");
     b.bytesPerLine = in.value("per-line", "32");
@@ -188,21 +189,64 @@ class StreamSink final : public ByteSink {
 };
 
 // Writes "-verif.txt" as the window does and prints the findings (text or JSON) on the standard
-// output, where they are the whole output: the summary is their last line. Fails (exit 1) on any
-// finding above "avertissement". No progress line: the findings come while it reads.
-std::string runCheck(Invocation& in) {
-    CheckTotals totals;
-    WindowState state;
+// output, where they are the whole output: the summary is their last line. Exits 1 on a finding
+// above "avertissement". No progress line: the findings come while it reads.
+CommandResult runCheck(Invocation& in) {
+    CommandResult result;
     StreamSink stream(*in.out);
     if (in.flag("json")) {
-        CheckJsonWriter json(stream);
-        verifie(in.paths, in.flag("midnight"), state, nullptr, &json, &totals);
+        CheckJsonWriter json(stream, in.paths.inputPath);
+        result = verifie(in.paths, in.flag("midnight"), in.progress, &json);
     } else {
         CheckTextWriter text(stream, TextEncoding::utf8Lf);
-        verifie(in.paths, in.flag("midnight"), state, nullptr, &text, &totals);
+        result = verifie(in.paths, in.flag("midnight"), in.progress, &text);
     }
-    in.exitCode = totals.failed() ? 1 : 0;
-    return "";
+    result.status.clear();  // the summary closed the findings already
+    return result;
+}
+
+// The standard input, for "fromjson -".
+class StandardInput final : public ByteSource {
+  public:
+    size_t readSome(char* buf, size_t n) override {
+        for (;;) {
+            const ssize_t got = ::read(0, buf, n);
+            if (got >= 0) return static_cast<size_t>(got);
+            if (errno != EINTR) throwFileError("lire", name_, errno);
+        }
+    }
+    const std::string& name() const override { return name_; }
+
+  private:
+    std::string name_ = "entrée standard";
+};
+
+// tojson: NAME.json beside the file, another path with --output, the standard output with
+// --output - (for pipes into jq).
+CommandResult runToJson(Invocation& in) {
+    if (in.value("output") == "-") {
+        StreamSink stream(*in.out);
+        return vers_json(in.paths, in.progress, &stream);
+    }
+    if (in.has("output")) in.paths.outputPath = in.value("output");
+    return vers_json(in.paths, in.progress);
+}
+
+// fromjson: NAME.psdl beside the JSON or --output; "-" reads the standard input, and then the
+// output must be named. An existing output is replaced only with --force.
+CommandResult runFromJson(Invocation& in) {
+    FromJsonOptions options;
+    options.replaceExisting = in.flag("force");
+    if (in.value("output") == "-")
+        throw UsageError("fromjson écrit un fichier PSDL : --output - n'est pas possible");
+    if (in.has("output")) in.paths.outputPath = in.value("output");
+    if (in.paths.inputPath == "-") {
+        if (!in.has("output"))
+            throw UsageError("fromjson - (entrée standard) attend --output FICHIER");
+        StandardInput input;
+        return depuis_json(in.paths, options, nullptr, &input);
+    }
+    return depuis_json(in.paths, options, in.progress);
 }
 
 const std::vector<CommandDef>& commands() {
@@ -223,17 +267,15 @@ const std::vector<CommandDef>& commands() {
         {"check",
          Command::check,
          "« Vé&rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur la sortie standard "
-         "(sortie 1 s'il y a plus que des avertissements)",
+         "(sortie 1 s'il y a plus que des avertissements, 3 si elle n'a pas pu aller à son terme)",
          {{"midnight", "", "vérifier en forme Midnight"}, {"json", "", "les constats en JSON"}},
-         runCheck},
+         runCheck,
+         3},
         {"vrml",
          Command::vrml,
          "« Sortie en &VRML » : NOM.wrl",
          {{"midnight", "", "lire la forme Midnight"}},
-         [](Invocation& in) {
-             WindowState state;
-             return genVRML(in.paths, in.flag("midnight"), state, in.progress);
-         }},
+         [](Invocation& in) { return genVRML(in.paths, in.flag("midnight"), in.progress); }},
         {"update",
          Command::update,
          "« &Exécuter » : NOM2.psdl",
@@ -250,6 +292,18 @@ const std::vector<CommandDef>& commands() {
          "« &Vers Midtown » : NOM2.bin",
          {},
          [](Invocation& in) { return vers_midtown(in.paths, in.progress); }},
+        {"tojson",
+         Command::toJson,
+         "« Vers &JSON » : NOM.json, la forme JSON sans perte de tout fichier",
+         {{"output", "FICHIER", "écrire dans FICHIER, ou sur la sortie standard avec -"}},
+         runToJson},
+        {"fromjson",
+         Command::fromJson,
+         "« &Depuis JSON » : NOM.psdl, le fichier que décrit le JSON (FICHIER - : l'entrée "
+         "standard), puis le résumé de sa vérification",
+         {{"output", "FICHIER", "écrire dans FICHIER (obligatoire avec l'entrée standard)"},
+          {"force", "", "remplacer un FICHIER qui existe déjà"}},
+         runFromJson},
         {"hexdump",
          Command::hexDump,
          "« E&xe --> Hexa-Ascii » : NOM.asc",
@@ -306,7 +360,11 @@ void printHelp(std::ostream& out) {
         << "\nCodes de sortie : 0 réussite ; 1 erreur (aucun fichier n'est laissé à moitié écrit : "
            "une sortie\n"
         << "que la commande n'a pas menée à bien reste telle qu'elle était) ; 2 mauvais usage.\n"
-        << "check sort avec 1 dès qu'un constat est plus qu'un avertissement.\n"
+        << "check : 0 rien de plus grave qu'un avertissement ; 1 un constat plus grave ; 2 mauvais "
+           "usage ;\n"
+        << "3 la vérification n'a pas pu aller à son terme (fichier absent, illisible ou pas un "
+           "fichier PSDL,\n"
+        << "sortie impossible à écrire).\n"
         << "\nConstats de check (code, niveau, ce qu'il signale) :\n";
     for (const RuleInfo& r : checkRules()) {
         const std::string code(r.code);
@@ -353,7 +411,8 @@ Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
         for (const OptionDef& o : def.options) {
             if (o.name == name) option = &o;
         }
-        if (!option) throw UsageError("option inconnue pour " + def.name + " : --" + name);
+        if (!option)
+            throw UsageError("option inconnue pour " + def.name + " : --" + shownName(name));
         if (option->valueName.empty()) {
             if (inlineValue) throw UsageError("--" + name + " ne prend pas de valeur");
             in.flags.insert(name);
@@ -372,12 +431,19 @@ Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
     return in;
 }
 
-// 0 once the text written to out has reached it; 1 when it could not be written (a full disk, a
-// closed pipe): a run whose report is lost has not succeeded.
-int statusWritten(std::ostream& out, std::ostream& err) {
-    if (out.flush()) return 0;
-    err << "Impossible d'écrire le texte d'état sur la sortie standard.\n";
-    return 1;
+// Whether the text written to out has reached it; when it could not be written (a full disk, a
+// closed pipe) err says so: a run whose report is lost has not succeeded. filesWritten: the
+// command's files are in place all the same, which the message must not hide.
+bool statusWritten(std::ostream& out, std::ostream& err, bool filesWritten = false) {
+    if (out.flush()) return true;
+    if (filesWritten) {
+        err << "La commande a abouti et les fichiers sont écrits, mais le texte de sortie n'a pas "
+               "pu "
+               "être écrit en entier sur la sortie standard.\n";
+    } else {
+        err << "Impossible d'écrire le texte d'état sur la sortie standard.\n";
+    }
+    return false;
 }
 
 }  // namespace
@@ -390,46 +456,49 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printHelp(out);
-        return statusWritten(out, err);
+        return statusWritten(out, err) ? 0 : 1;
     }
     if (args[0] == "--version") {
         out << "quarlex-cli " QUARLEX_VERSION_TEXT "\n";
-        return statusWritten(out, err);
+        return statusWritten(out, err) ? 0 : 1;
     }
     const CommandDef* def = nullptr;
     for (const CommandDef& c : commands()) {
         if (c.name == args[0]) def = &c;
     }
+    const int failedCode = def ? def->failedCode : 1;
     try {
-        if (!def) throw UsageError("commande inconnue : " + args[0] + " (voir quarlex-cli --help)");
+        if (!def)
+            throw UsageError("commande inconnue : " + shownName(args[0]) +
+                             " (voir quarlex-cli --help)");
         Invocation in = parse(*def, args);
         if (in.wantsHelp) {
             printCommandHelp(out, *def);
-            return statusWritten(out, err);
+            return statusWritten(out, err) ? 0 : 1;
         }
         assignOutputPaths(in.paths, def->naming);
         std::optional<TerminalProgress> line;
         if (progress.errIsTerminal && !in.quiet) line.emplace(err, def->name, progress.showAfterMs);
         in.progress = line ? &*line : nullptr;
         in.out = &out;
-        std::string status = def->run(in);
+        const CommandResult result = def->run(in);
         line.reset();  // wiped before the closing text
-        if (!status.empty()) out << status << "\n";
-        if (const int failed = statusWritten(out, err)) return failed;
-        return in.exitCode;
+        if (!result.status.empty()) out << result.status << "\n";
+        if (!statusWritten(out, err, true)) return failedCode;
+        return result.exitCode;
     } catch (const UsageError& e) {
         err << "quarlex-cli : " << e.what() << "\n";
         return 2;
     } catch (const Error& e) {
         err << e.what() << "\n";
-        return 1;
+        return failedCode;
     } catch (const std::bad_alloc&) {
         err << "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été "
                "modifié.\n";
-        return 1;
+        return failedCode;
     } catch (const std::exception& e) {
         err << "Erreur inattendue : " << e.what() << "\n";
-        return 1;
+        return failedCode;
     }
 }
 

@@ -1,14 +1,13 @@
 // "&Dessiner": the report "$.txt" and the outlines "_.txt" (when kept), the VRML file "2.wrl"
-// (when asked), the map drawn, and the outlines left in the window state for the viewer.
+// (when asked), the map drawn, and the outlines returned for the viewer.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
-#include "commands/OutputSet.h"
-#include "commands/WindowState.h"
-#include "common/Progress.h"
+#include "commands/CommandResult.h"
 #include "draw/MapRequests.h"
 
 namespace quarlex {
@@ -20,15 +19,18 @@ struct DrawOptions {
     bool keepOutlines = true;   // the outline strings are kept for the polygon viewer
 };
 
-// Runs once the file has been read and every output written, before any of them replaces an
-// older file, with the outlines the run will leave; it may add outputs of its own. An exception
-// from it leaves every file and the window state as they were.
-using BeforeCommit = std::function<void(OutputSet& outputs, const PolygonOutlines& outlines)>;
+// An output that the caller makes once the drawing is done (the command line's picture): its file
+// is opened and checked with the command's own before anything is read, and write fills it, with
+// the outlines of the run, before any output replaces an older file. An exception from write
+// leaves every file as it was.
+struct AddedOutput {
+    std::string path;
+    std::function<void(ByteSink& file, const PolygonOutlines& outlines)> write;
+};
 
-// Returns the closing status text; throws Error, leaving the outputs and the state as they were.
-// Report files that are not kept are left as they are.
-std::string dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map,
-                    WindowState& state, ProgressListener* progress = nullptr,
-                    const BeforeCommit& beforeCommit = {});
+// Returns the polygons read (their outlines when kept) and the view extents; throws Error, leaving
+// the outputs as they were. Report files that are not kept are left as they are.
+CommandResult dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map,
+                      const CommandContext& context = {}, const AddedOutput* added = nullptr);
 
 }  // namespace quarlex

@@ -1,24 +1,26 @@
 #include "commands/Eha.h"
 
 #include "commands/CommandInput.h"
-#include "common/AtomicOutputFile.h"
+#include "commands/OutputSet.h"
 #include "common/ByteIo.h"
+#include "common/Error.h"
 #include "hex/DumpWriter.h"
 
 namespace quarlex {
 
-std::string eha(const CommandPaths& paths, const DumpTexts& texts, ProgressListener* progress) {
+CommandResult eha(const CommandPaths& paths, const DumpTexts& texts,
+                  const CommandContext& context) {
     const DumpOptions options = dumpOptionsFromTexts(texts);
-    // The dump of notes.asc would be notes.asc: replacing it would lose the input.
-    refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    CommandInput input(paths.inputPath, progress);
+    CommandInput input(paths.inputPath, context);
+    // The dump of notes.asc would be notes.asc: the set refuses to replace the input.
+    OutputSet files(paths.inputPath, context.outputs);
+    AtomicOutputFile& file = files.add(paths.outputPath);
     BufferedReader in(input.source());
-    AtomicOutputFile file(paths.outputPath);
     BufferedWriter out(file);
     writeDump(in, out, options);
     out.flush();
-    file.commit();
-    return "Fichier " + paths.outputPath + " généré.";
+    files.commitAll();
+    return {"Fichier " + shownName(paths.outputPath) + " généré."};
 }
 
 }  // namespace quarlex

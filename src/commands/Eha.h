@@ -1,16 +1,15 @@
 // "E&xe --> Hexa-Ascii": any file as a hexadecimal/ASCII dump text.
 #pragma once
 
-#include <string>
-
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
-#include "common/Progress.h"
+#include "commands/CommandResult.h"
 #include "hex/DumpWriter.h"
 
 namespace quarlex {
 
-// Returns the closing status text; throws Error, leaving the output as it was.
-std::string eha(const CommandPaths& paths, const DumpTexts& texts,
-                ProgressListener* progress = nullptr);
+// Throws Error, leaving the output as it was.
+CommandResult eha(const CommandPaths& paths, const DumpTexts& texts,
+                  const CommandContext& context = {});
 
 }  // namespace quarlex

@@ -1,25 +1,24 @@
 #include "commands/GenVrml.h"
 
 #include "commands/CommandInput.h"
-#include "common/AtomicOutputFile.h"
+#include "commands/OutputSet.h"
 #include "vrml/VrmlExport.h"
 
 namespace quarlex {
 
-std::string genVRML(const CommandPaths& paths, bool midnightForm, WindowState& state,
-                    ProgressListener* progress) {
-    refuseOutputOverInput(paths.inputPath, paths.vrmlPath);
-    CommandInput input(paths.inputPath, progress);
-    AtomicOutputFile vrmlFile(paths.vrmlPath);
+CommandResult genVRML(const CommandPaths& paths, bool midnightForm, const CommandContext& context) {
+    CommandInput input(paths.inputPath, context);
+    OutputSet files(paths.inputPath, context.outputs);
+    AtomicOutputFile& vrmlFile = files.add(paths.vrmlPath);
     const int64_t polygonCount = exportVrml(input.source(), vrmlFile, midnightForm);
-    vrmlFile.commit();
+    files.commitAll();
 
     // The outlines of an earlier drawing are dropped: every entry now reads as empty.
-    state.polygonsKnown = true;
-    state.polygonCount = polygonCount;
-    state.polygonOutlines.assign(1, std::string());
-    static const std::string done = "VRML généré.";
-    return done;
+    CommandResult result{"VRML généré."};
+    result.polygons.emplace();
+    result.polygons->outlines.polygonCount = polygonCount;
+    result.polygons->outlines.polygonOutlines.assign(1, std::string());
+    return result;
 }
 
 }  // namespace quarlex

@@ -2,16 +2,14 @@
 // in "NAME.wrl".
 #pragma once
 
-#include <string>
-
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
-#include "commands/WindowState.h"
-#include "common/Progress.h"
+#include "commands/CommandResult.h"
 
 namespace quarlex {
 
-// Returns the closing status text; throws Error, leaving the output and the state as they were.
-std::string genVRML(const CommandPaths& paths, bool midnightForm, WindowState& state,
-                    ProgressListener* progress = nullptr);
+// Returns the polygon count, with no outlines kept. Throws Error, leaving the output as it was.
+CommandResult genVRML(const CommandPaths& paths, bool midnightForm,
+                      const CommandContext& context = {});
 
 }  // namespace quarlex

@@ -1,14 +1,13 @@
 // "&Hexa-Ascii --> Exe": a dump text turned back into the bytes it shows.
 #pragma once
 
-#include <string>
-
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
-#include "common/Progress.h"
+#include "commands/CommandResult.h"
 
 namespace quarlex {
 
-// Returns the closing status text; throws Error, leaving the output as it was.
-std::string hae(const CommandPaths& paths, ProgressListener* progress = nullptr);
+// Throws Error, leaving the output as it was.
+CommandResult hae(const CommandPaths& paths, const CommandContext& context = {});
 
 }  // namespace quarlex

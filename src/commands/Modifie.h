@@ -4,17 +4,17 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
-#include "common/Progress.h"
+#include "commands/CommandResult.h"
 #include "edit/UpdateRequest.h"
 
 namespace quarlex {
 
-// Returns the closing status text; seed fixes the terrain generator (else seeded from the clock).
-// Throws Error, leaving the output as it was.
-std::string modifie(const CommandPaths& paths, const UpdateTexts& texts,
-                    std::optional<uint64_t> seed, ProgressListener* progress = nullptr);
+// seed fixes the terrain generator (else seeded from the clock). Throws Error, leaving the output
+// as it was.
+CommandResult modifie(const CommandPaths& paths, const UpdateTexts& texts,
+                      std::optional<uint64_t> seed, const CommandContext& context = {});
 
 }  // namespace quarlex

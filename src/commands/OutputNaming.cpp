@@ -51,6 +51,12 @@ std::string assignOutputPaths(CommandPaths& paths, Command command) {
         case Command::check:
             paths.outputPath = named("-verif.txt", "-verif.txt");
             return paths.outputPath;
+        case Command::toJson:
+            paths.outputPath = named(".json", ".json");
+            return paths.outputPath;
+        case Command::fromJson:
+            paths.outputPath = named(".psdl", ".psdl");
+            return paths.outputPath;
     }
     return paths.outputPath;
 }

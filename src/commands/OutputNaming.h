@@ -8,7 +8,7 @@
 
 namespace quarlex {
 
-enum class Command { hexDump, unhex, draw, vrml, update, toMidtown, check };
+enum class Command { hexDump, unhex, draw, vrml, update, toMidtown, check, toJson, fromJson };
 
 // Writes the command's slots of paths from paths.inputPath and returns the path that the status
 // label shows after "-->". Only the file name is searched for its first dot: a dot in a folder

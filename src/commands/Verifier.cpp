@@ -7,22 +7,25 @@
 #include "check/CheckPass.h"
 #include "check/CheckText.h"
 #include "commands/CommandInput.h"
-#include "common/AtomicOutputFile.h"
+#include "commands/OutputSet.h"
 
 namespace quarlex {
 
 namespace {
 
-// Marks the rooms with findings, one bit each: a city can have findings in every room.
+// Marks the rooms with findings, one bit each: a city can have findings in every room. The marks
+// grow as rooms with findings come: the stored room count is not trusted to size anything before
+// the rooms it counts have been read.
 class RoomsWithFindings final : public CheckSink {
   public:
-    void start(const CheckHead& head) override {
-        marked_.assign(static_cast<size_t>(head.rooms) + 1, false);
-    }
+    void start(const CheckHead& head) override { psdlMagic_ = head.magicForm != PsdlForm::unknown; }
     void findings(const FindingBlock& block) override {
         for (const Finding& f : block.findings()) mark(f.room);
     }
     void finish(const CheckTotals&) override {}
+
+    // Whether the file began with a PSDL magic: the check of anything else does not count as run.
+    bool psdlMagic() const { return psdlMagic_; }
 
     // The rooms with findings, in increasing order.
     std::vector<int64_t> rooms() const {
@@ -43,34 +46,36 @@ class RoomsWithFindings final : public CheckSink {
     }
 
     std::vector<bool> marked_;
+    bool psdlMagic_ = false;
 };
 
 }  // namespace
 
 CheckTotals checkInput(const std::string& inputPath, bool midnightForm, const CheckOutputs& outputs,
-                       ProgressListener* progress) {
-    CommandInput input(inputPath, progress);
+                       const CommandContext& context) {
+    CommandInput input(inputPath, context);
     CheckOptions options;
     options.midnightForm = midnightForm;
-    return checkPsdl(input.unreported(), input.source(), options, outputs);
+    return checkPsdl(input.quickRead(), input.source(), options, outputs);
 }
 
-std::string verifie(const CommandPaths& paths, bool midnightForm, WindowState& state,
-                    ProgressListener* progress, CheckPrinter* printer, CheckTotals* totalsOut) {
-    refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    AtomicOutputFile file(paths.outputPath);
+CommandResult verifie(const CommandPaths& paths, bool midnightForm, const CommandContext& context,
+                      CheckPrinter* printer) {
+    OutputSet files(paths.inputPath, context.outputs);
+    AtomicOutputFile& file = files.add(paths.outputPath);
     CheckTextWriter text(file, TextEncoding::windows1252CrLf);
     RoomsWithFindings rooms;
     CheckOutputs outputs(text);
     outputs.findings = &rooms;
     if (printer) outputs.printers.push_back(printer);
-    const CheckTotals totals = checkInput(paths.inputPath, midnightForm, outputs, progress);
-    file.commit();
-    if (totalsOut) *totalsOut = totals;
+    const CheckTotals totals = checkInput(paths.inputPath, midnightForm, outputs, context);
+    files.commitAll();
 
-    state.checkedInputPath = paths.inputPath;
-    state.roomsWithFindings = rooms.rooms();
-    return checkSummaryText(totals);
+    CommandResult result(checkSummaryText(totals), !rooms.psdlMagic() ? 3
+                                                   : totals.failed()  ? 1
+                                                                      : 0);
+    result.checked = RoomsChecked{paths.inputPath, rooms.rooms()};
+    return result;
 }
 
 }  // namespace quarlex

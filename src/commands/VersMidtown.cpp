@@ -1,18 +1,18 @@
 #include "commands/VersMidtown.h"
 
 #include "commands/CommandInput.h"
-#include "common/AtomicOutputFile.h"
+#include "commands/OutputSet.h"
 #include "edit/ConvertPass.h"
 
 namespace quarlex {
 
-std::string vers_midtown(const CommandPaths& paths, ProgressListener* progress) {
-    refuseOutputOverInput(paths.inputPath, paths.outputPath);
-    CommandInput input(paths.inputPath, progress);
-    AtomicOutputFile output(paths.outputPath);
+CommandResult vers_midtown(const CommandPaths& paths, const CommandContext& context) {
+    CommandInput input(paths.inputPath, context);
+    OutputSet files(paths.inputPath, context.outputs);
+    AtomicOutputFile& output = files.add(paths.outputPath);
     convertToMidtown(input.source(), output);
-    output.commit();
-    return "PSDL Midtown Madness 2 Converti.";
+    files.commitAll();
+    return {"PSDL Midtown Madness 2 Converti."};
 }
 
 }  // namespace quarlex

@@ -1,28 +1,22 @@
 #include "common/AtomicOutputFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "common/Error.h"
 #include "common/InterruptCleanup.h"
+#include "common/TemporaryFiles.h"
 
 namespace quarlex {
 
 namespace {
-
-bool g_namedTemporariesOnly = false;
-
-// The part of a path up to and with its last '/', or "" for a bare name.
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
@@ -40,80 +34,53 @@ bool userMayWrite(const std::string& path, const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-// ".quarlex-" and six letters or digits: the same length whatever the output's name.
-std::string hiddenName() {
-    static uint64_t counter = 0;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t x = (uint64_t(::getpid()) << 40) ^ uint64_t(now.tv_nsec) ^
-                 (uint64_t(now.tv_sec) << 20) ^ (++counter * 0x9E3779B97F4A7C15ull);
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 29;
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".quarlex-";
-    for (int i = 0; i < 6; ++i, x /= 62) name.push_back(letters[x % 62]);
-    return name;
+// Refuses an older file that is a folder, or anything but a regular file once links are followed:
+// a device, a pipe or a socket is never replaced. A link to nothing may be replaced.
+void refuseUnlessRegular(const std::string& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) throwFileError("écrire", path, EISDIR);
+    if (!S_ISREG(st.st_mode))
+        throw Error("« " + shownName(path) + " » n'est pas un fichier ordinaire");
 }
+
+bool exchangeUnsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
 
 std::string procPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Makes the names just changed in a folder last through a power cut.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
-void AtomicOutputFile::useNamedTemporariesForTesting(bool named) { g_namedTemporariesOnly = named; }
-
-AtomicOutputFile::AtomicOutputFile(std::string finalPath)
-    : finalPath_(std::move(finalPath)), folder_(folderOf(finalPath_)) {
+AtomicOutputFile::AtomicOutputFile(std::string finalPath, const OutputPolicy& policy)
+    : finalPath_(std::move(finalPath)), folder_(folderOfPath(finalPath_)), policy_(policy) {
     mode_t mode = 0666 & ~currentUmask();
     struct stat st {};
     const bool replaces = ::stat(finalPath_.c_str(), &st) == 0;
     if (replaces) {
-        if (S_ISDIR(st.st_mode)) throwFileError("écrire", finalPath_, EISDIR);
+        refuseUnlessRegular(finalPath_, st);
         if (!userMayWrite(finalPath_, st)) {
-            throw Error("Impossible de remplacer « " + finalPath_ +
+            throw Error("Impossible de remplacer « " + shownName(finalPath_) +
                         " » : fichier protégé en écriture");
         }
         mode = st.st_mode & 0777;
     }
-    if (!g_namedTemporariesOnly) {
-        // Unnamed until close(); it is given a name through /proc, so without /proc it is not used.
-        fd_ =
-            ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd_ >= 0 && ::access(procPathOf(fd_).c_str(), F_OK) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
+    if (policy_.temporaries == OutputPolicy::Temporaries::unnamedWherePossible)
+        fd_ = openUnnamedFile(folder_, O_WRONLY, true);
     // Any refusal of an unnamed file (EOPNOTSUPP, EISDIR, EINVAL...) falls back to a named one,
     // whose own error, if any, is the one reported.
-    if (fd_ < 0) openNamedTemporary();
+    if (fd_ < 0) {
+        fd_ = openHiddenFile(folder_, O_WRONLY, tempPath_, slot_);
+        if (fd_ < 0) throwFileError("créer", finalPath_, errno);
+    }
     // The older file's owner and group where the system lets us give them (root replacing a
     // user's file); then its mode, which a change of owner may have cut.
     if (replaces) (void)!::fchown(fd_, st.st_uid, st.st_gid);
     ::fchmod(fd_, mode);
-}
-
-void AtomicOutputFile::openNamedTemporary() {
-    std::string pattern = folder_ + ".quarlex-XXXXXX";
-    const InterruptsHeld held;
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) throwFileError("créer", finalPath_, errno);
-    tempPath_ = pattern;
-    slot_ = registerTemporaryFile(tempPath_);
-}
-
-void AtomicOutputFile::nameUnnamedFile() {
-    const std::string source = procPathOf(fd_);
-    const InterruptsHeld held;
-    for (int attempt = 0;; ++attempt) {
-        const std::string name = folder_ + hiddenName();
-        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            tempPath_ = name;
-            slot_ = registerTemporaryFile(tempPath_);
-            return;
-        }
-        if (errno != EEXIST || attempt == 99) throwFileError("créer", finalPath_, errno);
-    }
 }
 
 AtomicOutputFile::~AtomicOutputFile() {
@@ -126,6 +93,7 @@ void AtomicOutputFile::discard() noexcept {
         fd_ = -1;
     }
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
     forgetTemporaryFile(slot_);
     slot_ = -1;
 }
@@ -147,23 +115,178 @@ void AtomicOutputFile::write(const char* data, size_t n) {
     writeAllToFile(fd_, data, n, finalPath_);
 }
 
-void AtomicOutputFile::close() {
+void AtomicOutputFile::closeFile() {
     if (fd_ < 0) return;
-    if (tempPath_.empty()) nameUnnamedFile();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) throwFileError("écrire", finalPath_, errno);
 }
 
-void AtomicOutputFile::commit() {
-    if (committed_) return;
-    close();
-    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-        throwFileError("remplacer", finalPath_, errno);
+// Before any file is put in place: a file that will replace an older one is flushed to the disk
+// (a power cut must not leave an empty file where the user's was); a new named file is closed.
+void AtomicOutputFile::ready() {
+    struct stat st {};
+    replaces_ = ::lstat(finalPath_.c_str(), &st) == 0;
+    if (!replaces_) {
+        if (!tempPath_.empty()) closeFile();
+        return;
     }
+    if (::stat(finalPath_.c_str(), &st) == 0) refuseUnlessRegular(finalPath_, st);
+    if (policy_.flush && fd_ >= 0 && ::fsync(fd_) != 0) throwFileError("écrire", finalPath_, errno);
+}
+
+// A file that will replace an older one gets the hidden name that it swaps with the older file's;
+// a new file keeps no name until it is linked to its own.
+void AtomicOutputFile::hide() {
+    if (!replaces_) return;
+    if (tempPath_.empty()) {
+        const InterruptsHeld held;
+        const std::string source = procPathOf(fd_);
+        for (int attempt = 0;; ++attempt) {
+            const std::string name = hiddenNameIn(folder_);
+            if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                tempPath_ = name;
+                slot_ = registerTemporaryFile(tempPath_);
+                break;
+            }
+            if (errno != EEXIST || attempt == 99) throwFileError("créer", finalPath_, errno);
+        }
+    }
+    closeFile();
+}
+
+void AtomicOutputFile::place() {
+    if (policy_.beforePlacing) policy_.beforePlacing(finalPath_);
+    struct stat st {};
+    if (::lstat(finalPath_.c_str(), &st) == 0 || errno != ENOENT)
+        placeOverOlder();
+    else
+        placeNew();
+}
+
+// No file of the final name: the new file is linked straight to it (an unnamed file never had a
+// name of its own) or renamed to it; a file that appeared meanwhile is exchanged instead.
+void AtomicOutputFile::placeNew() {
+    if (tempPath_.empty()) {
+        if (::linkat(AT_FDCWD, procPathOf(fd_).c_str(), AT_FDCWD, finalPath_.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            placed_ = Placed::linkedNew;
+            closeFile();
+            return;
+        }
+        if (errno != EEXIST) throwFileError("créer", finalPath_, errno);
+        return placeOverOlder();
+    }
+    if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) !=
+        0) {
+        if (errno == EEXIST) return placeOverOlder();
+        if (!exchangeUnsupported(errno) || ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0)
+            throwFileError("créer", finalPath_, errno);
+    }
+    placed_ = Placed::linkedNew;
+    tempPath_.clear();
+    forgetTemporaryFile(slot_);
+    slot_ = -1;
+}
+
+// The new file takes the older one's name and the older one the hidden name, in one step that
+// can be taken back; where the file system refuses, a plain rename over it.
+void AtomicOutputFile::placeOverOlder() {
+    if (tempPath_.empty()) {
+        // A file of the name appeared after the checks: flushed and given a hidden name first.
+        ready();
+        hide();
+        if (!replaces_) return placeNew();
+    }
+    struct stat st {};
+    if (::stat(finalPath_.c_str(), &st) == 0) refuseUnlessRegular(finalPath_, st);
+    if (policy_.exchange) {
+        if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(),
+                        RENAME_EXCHANGE) == 0) {
+            placed_ = Placed::exchanged;
+            return;
+        }
+        if (errno == ENOENT && ::lstat(finalPath_.c_str(), &st) != 0) return placeNew();
+        if (!exchangeUnsupported(errno)) throwFileError("remplacer", finalPath_, errno);
+    }
+    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0)
+        throwFileError("remplacer", finalPath_, errno);
+    placed_ = Placed::renamed;
+    tempPath_.clear();
+    forgetTemporaryFile(slot_);
+    slot_ = -1;
+}
+
+// Takes a file out of its place again: the older file gets its name back. A plain rename cannot
+// be taken back. Should the exchange back fail, the hidden file holds the older bytes: it is
+// kept, not removed.
+void AtomicOutputFile::undo() noexcept {
+    if (placed_ == Placed::exchanged) {
+        if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(),
+                        RENAME_EXCHANGE) != 0) {
+            tempPath_.clear();
+            forgetTemporaryFile(slot_);
+            slot_ = -1;
+        }
+    } else if (placed_ == Placed::linkedNew) {
+        ::unlink(finalPath_.c_str());
+    }
+    placed_ = Placed::no;
+}
+
+// The older file, under the hidden name since the exchange, goes.
+void AtomicOutputFile::dropOlder() noexcept {
+    if (placed_ == Placed::exchanged && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
     forgetTemporaryFile(slot_);
     slot_ = -1;
     committed_ = true;
+}
+
+void AtomicOutputFile::commit() {
+    AtomicOutputFile* self = this;
+    commitOutputs({&self, 1});
+}
+
+void commitOutputs(std::span<AtomicOutputFile* const> files) {
+    const InterruptsHeld held;
+    for (AtomicOutputFile* f : files) {
+        if (!f->committed_) f->ready();
+    }
+    // The hidden names last from here to the end: only the steps that swap names lie between.
+    for (AtomicOutputFile* f : files) {
+        if (!f->committed_) f->hide();
+    }
+    size_t placing = 0;
+    try {
+        for (; placing < files.size(); ++placing) {
+            if (!files[placing]->committed_) files[placing]->place();
+        }
+    } catch (...) {
+        for (size_t i = std::min(placing + 1, files.size()); i-- > 0;) {
+            if (!files[i]->committed_) files[i]->undo();
+        }
+        throw;
+    }
+    std::vector<std::string> replacedIn;
+    for (AtomicOutputFile* f : files) {
+        if (f->replaces_ && f->policy_.flush &&
+            std::find(replacedIn.begin(), replacedIn.end(), f->folder_) == replacedIn.end()) {
+            replacedIn.push_back(f->folder_);
+        }
+    }
+    for (const std::string& folder : replacedIn) syncFolder(folder);
+    // The older files are held open while their hidden names go, so that freeing their blocks
+    // (long for a large file) comes after the last hidden name is gone.
+    std::vector<int> olderFiles;
+    for (AtomicOutputFile* f : files) {
+        if (f->placed_ != AtomicOutputFile::Placed::exchanged || f->tempPath_.empty()) continue;
+        const int fd = ::open(f->tempPath_.c_str(), O_PATH | O_CLOEXEC);
+        if (fd >= 0) olderFiles.push_back(fd);
+    }
+    for (AtomicOutputFile* f : files) f->dropOlder();
+    for (const int fd : olderFiles) ::close(fd);
 }
 
 void refuseOutputOverInput(const std::string& inputPath, const std::string& outputPath) {
@@ -175,7 +298,7 @@ void refuseOutputOverInput(const std::string& inputPath, const std::string& outp
                fs::weakly_canonical(fs::path(outputPath), ec);
     }
     if (same) {
-        throw Error("Le fichier de sortie « " + outputPath +
+        throw Error("Le fichier de sortie « " + shownName(outputPath) +
                     " » est le fichier d'entrée lui-même : commande refusée, rien n'a été écrit.");
     }
 }

@@ -12,19 +12,12 @@
 
 namespace quarlex {
 
-namespace {
-
-void (*g_afterOpen)(const std::string&) = nullptr;
-
-}  // namespace
-
 size_t ByteSource::readAt(uint64_t, char*, size_t) {
     throw Error("Impossible de relire « " + name() + " » : cette source ne se relit pas");
 }
 
-void FileByteSource::afterOpenForTesting(void (*hook)(const std::string&)) { g_afterOpen = hook; }
-
-FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
+FileByteSource::FileByteSource(std::string path)
+    : path_(std::move(path)), shownName_(shownName(path_)) {
     // Without O_NONBLOCK, opening a pipe would wait for a writer before it could be refused.
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throwFileError("ouvrir", path_, errno);
@@ -37,11 +30,11 @@ FileByteSource::FileByteSource(std::string path) : path_(std::move(path)) {
     if (!S_ISREG(st.st_mode)) {
         ::close(fd_);
         if (S_ISDIR(st.st_mode)) throwFileError("lire", path_, EISDIR);
-        throw Error("Impossible de lire « " + path_ + " » : ce n'est pas un fichier ordinaire");
+        throw Error("Impossible de lire « " + shownName_ +
+                    " » : ce n'est pas un fichier ordinaire");
     }
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    if (g_afterOpen) g_afterOpen(path_);
 }
 
 FileByteSource::~FileByteSource() {

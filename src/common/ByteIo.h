@@ -46,14 +46,13 @@ class FileByteSource final : public ByteSource {
     FileByteSource& operator=(const FileByteSource&) = delete;
     size_t readSome(char* buf, size_t n) override;
     size_t readAt(uint64_t offset, char* buf, size_t n) override;
-    const std::string& name() const override { return path_; }
+    // The path as messages and reports show it (control characters escaped).
+    const std::string& name() const override { return shownName_; }
     bool rewind() override;
-
-    // Tests: called with the path of every file just opened (nullptr turns it off).
-    static void afterOpenForTesting(void (*hook)(const std::string& path));
 
   private:
     std::string path_;
+    std::string shownName_;
     int fd_ = -1;
 };
 

@@ -6,14 +6,23 @@
 #include <string>
 
 #include "common/ByteIo.h"
+#include "common/Error.h"
 
 namespace quarlex {
 
 class ProgressListener {
   public:
     virtual ~ProgressListener() = default;
-    // done of total bytes of the input have been read; called often, so it must be cheap.
+    // done of total bytes of the input have been read; called often, so it must be cheap. A
+    // listener whose user stopped the command throws CommandCancelled: it reaches the pass as a
+    // failed read does, and every output stays as it was.
     virtual void progressed(uint64_t done, uint64_t total) = 0;
+};
+
+// The user stopped the command.
+class CommandCancelled : public Error {
+  public:
+    CommandCancelled() : Error("Commande annulée.") {}
 };
 
 // A source that tells a listener how much of it has been read, out of a total given up front.
@@ -30,6 +39,10 @@ class ProgressSource final : public ByteSource {
     // Bytes read again are not progress.
     size_t readAt(uint64_t offset, char* buf, size_t n) override {
         return source_.readAt(offset, buf, n);
+    }
+    bool rewind() override {
+        done_ = 0;
+        return source_.rewind();
     }
     const std::string& name() const override { return source_.name(); }
 

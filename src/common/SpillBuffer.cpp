@@ -5,19 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "common/InterruptCleanup.h"
+#include "common/TemporaryFiles.h"
 
 namespace quarlex {
 
 SpillBuffer::SpillBuffer(std::string outputPath, size_t memoryLimit)
     : outputPath_(std::move(outputPath)), memoryLimit_(memoryLimit) {
-    const size_t slash = outputPath_.rfind('/');
-    folder_ = slash == std::string::npos ? "." : slash == 0 ? "/" : outputPath_.substr(0, slash);
+    folder_ = folderOfPath(outputPath_);
 }
 
 SpillBuffer::~SpillBuffer() {
@@ -25,19 +24,16 @@ SpillBuffer::~SpillBuffer() {
 }
 
 void SpillBuffer::openFile() {
-#ifdef O_TMPFILE
-    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#endif
-    if (fd_ < 0) {
-        // Where the system has no unnamed files: a unique name, removed at once.
-        std::string pattern = folder_ + "/.quarlex-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const InterruptsHeld held;  // the name is never left behind
-        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ < 0) throwFileError("écrire", outputPath_, errno);
-        ::unlink(name.data());
-    }
+    fd_ = openUnnamedFile(folder_, O_RDWR, false);
+    if (fd_ >= 0) return;
+    // Where the system has no unnamed files: a hidden name, removed at once.
+    std::string name;
+    int slot = -1;
+    const InterruptsHeld held;  // the name is never left behind
+    fd_ = openHiddenFile(folder_, O_RDWR, name, slot);
+    if (fd_ < 0) throwFileError("écrire", outputPath_, errno);
+    ::unlink(name.c_str());
+    forgetTemporaryFile(slot);
 }
 
 void SpillBuffer::write(const char* data, size_t n) {

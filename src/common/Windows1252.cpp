@@ -98,6 +98,16 @@ std::string toWindows1252(std::string_view utf8) {
     return out;
 }
 
+char32_t windows1252CodePoint(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0) return kHigh[byte - 0x80];
+    return byte;
+}
+
+int windows1252Byte(char32_t codePoint) {
+    if (codePoint >= 0x80 && codePoint < 0xA0) return -1;
+    return byteOfCodePoint(codePoint);
+}
+
 std::string fromWindows1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -6,10 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
@@ -316,6 +319,44 @@ TEST(MapWindow, ProgressBarShowsForALongCommandAndHidesAtItsEnd) {
         EXPECT_EQ(bar->value() * 4, bar->maximum());
     }
     EXPECT_FALSE(bar->isVisible());
+}
+
+// While a command runs, a pass over the window's events at each repaint takes Échap or a click on
+// "Annuler" and stops the command (CommandCancelled); any other input is dropped, not handled.
+TEST(MapWindow, EscapeOrAnnulerStopsTheCommandAndNothingElseIsHandled) {
+    QWidget status;
+    auto* bar = new QProgressBar(&status);
+    auto* other = new QPushButton(u("Autre"), &status);
+    other->setGeometry(0, 40, 80, 24);
+    int otherClicks = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+    status.show();
+    const auto click = [](QWidget* w) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(
+                w, new QMouseEvent(type, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                   Qt::NoModifier));
+        }
+    };
+    {
+        WindowProgress progress(bar, 0, 0);  // a repaint and an event pass at every call
+        click(other);
+        EXPECT_NO_THROW(progress.progressed(1, 10));
+        EXPECT_EQ(otherClicks, 0);
+        EXPECT_TRUE(progress.cancelButton()->isVisible());
+        QCoreApplication::postEvent(
+            other, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        EXPECT_THROW(progress.progressed(2, 10), CommandCancelled);
+    }
+    {
+        WindowProgress progress(bar, 0, 0);
+        progress.progressed(1, 10);
+        click(progress.cancelButton());
+        EXPECT_THROW(progress.progressed(2, 10), CommandCancelled);
+    }
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(status.findChildren<QPushButton*>().size(), 1);  // "Annuler" goes with the command
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -38,8 +39,14 @@ CheckCity faultyCity() {
     return c;
 }
 
+// 0 nothing worse than a warning, 1 worse found, 2 a usage error, 3 a check that could not run to
+// its end: the input missing or not a PSDL file, an output that could not be written.
 TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
     test::TempDir dir;
+    test::writeFile(dir.file("lettre.psdl"), "Bonjour, ceci n'est pas une ville.");
+    test::TempDir blocked;
+    test::writeFile(blocked.file("ville.psdl"), faultyCity().bytes());
+    std::filesystem::create_directory(blocked.file("ville-verif.txt"));
     const std::string clean = dir.file("propre.psdl"), warned = dir.file("averti.psdl"),
                       faulty = dir.file("ville.psdl");
     test::writeFile(clean, CheckCity().bytes());
@@ -57,7 +64,10 @@ TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
         {{"check", warned}, 0},
         {{"check", faulty}, 1},
         {{"check", "--json", faulty}, 1},
-        {{"check", dir.file("absent.psdl")}, 1},
+        {{"check", dir.file("absent.psdl")}, 3},
+        {{"check", dir.file("lettre.psdl")}, 3},
+        {{"check", "--json", dir.file("lettre.psdl")}, 3},
+        {{"check", blocked.file("ville.psdl")}, 3},
         {{"check"}, 2},
         {{"check", "--strict", clean}, 2},
         {{"check", clean, faulty}, 2},
@@ -67,13 +77,15 @@ TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
     }
     // The check writes its report beside each file it could read, as the window does.
     EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"averti-verif.txt", "averti.psdl", "propre-verif.txt",
-                                        "propre.psdl", "ville-verif.txt", "ville.psdl"}));
+              (std::vector<std::string>{"averti-verif.txt", "averti.psdl", "lettre-verif.txt",
+                                        "lettre.psdl", "propre-verif.txt", "propre.psdl",
+                                        "ville-verif.txt", "ville.psdl"}));
     // The same report as the window's command writes.
     test::TempDir other;
     test::writeFile(other.file("ville.psdl"), faultyCity().bytes());
     WindowState state;
-    verifie(test::pathsFor(other.file("ville.psdl"), Command::check), false, state);
+    test::intoState(state,
+                    verifie(test::pathsFor(other.file("ville.psdl"), Command::check), false));
     EXPECT_EQ(test::readFile(dir.file("ville-verif.txt")),
               test::readFile(other.file("ville-verif.txt")));
 }
@@ -113,13 +125,63 @@ TEST(CheckCli, JsonHoldsTheSameFindingsAsTheTextForm) {
                                ", avertissement : " + s["avertissement"].dump());
 }
 
-TEST(CheckCli, JsonStaysValidForAFileNameThatIsNotUtf8) {
+// A name that is not UTF-8 is shown escaped in "file", its bytes in "fileBytes"; a UTF-8 name
+// is "file" as it is, control characters and all (the JSON escapes them its own way).
+TEST(CheckCli, JsonHoldsTheFileNameAsUtf8OrEscapedWithItsBytes) {
     test::TempDir dir;
-    const std::string file = dir.file("ville-\xE9t\xE9.psdl");  // a Latin-1 name
-    test::writeFile(file, CheckCity().bytes());
-    const CliRun run = cli({"check", "--json", file});
-    EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+    const std::string latin1 = dir.file("ville-\xE9t\xE9.psdl");
+    const std::string control = dir.file("ville\x1b[2J.psdl");
+    for (const std::string& file : {latin1, control}) {
+        test::writeFile(file, CheckCity().bytes());
+        const CliRun run = cli({"check", "--json", file});
+        EXPECT_EQ(run.code, 0);
+        ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+        const nlohmann::json json = nlohmann::json::parse(run.out);
+        if (file == control) {
+            EXPECT_EQ(json["file"], control);
+            EXPECT_FALSE(json.contains("fileBytes"));
+        } else {
+            EXPECT_EQ(json["file"], dir.path() + "/ville-\\xe9t\\xe9.psdl");
+            EXPECT_EQ(json["fileBytes"].get<std::string>().substr(2 * dir.path().size()),
+                      "2f76696c6c652de974e92e7073646c");
+        }
+    }
+}
+
+// Names cannot talk to the terminal: control characters are shown escaped, the name whole, on
+// stdout, on stderr and in the report; a backslash is part of the name.
+TEST(CheckCli, NamesAreShownWholeWithTheirControlCharactersEscaped) {
+    test::TempDir dir;
+    struct Case {
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"q\"u\\o.psdl", "q\"u\\o.psdl"},
+        {"a\x1b[2Jb.psdl", "a\\x1b[2Jb.psdl"},
+        {"deux\nlignes.psdl", "deux\\nlignes.psdl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string file = dir.file(c.name);
+        test::writeFile(file, CheckCity().bytes());
+        const CliRun run = cli({"check", file});
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(lines(run.out).front(), "Vérification de « " + c.shown + " »");
+        const std::string report =
+            test::readFile(dir.file(c.name.substr(0, c.name.find('.')) + "-verif.txt"));
+        EXPECT_EQ(report.substr(0, report.find("\r\n")),
+                  "V\xE9rification de \xAB " + c.shown + " \xBB");
+        // A message on stderr: the same name as a missing input.
+        std::filesystem::remove(file);
+        const CliRun missing = cli({"hexdump", file});
+        EXPECT_EQ(missing.err, "Impossible d'ouvrir « " + dir.path() + "/" + c.shown +
+                                   " » : fichier ou dossier introuvable\n");
+        const std::string ascii = dir.file(c.name + ".bin");
+        test::writeFile(ascii, "x");
+        const CliRun done = cli({"hexdump", ascii});
+        EXPECT_EQ(done.out, "Fichier " + dir.path() + "/" + c.shown.substr(0, c.shown.find('.')) +
+                                ".asc généré.\n");
+    }
 }
 
 TEST(CheckCli, JsonOfACleanCityHasNoFinding) {

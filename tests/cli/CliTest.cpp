@@ -145,19 +145,25 @@ TEST(Cli, ProgramExitCodes) {
     EXPECT_EQ(exitCodeOf(q + " unhex /nonexistent/x.asc >/dev/null 2>&1"), 1);
 }
 
+// Exit 1 all the same; after a command that wrote its files, the message says they are written,
+// so that the code does not read as "nothing changed".
 TEST(Cli, AStatusTextThatCannotBeWrittenIsAnError) {
     test::TempDir dir;
     const std::string file = dir.file("prog.exe");
     test::writeFile(file, "Hello");
     const std::string q = "'" + test::cliPath() + "'";
-    for (const std::string& args :
-         {std::string(" --version"), std::string(" --help"), " hexdump '" + file + "'"}) {
+    const std::string notWritten = "Impossible d'écrire le texte d'état sur la sortie standard.\n";
+    const std::string filesWritten =
+        "La commande a abouti et les fichiers sont écrits, mais le texte de sortie n'a pas pu être "
+        "écrit en entier sur la sortie standard.\n";
+    for (const auto& [args, message] : {std::pair{std::string(" --version"), notWritten},
+                                        {std::string(" --help"), notWritten},
+                                        {" hexdump '" + file + "'", filesWritten}}) {
         const std::string err = dir.file("err.txt");
         EXPECT_EQ(exitCodeOf(q + args + " >/dev/full 2>'" + err + "'"), 1) << args;
-        EXPECT_EQ(test::readFile(err),
-                  "Impossible d'écrire le texte d'état sur la sortie standard.\n")
-            << args;
+        EXPECT_EQ(test::readFile(err), message) << args;
     }
+    EXPECT_TRUE(test::fileExists(dir.file("prog.asc")));
 }
 
 TEST(Cli, APipeOrADeviceAsInputIsRefusedAtOnce) {

@@ -1,7 +1,9 @@
 // quarlex-cli draw --png: the drawing area's picture written without the window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
+#include <filesystem>
 #include <sstream>
 
 #include "cli/Cli.h"
@@ -117,6 +119,39 @@ TEST(DrawPicture, PictureThatCannotBeWrittenLeavesTheReportsAsTheyWere) {
         EXPECT_EQ(run.code, 1) << png;
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville$.txt", "ville.psdl"})) << png;
         EXPECT_EQ(test::readFile(dir.file("ville$.txt")), "keep");
+    }
+}
+
+// The picture onto another output of the run is a usage error, and onto a pipe or a link to a
+// device it is refused: nothing is written, nothing replaced.
+TEST(DrawPicture, PictureOverAnotherOutputOrNotARegularFileIsRefused) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), squareCity());
+    test::writeFile(dir.file("ville$.txt"), "rapport");
+    test::writeFile(dir.file("ville2.wrl"), "vrml");
+    ASSERT_EQ(::mkfifo(dir.file("tube").c_str(), 0666), 0);
+    std::filesystem::create_symlink("/dev/null", dir.file("nul"));
+    const auto names = dir.names();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"draw", "--keep-report", "--png", dir.file("ville$.txt")}, 2},
+        {{"draw", "--vrml", "--png", dir.file("ville2.wrl")}, 2},
+        {{"draw", "--png", dir.file("tube")}, 1},
+        {{"draw", "--png", dir.file("nul")}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.file("ville.psdl"));
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.code, c.code) << c.args.back();
+        EXPECT_EQ(dir.names(), names);
+        EXPECT_EQ(test::readFile(dir.file("ville$.txt")), "rapport");
+        EXPECT_EQ(test::readFile(dir.file("ville2.wrl")), "vrml");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("nul")));
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.file("tube")));
     }
 }
 

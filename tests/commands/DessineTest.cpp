@@ -55,7 +55,9 @@ struct Draw {
         options.keepReports = sethauteur == "$";
         writeFile(paths.inputPath, bytes);
     }
-    void run() { EXPECT_EQ(dessine(paths, options, map, state), "Dessin généré."); }
+    void run() {
+        EXPECT_EQ(test::intoState(state, dessine(paths, options, map)), "Dessin généré.");
+    }
     std::string report() const { return readFile(paths.outputPath); }
     std::string outlines() const { return readFile(paths.polygonTextPath); }
     std::string vrml() const { return readFile(paths.vrmlPath); }
@@ -532,7 +534,7 @@ TEST(Dessine, TruncatedFileChangesNoOutputAndKeepsTheWindowState) {
         d.state.polygonOutlines = {"", "1 2 3 "};
         d.state.viewMin = 7;
         d.state.viewMax = 8;
-        EXPECT_THROW(dessine(d.paths, d.options, d.map, d.state), Error);
+        EXPECT_THROW(test::intoState(d.state, dessine(d.paths, d.options, d.map)), Error);
         EXPECT_EQ(d.report(), "old report");
         EXPECT_EQ(d.outlines(), "old outlines");
         EXPECT_EQ(d.vrml(), "old VRML");
@@ -548,7 +550,7 @@ TEST(Dessine, TruncationMessageNamesTheOffsetAndTheField) {
     const std::string whole = nineVertexExample().bytes();
     Draw d(whole.substr(0, 170));
     try {
-        dessine(d.paths, d.options, d.map, d.state);
+        test::intoState(d.state, dessine(d.paths, d.options, d.map));
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Fichier PSDL tronqué (« " + d.paths.inputPath +
@@ -558,7 +560,7 @@ TEST(Dessine, TruncationMessageNamesTheOffsetAndTheField) {
 
 TEST(Dessine, HugeCountInATinyFileIsATruncationError) {
     Draw d(PsdlBuilder().vertex(1, 1, 1).storedPolygonCount(2000000000).bytes());
-    EXPECT_EQ(test::errorOf([&] { dessine(d.paths, d.options, d.map, d.state); }),
+    EXPECT_EQ(test::errorOf([&] { test::intoState(d.state, dessine(d.paths, d.options, d.map)); }),
               "Fichier PSDL tronqué (« " + d.paths.inputPath +
                   " ») : octet 40, nombre de points du polygone 1 attendu");
     EXPECT_FALSE(d.state.polygonsKnown);

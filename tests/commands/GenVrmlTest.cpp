@@ -40,7 +40,7 @@ struct Export {
         writeFile(paths.inputPath, bytes);
     }
     std::string run(bool midnight = false) {
-        EXPECT_EQ(genVRML(paths, midnight, state), "VRML généré.");
+        EXPECT_EQ(test::intoState(state, genVRML(paths, midnight)), "VRML généré.");
         return readFile(paths.vrmlPath);
     }
 };
@@ -315,7 +315,7 @@ TEST(GenVrml, TruncatedFileWritesNothingAndLeavesNoLists) {
         e.state.polygonsKnown = true;
         e.state.polygonCount = 4;
         e.state.polygonOutlines = {"", "a", "b", "c", "d"};
-        EXPECT_THROW(genVRML(e.paths, false, e.state), Error);
+        EXPECT_THROW(test::intoState(e.state, genVRML(e.paths, false)), Error);
         EXPECT_EQ(readFile(e.paths.vrmlPath), "older VRML");
         EXPECT_EQ(e.dir.names(), (std::vector<std::string>{"ville.psdl", "ville.wrl"}));
         EXPECT_EQ(e.state.polygonCount, 4);
@@ -327,7 +327,7 @@ TEST(GenVrml, TruncationMessageNamesTheOffsetAndTheField) {
     const std::string whole = sevenVertexExample().bytes();
     Export e(whole.substr(0, whole.size() - 3 - 1));  // half of polygon 2's only attribute word
     try {
-        genVRML(e.paths, false, e.state);
+        test::intoState(e.state, genVRML(e.paths, false));
         FAIL() << "no error";
     } catch (const Error& err) {
         EXPECT_EQ(std::string(err.what()), "Fichier PSDL tronqué (« " + e.paths.inputPath +
@@ -338,7 +338,7 @@ TEST(GenVrml, TruncationMessageNamesTheOffsetAndTheField) {
 
 TEST(GenVrml, HugeCountsInATinyFileAreATruncationError) {
     Export e(PsdlBuilder().vertex(1, 1, 1).storedPolygonCount(2000000000).bytes());
-    EXPECT_EQ(test::errorOf([&] { genVRML(e.paths, false, e.state); }),
+    EXPECT_EQ(test::errorOf([&] { test::intoState(e.state, genVRML(e.paths, false)); }),
               "Fichier PSDL tronqué (« " + e.paths.inputPath +
                   " ») : octet 40, nombre de points du polygone 1 attendu");
     EXPECT_FALSE(e.state.polygonsKnown);
@@ -348,7 +348,7 @@ TEST(GenVrml, HugeCountsInATinyFileAreATruncationError) {
 TEST(GenVrml, VrmlFileInAMissingFolderIsAnErrorAndWritesNothing) {
     Export e(sevenVertexExample().bytes());
     e.paths.vrmlPath = e.dir.file("absent-folder/ville.wrl");
-    EXPECT_EQ(test::errorOf([&] { genVRML(e.paths, false, e.state); }),
+    EXPECT_EQ(test::errorOf([&] { test::intoState(e.state, genVRML(e.paths, false)); }),
               "Impossible de créer « " + e.paths.vrmlPath + " » : fichier ou dossier introuvable");
     EXPECT_EQ(e.dir.names(), (std::vector<std::string>{"ville.psdl"}));
     EXPECT_FALSE(e.state.polygonsKnown);

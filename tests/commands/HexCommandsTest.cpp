@@ -31,7 +31,7 @@ TEST(Eha, StatusNamesTheOutputPath) {
     paths.inputPath = dir.file("a.exe");
     paths.outputPath = dir.file("a.asc");
     writeFile(paths.inputPath, "x");
-    EXPECT_EQ(eha(paths, {}), "Fichier " + dir.file("a.asc") + " généré.");
+    EXPECT_EQ(eha(paths, {}).status, "Fichier " + dir.file("a.asc") + " généré.");
 }
 
 TEST(Eha, BoxThatIsNotANumberNamesTheBoxAndWritesNothing) {

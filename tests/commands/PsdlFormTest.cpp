@@ -17,6 +17,7 @@
 #include "common/LittleEndian.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
+#include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 
@@ -70,7 +71,7 @@ std::string draw(const CommandPaths& p, MapRequests& map, WindowState& state, bo
     options.midnightForm = midnight;
     options.writeVrml = true;
     options.keepReports = true;
-    return dessine(p, options, map, state);
+    return test::intoState(state, dessine(p, options, map));
 }
 
 const PsdlCommand drawMidtown{
@@ -79,19 +80,21 @@ const PsdlCommand drawMidtown{
 const PsdlCommand drawMidnight{
     "Dessiner, Midnight PSDL", Command::draw,
     [](const CommandPaths& p, MapRequests& m, WindowState& s) { return draw(p, m, s, true); }};
-const PsdlCommand vrmlMidtown{
-    "Sortie en VRML", Command::vrml,
-    [](const CommandPaths& p, MapRequests&, WindowState& s) { return genVRML(p, false, s); }};
-const PsdlCommand vrmlMidnight{
-    "Sortie en VRML, Midnight PSDL", Command::vrml,
-    [](const CommandPaths& p, MapRequests&, WindowState& s) { return genVRML(p, true, s); }};
+const PsdlCommand vrmlMidtown{"Sortie en VRML", Command::vrml,
+                              [](const CommandPaths& p, MapRequests&, WindowState& s) {
+                                  return test::intoState(s, genVRML(p, false));
+                              }};
+const PsdlCommand vrmlMidnight{"Sortie en VRML, Midnight PSDL", Command::vrml,
+                               [](const CommandPaths& p, MapRequests&, WindowState& s) {
+                                   return test::intoState(s, genVRML(p, true));
+                               }};
 const PsdlCommand update{"Exécuter", Command::update,
                          [](const CommandPaths& p, MapRequests&, WindowState&) {
-                             return modifie(p, {"5", "", "", "", "1", "1"}, 1);
+                             return modifie(p, {"5", "", "", "", "1", "1"}, 1).status;
                          }};
 const PsdlCommand toMidtown{
     "Vers Midtown", Command::toMidtown,
-    [](const CommandPaths& p, MapRequests&, WindowState&) { return vers_midtown(p); }};
+    [](const CommandPaths& p, MapRequests&, WindowState&) { return vers_midtown(p).status; }};
 
 // Every file that a PSDL command keeps beside ville.psdl (the VRML lists are temporaries,
 // removed whatever happens, and never left).

@@ -7,29 +7,42 @@
 // name then is read to its end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
+#include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
 #include "commands/Verifier.h"
+#include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
 #include "commands/WindowState.h"
 #include "common/AtomicOutputFile.h"
 #include "common/ByteIo.h"
 #include "common/Error.h"
+#include "common/Progress.h"
 #include "draw/MapRequests.h"
+#include "json/PsdlToJson.h"
 #include "support/ChildProcess.h"
 #include "support/CommandSupport.h"
 #include "support/TempDir.h"
@@ -42,7 +55,7 @@ using test::TempDir;
 using PathSlot = std::string CommandPaths::*;
 
 // One command as the window runs it: its input, its outputs (each with the slot of
-// CommandPaths that names it), and the call.
+// CommandPaths that names it), and the call, with the context that chooses how its files are made.
 struct CommandRun {
     std::string name;
     Command naming;
@@ -51,8 +64,16 @@ struct CommandRun {
     std::vector<std::string> outputNames;  // the files the command leaves when it succeeds
     std::vector<PathSlot> outputSlots;
     bool readsPsdl;
-    std::function<std::string(const CommandPaths&)> run;
+    std::function<CommandResult(const CommandPaths&, const CommandContext&)> run;
 };
+
+// The JSON form of a file's bytes.
+std::string jsonOf(const std::string& bytes) {
+    MemoryByteSource quick(bytes), source(bytes);
+    StringSink json;
+    writePsdlJson(quick, source, json);
+    return json.bytes;
+}
 
 std::vector<CommandRun> commands() {
     const std::string city = test::exampleCity(), nightCity = test::exampleCity(true);
@@ -64,19 +85,20 @@ std::vector<CommandRun> commands() {
                  {"prog.asc"},
                  {&CommandPaths::outputPath},
                  false,
-                 [](const CommandPaths& p) {
+                 [](const CommandPaths& p, const CommandContext& context) {
                      DumpTexts boxes;
                      boxes.showAscii = true;
-                     return eha(p, boxes);
+                     return eha(p, boxes, context);
                  }});
-    c.push_back({"hae",
-                 Command::unhex,
-                 "prog.asc",
-                 "48656C6C6F *Hello\r\n0D0A\r\n",
-                 {"prog.bin"},
-                 {&CommandPaths::outputPath},
-                 false,
-                 [](const CommandPaths& p) { return hae(p); }});
+    c.push_back(
+        {"hae",
+         Command::unhex,
+         "prog.asc",
+         "48656C6C6F *Hello\r\n0D0A\r\n",
+         {"prog.bin"},
+         {&CommandPaths::outputPath},
+         false,
+         [](const CommandPaths& p, const CommandContext& context) { return hae(p, context); }});
     c.push_back(
         {"dessine",
          Command::draw,
@@ -85,13 +107,12 @@ std::vector<CommandRun> commands() {
          {"ville$.txt", "ville_.txt", "ville2.wrl"},
          {&CommandPaths::outputPath, &CommandPaths::polygonTextPath, &CommandPaths::vrmlPath},
          true,
-         [](const CommandPaths& p) {
+         [](const CommandPaths& p, const CommandContext& context) {
              DrawOptions options;
              options.writeVrml = true;
              options.keepReports = true;
              NoMap map;
-             WindowState state;
-             return dessine(p, options, map, state);
+             return dessine(p, options, map, context);
          }});
     c.push_back({"genVRML",
                  Command::vrml,
@@ -100,9 +121,8 @@ std::vector<CommandRun> commands() {
                  {"ville.wrl"},
                  {&CommandPaths::vrmlPath},
                  true,
-                 [](const CommandPaths& p) {
-                     WindowState state;
-                     return genVRML(p, false, state);
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     return genVRML(p, false, context);
                  }});
     c.push_back({"modifie",
                  Command::update,
@@ -111,10 +131,10 @@ std::vector<CommandRun> commands() {
                  {"ville2.psdl"},
                  {&CommandPaths::outputPath},
                  true,
-                 [](const CommandPaths& p) {
+                 [](const CommandPaths& p, const CommandContext& context) {
                      UpdateTexts boxes;
                      boxes.groundHeight = "5";
-                     return modifie(p, boxes, 1);
+                     return modifie(p, boxes, 1, context);
                  }});
     c.push_back({"vers_midtown",
                  Command::toMidtown,
@@ -123,7 +143,32 @@ std::vector<CommandRun> commands() {
                  {"nuit2.bin"},
                  {&CommandPaths::outputPath},
                  true,
-                 [](const CommandPaths& p) { return vers_midtown(p); }});
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     return vers_midtown(p, context);
+                 }});
+    // The JSON form: any file out, and the city it describes back.
+    c.push_back({"vers_json",
+                 Command::toJson,
+                 "ville.psdl",
+                 city,
+                 {"ville.json"},
+                 {&CommandPaths::outputPath},
+                 false,
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     return vers_json(p, context);
+                 }});
+    c.push_back({"depuis_json",
+                 Command::fromJson,
+                 "ville.json",
+                 jsonOf(city),
+                 {"ville.psdl"},
+                 {&CommandPaths::outputPath},
+                 false,
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     FromJsonOptions options;
+                     options.replaceExisting = true;
+                     return depuis_json(p, options, context);
+                 }});
     // A file that ends early is one of the check's findings, not a refusal.
     c.push_back({"verifie",
                  Command::check,
@@ -132,9 +177,8 @@ std::vector<CommandRun> commands() {
                  {"ville-verif.txt"},
                  {&CommandPaths::outputPath},
                  false,
-                 [](const CommandPaths& p) {
-                     WindowState state;
-                     return verifie(p, false, state);
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     return verifie(p, false, context);
                  }});
     return c;
 }
@@ -162,9 +206,10 @@ struct Scene {
     std::vector<std::string> namesBefore;
 };
 
-std::string errorOf(const CommandRun& c, const CommandPaths& p) {
+std::string errorOf(const CommandRun& c, const CommandPaths& p,
+                    const CommandContext& context = {}) {
     try {
-        const std::string status = c.run(p);
+        const std::string status = c.run(p, context).status;
         return "pas d'erreur : " + status;
     } catch (const Error& e) {
         return e.what();
@@ -176,7 +221,7 @@ std::map<std::string, std::string> normalOutputs(const CommandRun& c) {
     TempDir dir;
     const CommandPaths p = test::pathsFor(dir.file(c.inputName), c.naming);
     test::writeFile(p.inputPath, c.input);
-    c.run(p);
+    c.run(p, {});
     std::map<std::string, std::string> out;
     for (const auto& name : c.outputNames) out[name] = test::readFile(dir.file(name));
     return out;
@@ -310,31 +355,23 @@ TEST(OutputContract, AFolderThatRefusesNewFilesLeavesTheEarlierOutputs) {
     }
 }
 
-// What a test does to the input file right after the command has opened it.
-std::function<void(const std::string& path)> g_afterOpen;
+// A context whose input is changed right after the command has opened it.
+CommandContext afterInputOpened(std::function<void(const std::string& path)> change) {
+    CommandContext context;
+    context.afterInputOpened = std::move(change);
+    return context;
+}
 
-class InputChangedAfterOpen : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        FileByteSource::afterOpenForTesting([](const std::string& path) {
-            if (g_afterOpen) g_afterOpen(path);
-        });
-    }
-    void TearDown() override {
-        FileByteSource::afterOpenForTesting(nullptr);
-        g_afterOpen = nullptr;
-    }
-};
-
-TEST_F(InputChangedAfterOpen, PsdlCommandsReportACutAndKeepTheEarlierOutputs) {
+TEST(InputChangedAfterOpen, PsdlCommandsReportACutAndKeepTheEarlierOutputs) {
     for (const CommandRun& c : commands()) {
         if (!c.readsPsdl) continue;
         SCOPED_TRACE(c.name);
         Scene s(c);
         // The file ends in the middle of the first texture name: 12 + 48 + 12 + 4 + 1 + 2 bytes.
-        g_afterOpen = [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 79), 0); };
-        const std::string message = errorOf(c, s.paths);
-        g_afterOpen = nullptr;
+        const std::string message =
+            errorOf(c, s.paths, afterInputOpened([](const std::string& path) {
+                        ASSERT_EQ(::truncate(path.c_str(), 79), 0);
+                    }));
         EXPECT_EQ(message, "Fichier PSDL tronqué (« " + s.paths.inputPath +
                                " ») : octet 77, nom de la texture 1 attendu");
         test::writeFile(s.paths.inputPath, c.input);
@@ -342,14 +379,14 @@ TEST_F(InputChangedAfterOpen, PsdlCommandsReportACutAndKeepTheEarlierOutputs) {
     }
 }
 
-TEST_F(InputChangedAfterOpen, CommandsWhoseInputLosesItsNameFinishFromTheOpenFile) {
+TEST(InputChangedAfterOpen, CommandsWhoseInputLosesItsNameFinishFromTheOpenFile) {
     for (const CommandRun& c : commands()) {
         SCOPED_TRACE(c.name);
         const std::map<std::string, std::string> normal = normalOutputs(c);
         Scene s(c);
-        g_afterOpen = [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); };
-        EXPECT_NO_THROW(c.run(s.paths));
-        g_afterOpen = nullptr;
+        EXPECT_NO_THROW(c.run(s.paths, afterInputOpened([](const std::string& path) {
+                                  ASSERT_EQ(::unlink(path.c_str()), 0);
+                              })));
         EXPECT_FALSE(test::fileExists(s.paths.inputPath));
         std::vector<std::string> expected = s.namesBefore;
         std::erase(expected, c.inputName);
@@ -387,6 +424,121 @@ TEST(OutputContract, AnInputThatIsNotARegularFileIsRefusedBeforeAnyOutput) {
     }
 }
 
+// Makes a socket at path (bound, then closed: the name stays).
+void makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+std::string typeOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "absent";
+    if (S_ISLNK(st.st_mode)) return "lien";
+    if (S_ISCHR(st.st_mode)) return "périphérique";
+    if (S_ISFIFO(st.st_mode)) return "tube";
+    if (S_ISSOCK(st.st_mode)) return "prise";
+    return S_ISREG(st.st_mode) ? "fichier" : "autre";
+}
+
+// A device, a pipe or a socket in an output's place, or a link to one, is never replaced: the run
+// is refused before anything is written, whichever output it is.
+TEST(OutputContract, AnOutputThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> things = {
+        {"tube", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }},
+        {"prise", makeSocket},
+        {"lien vers /dev/null",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
+        {"lien vers un tube",
+         [](const std::string& path) {
+             ASSERT_EQ(::mkfifo((path + ".tube").c_str(), 0666), 0);
+             std::filesystem::create_symlink(path + ".tube", path);
+         }},
+        // A device node of its own where the system lets us make one (as root).
+        {"périphérique",
+         [](const std::string& path) {
+             if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                 std::filesystem::create_symlink("/dev/zero", path);
+         }},
+    };
+    for (const CommandRun& c : commands()) {
+        for (const std::string& output : c.outputNames) {
+            for (const auto& [what, make] : things) {
+                SCOPED_TRACE(c.name + ", " + output + " : " + what);
+                Scene s(c);
+                const std::string path = s.dir.file(output);
+                std::filesystem::remove(path);
+                s.earlier.erase(output);
+                make(path);
+                const std::string typeBefore = typeOf(path);
+                s.namesBefore = s.dir.names();
+                EXPECT_EQ(errorOf(c, s.paths), "« " + path + " » n'est pas un fichier ordinaire");
+                EXPECT_EQ(typeOf(path), typeBefore);
+                s.expectUntouched();
+            }
+        }
+    }
+}
+
+// A link to a regular file is replaced itself; the file it led to stays as it was.
+TEST(OutputContract, ALinkToARegularFileIsReplacedAndItsTargetKept) {
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        const std::map<std::string, std::string> normal = normalOutputs(c);
+        Scene s(c);
+        const std::string output = c.outputNames.front(), path = s.dir.file(output);
+        std::filesystem::remove(path);
+        test::writeFile(s.dir.file("cible"), "la cible\r\n");
+        std::filesystem::create_symlink("cible", path);
+        EXPECT_EQ(errorOf(c, s.paths).rfind("pas d'erreur", 0), 0u);
+        EXPECT_EQ(typeOf(path), "fichier");
+        EXPECT_EQ(test::readFile(path), normal.at(output));
+        EXPECT_EQ(test::readFile(s.dir.file("cible")), "la cible\r\n");
+    }
+}
+
+// Two outputs of one run that are one file, by their names or through a link or a second name of
+// the file, are a usage error: nothing is written.
+TEST(OutputContract, TwoOutputsThatAreOneFileAreRefused) {
+    for (const CommandRun& c : commands()) {
+        for (size_t first = 0; first < c.outputSlots.size(); ++first) {
+            for (size_t second = first + 1; second < c.outputSlots.size(); ++second) {
+                for (const std::string how : {"même nom", "lien", "second nom", "chemin"}) {
+                    SCOPED_TRACE(c.name + " " + c.outputNames[first] + ", " +
+                                 c.outputNames[second] + " : " + how);
+                    Scene s(c);
+                    CommandPaths p = s.paths;
+                    const std::string one = s.dir.file(c.outputNames[first]);
+                    const std::string other = s.dir.file(c.outputNames[second]);
+                    if (how == std::string("même nom")) {
+                        p.*c.outputSlots[second] = one;
+                    } else if (how == std::string("chemin")) {
+                        p.*c.outputSlots[second] = s.dir.path() + "/./" + c.outputNames[first];
+                    } else {
+                        std::filesystem::remove(other);
+                        s.earlier.erase(c.outputNames[second]);
+                        if (how == std::string("lien"))
+                            std::filesystem::create_symlink(c.outputNames[first], other);
+                        else
+                            std::filesystem::create_hard_link(one, other);
+                        s.namesBefore = s.dir.names();
+                    }
+                    const std::string message = errorOf(c, p);
+                    EXPECT_EQ(message.rfind("Deux sorties de la commande sont le même fichier", 0),
+                              0u)
+                        << message;
+                    s.expectUntouched();
+                }
+            }
+        }
+    }
+}
+
 // The command with its input and outputs named from another base (the text before the first dot).
 CommandRun renamed(CommandRun c, const std::string& base) {
     const size_t oldBase = c.inputName.find('.');
@@ -395,18 +547,32 @@ CommandRun renamed(CommandRun c, const std::string& base) {
     return c;
 }
 
-// Each case runs with unnamed temporary files and with named ones (where a folder refuses the
-// unnamed kind).
-class BothTemporaryKinds : public ::testing::TestWithParam<bool> {
+// Each case runs with unnamed temporary files, with named ones (where a folder refuses the
+// unnamed kind), and with plain renames at the commit (where the file system refuses to exchange
+// two names).
+enum class CommitKind { unnamed, named, renamed };
+
+class EveryCommitKind : public ::testing::TestWithParam<CommitKind> {
   protected:
-    void SetUp() override { AtomicOutputFile::useNamedTemporariesForTesting(GetParam()); }
-    void TearDown() override { AtomicOutputFile::useNamedTemporariesForTesting(false); }
+    CommandContext context() const {
+        CommandContext context;
+        if (GetParam() == CommitKind::named)
+            context.outputs.temporaries = OutputPolicy::Temporaries::named;
+        if (GetParam() == CommitKind::renamed) context.outputs.exchange = false;
+        return context;
+    }
 };
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, BothTemporaryKinds, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Named" : "Unnamed"; });
+INSTANTIATE_TEST_SUITE_P(Commits, EveryCommitKind,
+                         ::testing::Values(CommitKind::unnamed, CommitKind::named,
+                                           CommitKind::renamed),
+                         [](const auto& info) {
+                             return info.param == CommitKind::unnamed ? "Unnamed"
+                                    : info.param == CommitKind::named ? "Named"
+                                                                      : "Renamed";
+                         });
 
-TEST_P(BothTemporaryKinds, OutputNamesUpToTheLongestLegalOneAreWritten) {
+TEST_P(EveryCommitKind, OutputNamesUpToTheLongestLegalOneAreWritten) {
     for (const CommandRun& normalCommand : commands()) {
         for (const size_t longest : {size_t(240), size_t(255)}) {
             // The base that makes the command's longest file name `longest` bytes long.
@@ -420,7 +586,7 @@ TEST_P(BothTemporaryKinds, OutputNamesUpToTheLongestLegalOneAreWritten) {
             // long name into an empty folder.
             const std::map<std::string, std::string> normal = normalOutputs(c);
             Scene s(c);
-            const std::string status = errorOf(c, s.paths);
+            const std::string status = errorOf(c, s.paths, context());
             EXPECT_EQ(status.rfind("pas d'erreur", 0), 0u) << status;
             EXPECT_EQ(s.dir.names(), s.namesBefore);
             for (size_t i = 0; i < c.outputNames.size(); ++i) {
@@ -435,7 +601,7 @@ std::filesystem::perms modeOf(const std::string& path) {
     return std::filesystem::status(path).permissions();
 }
 
-TEST_P(BothTemporaryKinds, ReplacedOutputsKeepTheirPermissionBitsAndOwner) {
+TEST_P(EveryCommitKind, ReplacedOutputsKeepTheirPermissionBitsAndOwner) {
     using std::filesystem::perms;
     // Run as root, the older files belong to another user, whose they stay.
     const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
@@ -447,7 +613,7 @@ TEST_P(BothTemporaryKinds, ReplacedOutputsKeepTheirPermissionBitsAndOwner) {
                 std::filesystem::permissions(s.dir.file(name), mode);
                 ASSERT_EQ(::chown(s.dir.file(name).c_str(), owner, gid_t(-1)), 0);
             }
-            EXPECT_NO_THROW(c.run(s.paths));
+            EXPECT_NO_THROW(c.run(s.paths, context()));
             for (const auto& name : c.outputNames) {
                 struct stat st {};
                 ASSERT_EQ(::stat(s.dir.file(name).c_str(), &st), 0);
@@ -460,16 +626,180 @@ TEST_P(BothTemporaryKinds, ReplacedOutputsKeepTheirPermissionBitsAndOwner) {
     }
 }
 
-TEST_P(BothTemporaryKinds, AWriteProtectedOutputIsNotReplacedNorAnyOther) {
+TEST_P(EveryCommitKind, AWriteProtectedOutputIsNotReplacedNorAnyOther) {
     for (const CommandRun& c : commands()) {
         SCOPED_TRACE(c.name);
         Scene s(c);
         // Made read-only by its owner: kept even when the system would let us write it (as root).
         const std::string kept = s.dir.file(c.outputNames.back());
         std::filesystem::permissions(kept, std::filesystem::perms(0444));
-        EXPECT_EQ(errorOf(c, s.paths),
+        EXPECT_EQ(errorOf(c, s.paths, context()),
                   "Impossible de remplacer « " + kept + " » : fichier protégé en écriture");
         EXPECT_EQ(modeOf(kept), std::filesystem::perms(0444));
+        s.expectUntouched();
+    }
+}
+
+// A failure while the outputs are put in place (here a folder appears in the last one's place)
+// takes back the ones already in place: every older output is as it was, and no hidden file is
+// left. Where the file system refuses exchanges, the renames done cannot be taken back.
+TEST_P(EveryCommitKind, AFailureDuringTheCommitLeavesEveryOlderOutput) {
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        Scene s(c);
+        const std::string last = s.dir.file(c.outputNames.back());
+        CommandContext run = context();
+        run.outputs.beforePlacing = [&](const std::string& path) {
+            if (path != last) return;
+            std::filesystem::remove(path);
+            std::filesystem::create_directory(path);
+        };
+        s.earlier.erase(c.outputNames.back());
+        EXPECT_EQ(errorOf(c, s.paths, run),
+                  "Impossible d'écrire « " + last + " » : c'est un dossier");
+        EXPECT_TRUE(std::filesystem::is_empty(last));
+        if (GetParam() != CommitKind::renamed) {
+            s.expectUntouched();
+        } else {
+            EXPECT_EQ(s.dir.names(), s.namesBefore);
+        }
+    }
+}
+
+// The swap itself fails (here the last output's hidden file is gone when its turn comes): the
+// outputs already swapped are swapped back.
+TEST_P(EveryCommitKind, AFailedSwapTakesBackTheOutputsAlreadyInPlace) {
+    if (GetParam() == CommitKind::renamed) GTEST_SKIP() << "un renommage ne se reprend pas";
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        Scene s(c);
+        CommandContext run = context();
+        run.outputs.beforePlacing = [&](const std::string& path) {
+            if (path != s.dir.file(c.outputNames.back())) return;
+            for (const std::string& name : s.dir.names()) {
+                if (name.rfind(".quarlex-", 0) != 0) continue;
+                // The other hidden names hold the older files swapped out by now; the new one is
+                // the last output's.
+                if (test::readFile(s.dir.file(name)).rfind("ancien ", 0) != 0)
+                    std::filesystem::remove(s.dir.file(name));
+            }
+        };
+        const std::string message = errorOf(c, s.paths, run);
+        EXPECT_EQ(message.rfind("Impossible de remplacer « " + s.dir.file(c.outputNames.back()), 0),
+                  0u)
+            << message;
+        s.expectUntouched();
+    }
+}
+
+// The names in the folder while the outputs are put in place: a new output never has a name of
+// its own before its final one (a kill leaves nothing of it); an output that replaces an older one
+// has a hidden name for the swap, which carries the host and the process.
+TEST_P(EveryCommitKind, OnlyOutputsThatReplaceAFileHaveAHiddenName) {
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    // The host's name, where it has no character that the hidden names replace.
+    const std::string ownHost(host), pid = "-" + std::to_string(::getpid()) + "-";
+    for (const CommandRun& c : commands()) {
+        for (const bool older : {false, true}) {
+            SCOPED_TRACE(c.name + (older ? ", sur d'anciens fichiers" : ", nouveaux fichiers"));
+            Scene s(c);
+            if (!older) {
+                for (const auto& name : c.outputNames) std::filesystem::remove(s.dir.file(name));
+            }
+            size_t mostHidden = 0;
+            CommandContext run = context();
+            run.outputs.beforePlacing = [&](const std::string&) {
+                size_t hidden = 0;
+                for (const std::string& name : s.dir.names()) {
+                    if (name.rfind(".quarlex-", 0) != 0) continue;
+                    ++hidden;
+                    EXPECT_NE(name.find(pid), std::string::npos) << name;
+                    if (ownHost.find_first_not_of(
+                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                            "0123456789._") == std::string::npos) {
+                        EXPECT_EQ(name.rfind(".quarlex-" + ownHost + pid, 0), 0u) << name;
+                    }
+                }
+                mostHidden = std::max(mostHidden, hidden);
+            };
+            EXPECT_EQ(errorOf(c, s.paths, run).rfind("pas d'erreur", 0), 0u);
+            const bool named = GetParam() == CommitKind::named;
+            EXPECT_EQ(mostHidden, older || named ? c.outputNames.size() : 0u);
+        }
+    }
+}
+
+// A run killed while its outputs are put in place (between two of them) leaves each output whole,
+// old or new, and hidden files named after its host and process. A later run in that folder
+// removes those that are older than a minute; those of a living process, of another host, or newer
+// ones stay.
+TEST(OutputContract, HiddenFilesOfAKilledRunAreRemovedByALaterOne) {
+    const CommandRun c = commands()[2];  // dessine: three outputs
+    ASSERT_EQ(c.name, "dessine");
+    const std::map<std::string, std::string> normal = normalOutputs(c);
+    Scene s(c);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CommandContext run;
+        run.outputs.beforePlacing = [&](const std::string& path) {
+            if (path == s.dir.file(c.outputNames[1])) ::kill(::getpid(), SIGKILL);
+        };
+        c.run(s.paths, run);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    for (const auto& name : c.outputNames) {
+        const std::string bytes = test::readFile(s.dir.file(name));
+        EXPECT_TRUE(bytes == normal.at(name) || bytes == s.earlier.at(name)) << name;
+    }
+    std::vector<std::string> left;
+    for (const std::string& name : s.dir.names()) {
+        if (name.rfind(".quarlex-", 0) == 0) left.push_back(name);
+    }
+    EXPECT_EQ(left.size(), c.outputNames.size());
+    const auto backdate = [&](const std::string& name) {
+        const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, s.dir.file(name).c_str(), times, 0), 0);
+    };
+    for (const std::string& name : left) backdate(name);
+    // What stays: a fresh file of the killed run, an old one of a living process (this one's
+    // parent), one of another host.
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string fresh =
+        ".quarlex-" + std::string(host) + "-" + std::to_string(child) + "-frais0";
+    const std::string living =
+        ".quarlex-" + std::string(host) + "-" + std::to_string(::getppid()) + "-vivant";
+    const std::string elsewhere = ".quarlex-ailleurs-" + std::to_string(child) + "-autre0";
+    for (const std::string& name : {fresh, living, elsewhere})
+        test::writeFile(s.dir.file(name), "");
+    backdate(living);
+    backdate(elsewhere);
+
+    EXPECT_EQ(errorOf(c, s.paths).rfind("pas d'erreur", 0), 0u);
+    std::vector<std::string> expected = s.namesBefore;
+    for (const std::string& name : {fresh, living, elsewhere}) expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(s.dir.names(), expected);
+    for (const auto& name : c.outputNames)
+        EXPECT_EQ(test::readFile(s.dir.file(name)), normal.at(name)) << name;
+}
+
+// The user's cancel reaches the passes as a failure does: every older output stays as it was.
+class CancelAtFirstRead final : public ProgressListener {
+  public:
+    void progressed(uint64_t, uint64_t) override { throw CommandCancelled(); }
+};
+
+TEST(OutputContract, ACancelledCommandLeavesEveryOlderOutput) {
+    for (const CommandRun& c : commands()) {
+        SCOPED_TRACE(c.name);
+        Scene s(c);
+        CancelAtFirstRead cancel;
+        EXPECT_EQ(errorOf(c, s.paths, CommandContext(&cancel)), "Commande annulée.");
         s.expectUntouched();
     }
 }

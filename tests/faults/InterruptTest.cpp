@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
 #include "commands/Eha.h"
 #include "common/AtomicOutputFile.h"
@@ -50,15 +51,16 @@ pid_t startNamedTemporaryDump(const std::string& input, const std::string& outpu
     const pid_t child = ::fork();
     if (child == 0) {
         defaultSignals();
-        AtomicOutputFile::useNamedTemporariesForTesting(true);
         installInterruptCleanup();
         CommandPaths paths;
         paths.inputPath = input;
         paths.outputPath = output;
         DumpTexts texts;
         texts.showAscii = true;
+        CommandContext context;
+        context.outputs.temporaries = OutputPolicy::Temporaries::named;
         try {
-            eha(paths, texts);
+            eha(paths, texts, context);
         } catch (const Error&) {
             ::_exit(1);
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
@@ -46,6 +47,20 @@ bool isEarlierState(const WindowState& s) {
     return s.polygonCount == 1 && s.polygonOutlines.size() == 2 && s.polygonOutlines[1] == "1 2 3 ";
 }
 
+// The outputs are thrown away after each run: they are not flushed to the disk first.
+CommandContext unflushed() {
+    CommandContext context;
+    context.outputs.flush = false;
+    return context;
+}
+
+// Merges what a command learned into the window's state, as the window does; the status stays.
+CommandResult mergedInto(WindowState& state, CommandResult result) {
+    CommandResult status{result.status};
+    state.merge(std::move(result));
+    return status;
+}
+
 // Runs the command on the files and checks it against the pass.
 template <typename Command>
 void runAndCompare(const Run& run, const std::string& input, const std::string& successText,
@@ -54,7 +69,7 @@ void runAndCompare(const Run& run, const std::string& input, const std::string& 
     const fuzz::OutputFiles outputs(run.outputPaths, run.earlier);
     std::string status;
     try {
-        status = command();
+        status = command().status;
     } catch (const Error& e) {
         check(!run.expected.ok, std::string("commande refusée où la passe réussit : ") + e.what());
         check(e.what() == run.expected.message,
@@ -99,8 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             NoMap passMap, commandMap;
             run.expected = fuzz::drawPass(c, run.paths.inputPath, passMap);
             WindowState state = earlierState();
-            runAndCompare(run, c.bytes, "Dessin généré.",
-                          [&] { return dessine(run.paths, c.options, commandMap, state); });
+            runAndCompare(run, c.bytes, "Dessin généré.", [&] {
+                return mergedInto(state, dessine(run.paths, c.options, commandMap, unflushed()));
+            });
             if (!run.expected.ok) {
                 check(isEarlierState(state), "état de la fenêtre changé par un dessin refusé");
             } else {
@@ -120,8 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::vrmlPass(c, run.paths.inputPath);
             WindowState state = earlierState();
-            runAndCompare(run, c.bytes, "VRML généré.",
-                          [&] { return genVRML(run.paths, c.midnight, state); });
+            runAndCompare(run, c.bytes, "VRML généré.", [&] {
+                return mergedInto(state, genVRML(run.paths, c.midnight, unflushed()));
+            });
             if (!run.expected.ok) {
                 check(isEarlierState(state), "état de la fenêtre changé par un VRML refusé");
             } else {
@@ -140,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.written = {true};
             run.earlier = c.earlier;
             run.expected = fuzz::updatePass(c, run.paths.inputPath);
-            runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 modifié.",
-                          [&] { return modifie(run.paths, c.boxes, fuzz::kUpdateSeed); });
+            runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 modifié.", [&] {
+                return modifie(run.paths, c.boxes, fuzz::kUpdateSeed, unflushed());
+            });
             break;
         }
         case 3: {
@@ -153,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::convertPass(c, run.paths.inputPath);
             runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 Converti.",
-                          [&] { return vers_midtown(run.paths); });
+                          [&] { return vers_midtown(run.paths, unflushed()); });
             break;
         }
         case 4: {
@@ -165,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::dumpPass(c, run.paths.inputPath);
             runAndCompare(run, c.bytes, "Fichier " + run.paths.outputPath + " généré.",
-                          [&] { return eha(run.paths, c.boxes); });
+                          [&] { return eha(run.paths, c.boxes, unflushed()); });
             break;
         }
         default: {
@@ -177,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.earlier = c.earlier;
             run.expected = fuzz::hexTextPass(c, run.paths.inputPath);
             runAndCompare(run, c.text, "Fichier " + run.paths.outputPath + " généré.",
-                          [&] { return hae(run.paths); });
+                          [&] { return hae(run.paths, unflushed()); });
             break;
         }
     }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/ByteIo.h"
+#include "json/PsdlToJson.h"
 #include "support/CheckCity.h"
 #include "support/PsdlBuilder.h"
 
@@ -97,6 +99,13 @@ class Writer {
     std::filesystem::path root_;
     int count_ = 0;
 };
+
+std::string jsonOf(const std::string& file) {
+    quarlex::MemoryByteSource source(file);
+    quarlex::StringSink sink;
+    quarlex::writePsdlJson(source, source, sink);
+    return sink.bytes;
+}
 
 std::string bytes(std::initializer_list<int> values) {
     std::string s;
@@ -251,6 +260,27 @@ int main(int argc, char** argv) {
            bytes({0}) +
                "\x7F"
                "ELF\x02\x01");
+
+    // The JSON form: one byte (the buffer size), then the file; and the JSON texts of files.
+    {
+        using quarlex::test::CheckCity;
+        std::vector<std::pair<std::string, std::string>> files = psdlFiles(false);
+        for (auto& [name, file] : psdlFiles(true)) files.emplace_back("nuit-" + name, file);
+        CheckCity faults;
+        faults.rooms[1].attributeWords = {81, 0, 104, 1, 2};
+        faults.rooms[0].attributeWords = {0x1250, 3, 0x30, 1, 0, 1, 2, 3, 7, 0};
+        files.emplace_back("ville-propre", CheckCity().bytes());
+        files.emplace_back("ville-fautes", faults.bytes());
+        files.emplace_back("pas-psdl", "root:x:0:0:root:/root:/bin/bash\n");
+        for (const auto& [name, file] : files) {
+            w.seed("fuzz_json_roundtrip", name, bytes({int(name.size() % 12)}) + file);
+            w.seed("fuzz_json_reader", name + ".json", jsonOf(file));
+        }
+        const std::string clean = jsonOf(CheckCity().bytes());
+        w.seed("fuzz_json_reader", "recompute.json",
+               clean.substr(0, clean.find("\"bounds\"")) + "\"bounds\": \"recompute\",\n" +
+                   clean.substr(clean.find("\"propPaths\"")));
+    }
 
     std::printf("%d graines écrites dans %s\n", w.count(), argv[1]);
     return 0;

@@ -38,7 +38,7 @@ TEST_P(HexTextRead, GivesTheBytes) {
     paths.inputPath = dir.file("t.asc");
     paths.outputPath = dir.file("t.bin");
     writeFile(paths.inputPath, c.text);
-    EXPECT_EQ(hae(paths), "Fichier " + paths.outputPath + " généré.");
+    EXPECT_EQ(hae(paths).status, "Fichier " + paths.outputPath + " généré.");
     EXPECT_EQ(readFile(paths.outputPath), c.bytes);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"t.asc", "t.bin"}));
 }

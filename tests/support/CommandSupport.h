@@ -3,9 +3,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "commands/CommandPaths.h"
+#include "commands/CommandResult.h"
 #include "commands/OutputNaming.h"
+#include "commands/WindowState.h"
 #include "common/Error.h"
 #include "support/PsdlBuilder.h"
 
@@ -33,6 +36,13 @@ inline CommandPaths pathsFor(const std::string& inputPath, Command command) {
     paths.inputPath = inputPath;
     assignOutputPaths(paths, command);
     return paths;
+}
+
+// What a command learned merged into state, as the window does; returns its status text.
+inline std::string intoState(WindowState& state, CommandResult result) {
+    std::string status = result.status;
+    state.merge(std::move(result));
+    return status;
 }
 
 // The message of the Error that f throws, or "(pas d'erreur)".

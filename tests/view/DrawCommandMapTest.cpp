@@ -41,7 +41,7 @@ void drawWorkedExample(MapDrawOptions options, WindowState& state) {
     test::writeFile(dir.file("ville.psdl"), workedExampleFile());
     RecordingSurface surface;
     MapDrawing map(surface, options);
-    EXPECT_EQ(dessine(pathsIn(dir), DrawOptions{}, map, state), "Dessin généré.");
+    EXPECT_EQ(test::intoState(state, dessine(pathsIn(dir), DrawOptions{}, map)), "Dessin généré.");
 }
 
 TEST(DrawCommandMap, ViewerRedrawsTheOutlineTheRunLeftBehind) {
@@ -76,7 +76,7 @@ TEST(DrawCommandMap, PictureOfTheWorkedExampleHasTheOutlineInBlackAndTheMarksInB
     QImageSurface surface(QSize(440, 440));  // one unit to a pixel, from -20
     MapDrawing map(surface, {});
     WindowState state;
-    dessine(pathsIn(dir), DrawOptions{}, map, state);
+    test::intoState(state, dessine(pathsIn(dir), DrawOptions{}, map));
     const QImage& image = surface.image();
     EXPECT_EQ(image.pixel(20 + 50, 20 + 0), qRgb(0, 0, 0));  // the edge from (0, 0) to (100, 0)
     EXPECT_EQ(image.pixel(20 + 100, 20 + 70),

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "commands/Dessine.h"
+#include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
 #include "view/MapDrawing.h"
@@ -54,7 +55,7 @@ Drawn drawBoth(bool view3d, bool originLines, QSize size) {
     MapGeometryRecorder recorder(d.geometry, originLines);
     MapRequestsPair both(drawing, recorder);
     WindowState state;
-    EXPECT_EQ(dessine(paths, DrawOptions{}, both, state), "Dessin généré.");
+    EXPECT_EQ(test::intoState(state, dessine(paths, DrawOptions{}, both)), "Dessin généré.");
     d.geometry.finish();
     d.live = surface.image();
     return d;
@@ -196,7 +197,7 @@ TEST(MapGeometry, ViewerDrawingReplaysToThePixelWithTheShownNumbers) {
         paths.polygonTextPath = dir.file("ville_.txt");
         NoMap none;
         WindowState state;
-        dessine(paths, DrawOptions{}, none, state);
+        test::intoState(state, dessine(paths, DrawOptions{}, none));
         QImageSurface surface(QSize(449, 417));
         std::optional<MapGeometry> kept;
         ASSERT_EQ(voirpol("5 1 5", state, view3d, surface, &kept), std::nullopt);
@@ -243,7 +244,7 @@ TEST(MapGeometry, KeptStepsAreSmallerThanTheFile) {
     paths.outputPath = dir.file("grille$.txt");
     paths.polygonTextPath = dir.file("grille_.txt");
     WindowState state;
-    dessine(paths, DrawOptions{}, recorder, state);
+    test::intoState(state, dessine(paths, DrawOptions{}, recorder));
     g.finish();
     EXPECT_EQ(g.polygonCount(), 29u * 29u);
     EXPECT_LT(g.bytes(), bytes.size());

@@ -1,0 +1,1675 @@
+#include "json/JsonToPsdl.h"
+
+#include <rapidjson/error/error.h>
+#include <rapidjson/reader.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/BlockPipeline.h"
+#include "common/Error.h"
+#include "common/LineFormat.h"
+#include "common/LittleEndian.h"
+#include "common/Windows1252.h"
+#include "json/RoomAttributes.h"
+#include "psdl/PsdlAttributes.h"
+#include "psdl/PsdlReader.h"
+#include "psdl/PsdlTrailer.h"
+
+namespace quarlex {
+
+namespace {
+
+// The whole text, read in large parts, with a closing NUL for RapidJSON's reader of text in
+// memory (its fastest but one; the text is held once, the city's bytes beside it).
+std::string wholeText(ByteSource& source, size_t bufferSize) {
+    std::string text;
+    for (;;) {
+        const size_t at = text.size();
+        text.resize(at + bufferSize);
+        const size_t got = source.readSome(text.data() + at, bufferSize);
+        text.resize(at + got);
+        if (got == 0) break;
+    }
+    text.push_back('\0');
+    return text;
+}
+
+// The line and column (from 1) of offset in text.
+std::pair<int64_t, int64_t> placeOf(std::string_view text, size_t offset) {
+    int64_t line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') ++line, lineStart = i + 1;
+    }
+    return {line, static_cast<int64_t>(offset - lineStart) + 1};
+}
+
+const char* syntaxText(rapidjson::ParseErrorCode code) {
+    using namespace rapidjson;
+    switch (code) {
+        case kParseErrorDocumentEmpty:
+            return "texte vide";
+        case kParseErrorDocumentRootNotSingular:
+            return "du texte suit la fin du JSON";
+        case kParseErrorValueInvalid:
+            return "valeur invalide";
+        case kParseErrorObjectMissName:
+            return "nom de champ attendu";
+        case kParseErrorObjectMissColon:
+            return "« : » attendu";
+        case kParseErrorObjectMissCommaOrCurlyBracket:
+            return "« , » ou « } » attendu";
+        case kParseErrorArrayMissCommaOrSquareBracket:
+            return "« , » ou « ] » attendu";
+        case kParseErrorStringUnicodeEscapeInvalidHex:
+            return "échappement \\u invalide";
+        case kParseErrorStringUnicodeSurrogateInvalid:
+            return "paire de substitution invalide";
+        case kParseErrorStringEscapeInvalid:
+            return "échappement invalide";
+        case kParseErrorStringMissQuotationMark:
+            return "guillemet fermant attendu";
+        case kParseErrorStringInvalidEncoding:
+            return "texte qui n'est pas de l'UTF-8";
+        case kParseErrorNumberTooBig:
+        case kParseErrorNumberMissFraction:
+        case kParseErrorNumberMissExponent:
+            return "nombre invalide";
+        default:
+            return "JSON invalide";
+    }
+}
+
+// A text of the JSON shown in a message: on one line, bytes outside printable ASCII as \xHH,
+// at most 40 of them.
+std::string shown(std::string_view t) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s;
+    for (size_t i = 0; i < t.size() && i < 40; ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            s.push_back(static_cast<char>(c));
+        } else {
+            s += "\\x";
+            s.push_back(kDigits[c >> 4]);
+            s.push_back(kDigits[c & 15]);
+        }
+    }
+    return t.size() > 40 ? s + "..." : s;
+}
+
+// The fields of the form.
+enum class Key : uint8_t {
+    format,
+    version,
+    form,
+    magic,
+    unparsed,
+    headerWord2,
+    vertexCount,
+    vertices,
+    vertex2Count,
+    heights,
+    storedTextureCount,
+    textures,
+    storedPolygonCount,
+    polygonSectionWord,
+    rooms,
+    room0,
+    bounds,
+    propPaths,
+    hex,
+    perimeter,
+    attributes,
+    pointCount,
+    attributeCount,
+    undecodedWords,
+    flags,
+    propRule,
+    type,
+    idHigh,
+    last,
+    countWord,
+    subtype,
+    sections,
+    top,
+    textureScale,
+    angle,
+    bottom,
+    uRepeat,
+    vRepeat,
+    dividerFlags,
+    dividerValue,
+    bits,
+    texture,
+    height,
+    min,
+    max,
+    centre,
+    radius,
+    forward,
+    backward,
+    word,
+    start,
+    end,
+    none
+};
+
+constexpr const char* kKeyNames[] = {"format",
+                                     "version",
+                                     "form",
+                                     "magic",
+                                     "unparsed",
+                                     "headerWord2",
+                                     "vertexCount",
+                                     "vertices",
+                                     "vertex2Count",
+                                     "heights",
+                                     "storedTextureCount",
+                                     "textures",
+                                     "storedPolygonCount",
+                                     "polygonSectionWord",
+                                     "rooms",
+                                     "room0",
+                                     "bounds",
+                                     "propPaths",
+                                     "hex",
+                                     "perimeter",
+                                     "attributes",
+                                     "pointCount",
+                                     "attributeCount",
+                                     "undecodedWords",
+                                     "flags",
+                                     "propRule",
+                                     "type",
+                                     "idHigh",
+                                     "last",
+                                     "countWord",
+                                     "subtype",
+                                     "sections",
+                                     "top",
+                                     "textureScale",
+                                     "angle",
+                                     "bottom",
+                                     "uRepeat",
+                                     "vRepeat",
+                                     "dividerFlags",
+                                     "dividerValue",
+                                     "bits",
+                                     "texture",
+                                     "height",
+                                     "min",
+                                     "max",
+                                     "centre",
+                                     "radius",
+                                     "forward",
+                                     "backward",
+                                     "word",
+                                     "start",
+                                     "end"};
+constexpr size_t kKeyCount = sizeof kKeyNames / sizeof kKeyNames[0];
+static_assert(kKeyCount == static_cast<size_t>(Key::none));
+
+// The fields by a hash of their length and end letters, so that a field name is compared with
+// one name only (all of the names where two share a slot).
+class KeyTable {
+  public:
+    KeyTable() {
+        std::fill(std::begin(slots_), std::end(slots_), kEmpty);
+        for (size_t i = 0; i < kKeyCount; ++i) {
+            names_[i] = kKeyNames[i];
+            int& slot = slots_[hash(names_[i])];
+            slot = slot == kEmpty ? static_cast<int>(i) : kClash;
+        }
+    }
+    Key find(std::string_view name) const {
+        const int i = slots_[hash(name)];
+        if (i == kEmpty) return Key::none;
+        if (i != kClash) return name == names_[i] ? static_cast<Key>(i) : Key::none;
+        for (size_t k = 0; k < kKeyCount; ++k) {
+            if (name == names_[k]) return static_cast<Key>(k);
+        }
+        return Key::none;
+    }
+
+  private:
+    static constexpr int kEmpty = -1, kClash = -2;
+    static size_t hash(std::string_view s) {
+        if (s.empty()) return 0;
+        return (s.size() * 31 + static_cast<unsigned char>(s[0]) * 7 +
+                static_cast<unsigned char>(s.back())) &
+               1023;
+    }
+    std::string_view names_[kKeyCount];
+    int slots_[1024];
+};
+
+Key keyOf(std::string_view name) {
+    static const KeyTable table;
+    return table.find(name);
+}
+uint64_t bit(Key k) { return uint64_t{1} << static_cast<unsigned>(k); }
+
+// Where a value is.
+enum class At : uint8_t {
+    root,
+    vertices,
+    vertex,
+    heights,
+    textures,
+    textureHex,
+    rooms,
+    room,
+    perimeter,
+    point,
+    attributes,
+    attribute,
+    refs,
+    sections,
+    section,
+    room0,
+    bounds,
+    triple,
+    propPaths,
+    path,
+    pathFloats,
+    pathEnds,
+    pathRooms
+};
+
+struct Frame {
+    At at;
+    bool object;
+    Key key = Key::none;  // objects: the field being read
+    uint64_t seen = 0;    // objects: the fields read
+    int64_t index = 0;    // lists: the elements read
+};
+
+struct Refusal {};
+
+// One attribute's fields, as they come.
+struct AttributeFields {
+    uint64_t seen = 0;
+    int type = -1;
+    uint16_t word[10] = {};  // the single-word fields, by their order in kSingleKeys
+    int64_t texture = 0;
+    int idHigh = 0, subtype = -1;
+    std::optional<bool> last;
+    bool countWord = false;
+    std::vector<uint16_t> refs;         // vertices or bits
+    std::vector<uint16_t> sectionRefs;  // sections, flattened
+    std::vector<int64_t> sectionSizes;
+};
+
+constexpr Key kSingleKeys[] = {Key::top,          Key::textureScale, Key::angle,
+                               Key::bottom,       Key::uRepeat,      Key::vRepeat,
+                               Key::dividerFlags, Key::dividerValue, Key::height};
+int singleIndex(Key k) {
+    for (int i = 0; i < 9; ++i) {
+        if (kSingleKeys[i] == k) return i;
+    }
+    return -1;
+}
+
+// What the whole JSON says, gathered as it is read; written out once it is read whole.
+struct City {
+    std::string format;
+    std::optional<int64_t> version;
+    std::string form;
+    std::optional<std::string> magic, unparsed;
+    std::optional<uint32_t> headerWord2, polygonSectionWord;
+    std::optional<int32_t> vertexCount, vertex2Count, storedTextureCount, storedPolygonCount;
+    bool hasVertices = false, hasHeights = false, hasTextures = false, hasRooms = false;
+    std::string vertexBytes, heightBytes;
+    std::vector<std::string> textureNames;
+    std::string roomBytes;
+    int64_t rooms = 0;
+    std::string roomFlags, roomRules;
+    int64_t roomsWithFlags = 0, roomsWithRules = 0;
+    int64_t firstRoomWithoutFlags = 0, firstRoomWithFlags = 0;
+    std::optional<std::array<uint8_t, 2>> room0;
+    bool recomputeBounds = false;
+    std::optional<std::array<float, 10>> bounds;
+    bool hasPaths = false;
+    std::string pathBytes;
+    uint32_t paths = 0;
+};
+
+class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+  public:
+    explicit Handler(const std::string& name) : name_(name) { stack_.reserve(16); }
+
+    // Where the root's "rooms" list opened (the offset after its "["), read from *cursor - base
+    // when a cursor is given.
+    void watchCursor(const char* const* cursor, const char* base) {
+        cursor_ = cursor;
+        base_ = base;
+    }
+    size_t roomsListAt() const { return roomsListAt_; }
+    // Reads rooms alone, as elements first, first + 1... of the root's "rooms" list.
+    void startInRooms(int64_t first) {
+        stack_.clear();
+        stack_.push_back({At::root, true, Key::rooms});
+        stack_.push_back({At::rooms, false, Key::none, 0, first});
+    }
+
+    City city;
+    std::string message;
+
+    // Events.
+    bool Null() { return scalar(Kind::null, {}); }
+    bool Bool(bool b) {
+        boolValue_ = b;
+        return scalar(Kind::boolean, {});
+    }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        return scalar(Kind::number, {s, n});
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return scalar(Kind::string, {s, n}); }
+    bool StartObject() {
+        return guard([&] { open(true); });
+    }
+    bool Key(const char* s, rapidjson::SizeType n, bool) {
+        return guard([&] {
+            Frame& f = stack_.back();
+            const quarlex::Key k = keyOf({s, n});
+            f.key = k;
+            if (k == Key::none) {
+                refuse("champ inconnu « " + shown({s, n}) + " »");
+            }
+            if (!(allowed(f.at) & bit(k)))
+                refuse(std::string("champ « ") + kKeyNames[static_cast<size_t>(k)] +
+                       " » sans objet ici");
+            if (f.seen & bit(k)) refuse("champ en double");
+            f.seen |= bit(k);
+        });
+    }
+    bool EndObject(rapidjson::SizeType) {
+        return guard([&] { closeObject(); });
+    }
+    bool StartArray() {
+        return guard([&] { open(false); });
+    }
+    bool EndArray(rapidjson::SizeType) {
+        return guard([&] { closeArray(); });
+    }
+
+    // The path of the value being read: "rooms[811] (polygone 812) .attributes[2].texture".
+    std::string path() const {
+        std::string p = pathParts();
+        while (!p.empty() && p.back() == ' ') p.pop_back();
+        return p;
+    }
+    std::string pathParts() const {
+        std::string p;
+        for (size_t i = 0; i < stack_.size(); ++i) {
+            const Frame& f = stack_[i];
+            if (f.object) {
+                if (f.key == Key::none) continue;
+                if (!p.empty()) p += '.';
+                p += kKeyNames[static_cast<size_t>(f.key)];
+            } else if (i + 1 < stack_.size() || pendingIndex_) {
+                const int64_t index = f.index;
+                p += '[' + decimalText(index) + ']';
+                if (f.at == At::rooms) p += " (polygone " + decimalText(index + 1) + ") ";
+            }
+        }
+        return p;
+    }
+
+  private:
+    enum class Kind { null, boolean, number, string, list, object };
+
+    template <class Fn>
+    bool guard(Fn&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const Refusal&) {
+            return false;
+        }
+    }
+    [[noreturn]] void refuse(const std::string& what) {
+        const std::string where = path();
+        message = "« " + name_ + " » : " + (where.empty() ? "" : where + " : ") + what;
+        throw Refusal{};
+    }
+    [[noreturn]] void expected(const char* what) { refuse(std::string(what) + " attendu"); }
+
+    bool scalar(Kind kind, std::string_view text) {
+        return guard([&] {
+            pendingIndex_ = true;
+            value(kind, text);
+            pendingIndex_ = false;
+            if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+        });
+    }
+
+    // Numbers.
+    int64_t integer(Kind kind, std::string_view t, int64_t lo, int64_t hi, const char* fits) {
+        if (kind != Kind::number) expected("nombre entier");
+        for (const char c : t) {
+            if (c == '.' || c == 'e' || c == 'E') expected("nombre entier");
+        }
+        int64_t v = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size() || v < lo || v > hi)
+            refuse(shown(t) + " ne tient pas dans " + fits);
+        return v;
+    }
+    uint16_t word16(Kind kind, std::string_view t) {
+        return static_cast<uint16_t>(integer(kind, t, 0, 65535, "un mot de 16 bits"));
+    }
+    uint8_t byte8(Kind kind, std::string_view t) {
+        return static_cast<uint8_t>(integer(kind, t, 0, 255, "un octet"));
+    }
+    uint32_t word32(Kind kind, std::string_view t) {
+        return static_cast<uint32_t>(integer(kind, t, 0, 4294967295, "un mot de 32 bits"));
+    }
+    int32_t count32(Kind kind, std::string_view t) {
+        return static_cast<int32_t>(
+            integer(kind, t, INT32_MIN, INT32_MAX, "un entier signé de 32 bits"));
+    }
+    float floatValue(Kind kind, std::string_view t) {
+        if (kind == Kind::string) {
+            uint32_t bits = 0;
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), bits, 16);
+            if (t.size() != 8 || r.ptr != t.data() + t.size() || r.ec != std::errc())
+                expected("nombre ou 8 chiffres hexadécimaux des bits du float");
+            float f;
+            std::memcpy(&f, &bits, 4);
+            return f;
+        }
+        if (kind != Kind::number) expected("nombre");
+        float f = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), f);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+            refuse(shown(t) + " ne tient pas dans un float de 32 bits");
+        return f;
+    }
+    std::string hexBytes(Kind kind, std::string_view t) {
+        if (kind != Kind::string) expected("texte de chiffres hexadécimaux");
+        if (t.size() % 2) expected("nombre pair de chiffres hexadécimaux");
+        std::string bytes(t.size() / 2, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const int hi = hexDigit(t[2 * i]), lo = hexDigit(t[2 * i + 1]);
+            if (hi < 0 || lo < 0) expected("texte de chiffres hexadécimaux");
+            bytes[i] = static_cast<char>(hi << 4 | lo);
+        }
+        return bytes;
+    }
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    }
+    // The reader leaves UTF-8 unchecked (most strings are field names and hex): a name is
+    // checked here, where every character must also be one of Windows-1252's.
+    std::string windows1252(std::string_view utf8) {
+        std::string out;
+        out.reserve(utf8.size());
+        for (size_t i = 0; i < utf8.size();) {
+            const auto b = static_cast<unsigned char>(utf8[i]);
+            char32_t cp = b;
+            size_t len = 1;
+            if (b >= 0xF0) {
+                cp = b & 0x07, len = 4;
+            } else if (b >= 0xE0) {
+                cp = b & 0x0F, len = 3;
+            } else if (b >= 0xC0) {
+                cp = b & 0x1F, len = 2;
+            } else if (b >= 0x80) {
+                len = 0;
+            }
+            bool valid = len != 0 && b < 0xF8 && i + len <= utf8.size();
+            for (size_t k = 1; valid && k < len; ++k) {
+                const auto c = static_cast<unsigned char>(utf8[i + k]);
+                valid = (c & 0xC0) == 0x80;
+                cp = cp << 6 | (c & 0x3F);
+            }
+            static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+            if (!valid || cp < kSmallest[len]) refuse("texte qui n'est pas de l'UTF-8");
+            const int byte = windows1252Byte(cp);
+            if (byte < 0) {
+                char code[16];
+                char* e = line::hex(code, cp, 4);
+                refuse("le caractère U+" + std::string(code, e) +
+                       " n'est pas dans Windows-1252 (un nom en octets s'écrit {\"hex\": ...})");
+            }
+            out.push_back(static_cast<char>(byte));
+            i += len;
+        }
+        return out;
+    }
+
+    // A value where the top frame says.
+    void value(Kind kind, std::string_view t) {
+        if (stack_.empty()) expected("objet");
+        Frame& f = stack_.back();
+        switch (f.at) {
+            case At::root:
+                return rootValue(f.key, kind, t);
+            case At::vertex:
+                if (f.index >= 3) expected("[x, z, y] : trois nombres");
+                vertex_[f.index] = floatValue(kind, t);
+                return;
+            case At::heights:
+                le::append32(city.heightBytes, le::floatBits(floatValue(kind, t)));
+                return;
+            case At::textures:
+                if (kind != Kind::string) expected("nom de texture (texte) ou {\"hex\": ...}");
+                city.textureNames.push_back(windows1252(t));
+                return;
+            case At::textureHex:
+                textureHex_ = hexBytes(kind, t);
+                return;
+            case At::room:
+                return roomValue(f.key, kind, t);
+            case At::point:
+                if (f.index >= 2) expected("[vertex, voisin] : deux nombres");
+                le::append16(points_, word16(kind, t));
+                return;
+            case At::attribute:
+                return attributeValue(f.key, kind, t);
+            case At::refs:
+                attribute_.refs.push_back(word16(kind, t));
+                return;
+            case At::section:
+                attribute_.sectionRefs.push_back(word16(kind, t));
+                return;
+            case At::room0:
+                room0_[f.key == Key::flags ? 0 : 1] = byte8(kind, t);
+                return;
+            case At::bounds:
+                if (f.key != Key::radius) expected("liste de trois nombres");
+                bounds_[9] = floatValue(kind, t);
+                return;
+            case At::triple:
+                if (f.index >= 3) expected("trois nombres");
+                bounds_[tripleBase_ + f.index] = floatValue(kind, t);
+                return;
+            case At::path:
+                return pathValue(f.key, kind, t);
+            case At::pathFloats:
+                if (f.index >= 255) refuse("plus de 255 voies");
+                lanes_[laneSide_].push_back(floatValue(kind, t));
+                return;
+            case At::pathEnds:
+                if (f.index >= 4) expected("quatre vertex");
+                ends_[endSide_ * 4 + f.index] = word16(kind, t);
+                return;
+            case At::pathRooms:
+                if (f.index >= 255) refuse("plus de 255 polygones");
+                le::append16(pathRooms_,
+                             static_cast<uint16_t>(static_cast<int16_t>(
+                                 integer(kind, t, -32768, 32767, "un entier signé de 16 bits"))));
+                return;
+            default:
+                wrongKind(f, kind);
+        }
+    }
+    [[noreturn]] void wrongKind(const Frame& f, Kind) {
+        switch (f.at) {
+            case At::vertices:
+                expected("[x, z, y]");
+            case At::rooms:
+                expected("objet de polygone");
+            case At::perimeter:
+                expected("[vertex, voisin]");
+            case At::attributes:
+                expected("objet d'attribut");
+            case At::sections:
+                expected("liste de vertex");
+            case At::propPaths:
+                expected("objet de chemin d'objets");
+            default:
+                expected("valeur d'un autre genre");
+        }
+    }
+
+    void rootValue(quarlex::Key k, Kind kind, std::string_view t) {
+        switch (k) {
+            case Key::format:
+                if (kind != Kind::string || t != "quarlex-psdl") expected("« quarlex-psdl »");
+                city.format.assign(t);
+                return;
+            case Key::version:
+                city.version = integer(kind, t, 1, 1, "les versions connues (1)");
+                return;
+            case Key::form:
+                if (kind != Kind::string || (t != "midtown" && t != "midnight" && t != "other"))
+                    expected("« midtown », « midnight » ou « other »");
+                city.form.assign(t);
+                return;
+            case Key::magic:
+                city.magic = hexBytes(kind, t);
+                if (city.magic->size() > 4) expected("au plus 4 octets");
+                return;
+            case Key::unparsed:
+                city.unparsed = hexBytes(kind, t);
+                return;
+            case Key::headerWord2:
+                city.headerWord2 = word32(kind, t);
+                return;
+            case Key::polygonSectionWord:
+                city.polygonSectionWord = word32(kind, t);
+                return;
+            case Key::vertexCount:
+                city.vertexCount = count32(kind, t);
+                return;
+            case Key::vertex2Count:
+                city.vertex2Count = count32(kind, t);
+                return;
+            case Key::storedTextureCount:
+                city.storedTextureCount = count32(kind, t);
+                return;
+            case Key::storedPolygonCount:
+                city.storedPolygonCount = count32(kind, t);
+                return;
+            case Key::bounds:
+                if (kind != Kind::string || t != "recompute")
+                    expected("objet {min, max, centre, radius} ou « recompute »");
+                city.recomputeBounds = true;
+                return;
+            default:
+                expected(k == Key::room0 ? "objet" : "liste");
+        }
+    }
+
+    void roomValue(quarlex::Key k, Kind kind, std::string_view t) {
+        switch (k) {
+            case Key::pointCount:
+                pointCount_ = count32(kind, t);
+                return;
+            case Key::attributeCount:
+                attributeCount_ = count32(kind, t);
+                return;
+            case Key::undecodedWords: {
+                if (kind != Kind::string || t.size() % 4)
+                    expected("texte de mots de 4 chiffres hexadécimaux");
+                undecoded_.clear();
+                for (size_t i = 0; i < t.size(); i += 4) {
+                    uint16_t w = 0;
+                    const auto r = std::from_chars(t.data() + i, t.data() + i + 4, w, 16);
+                    if (r.ptr != t.data() + i + 4 || r.ec != std::errc())
+                        expected("texte de mots de 4 chiffres hexadécimaux");
+                    undecoded_.push_back(w);
+                }
+                return;
+            }
+            case Key::flags:
+                roomFlag_ = byte8(kind, t);
+                return;
+            case Key::propRule:
+                roomRule_ = byte8(kind, t);
+                return;
+            default:
+                expected("liste");
+        }
+    }
+
+    void attributeValue(quarlex::Key k, Kind kind, std::string_view t) {
+        AttributeFields& a = attribute_;
+        switch (k) {
+            case Key::type:
+                if (kind != Kind::string) expected("nom de type");
+                a.type = attributeTypeOfJsonName(t);
+                if (a.type < 0) {
+                    refuse("type inconnu « " + shown(t) +
+                           " » (road, sidewalk, walkway, sliver, crosswalk, roadFan, triangleFan, "
+                           "facadeBound, dividedRoad, tunnel, texture, facade, roof)");
+                }
+                return;
+            case Key::idHigh:
+                a.idHigh = byte8(kind, t);
+                return;
+            case Key::subtype:
+                a.subtype = static_cast<int>(integer(kind, t, 0, 7, "un sous-type (0 à 7)"));
+                return;
+            case Key::last:
+            case Key::countWord:
+                if (kind != Kind::boolean) expected("true ou false");
+                if (k == Key::last)
+                    a.last = boolValue_;
+                else
+                    a.countWord = boolValue_;
+                return;
+            case Key::texture:
+                a.texture = integer(kind, t, INT64_MIN, INT64_MAX, "un entier");
+                return;
+            default: {
+                const int i = singleIndex(k);
+                if (i < 0) expected("liste");
+                a.word[i] = word16(kind, t);
+            }
+        }
+    }
+
+    void pathValue(quarlex::Key k, Kind kind, std::string_view t) {
+        switch (k) {
+            case Key::flags:
+                pathFlags_ = word32(kind, t);
+                return;
+            case Key::word:
+                pathWord_ = word16(kind, t);
+                return;
+            default:
+                expected("liste");
+        }
+    }
+
+    // A list or an object opens.
+    void open(bool object) {
+        pendingIndex_ = true;
+        const At at = openedAt(object);
+        pendingIndex_ = false;
+        stack_.push_back({at, object});
+    }
+    At openedAt(bool object) {
+        if (stack_.empty()) {
+            if (!object) expected("objet");
+            return At::root;
+        }
+        const Frame& f = stack_.back();
+        const auto need = [&](bool wantObject, At at) {
+            if (object != wantObject) refuse(wantObject ? "objet attendu" : "liste attendue");
+            return at;
+        };
+        switch (f.at) {
+            case At::root:
+                switch (f.key) {
+                    case Key::vertices:
+                        city.hasVertices = true;
+                        return need(false, At::vertices);
+                    case Key::heights:
+                        city.hasHeights = true;
+                        return need(false, At::heights);
+                    case Key::textures:
+                        city.hasTextures = true;
+                        return need(false, At::textures);
+                    case Key::rooms:
+                        city.hasRooms = true;
+                        if (cursor_) roomsListAt_ = static_cast<size_t>(*cursor_ - base_);
+                        return need(false, At::rooms);
+                    case Key::propPaths:
+                        city.hasPaths = true;
+                        return need(false, At::propPaths);
+                    case Key::room0:
+                        return need(true, At::room0);
+                    case Key::bounds:
+                        if (!object) expected("objet {min, max, centre, radius} ou « recompute »");
+                        return At::bounds;
+                    default:
+                        rootValue(f.key, object ? Kind::object : Kind::list, {});
+                }
+                break;
+            case At::vertices:
+                return need(false, At::vertex);
+            case At::textures:
+                textureHex_.reset();
+                return need(true, At::textureHex);
+            case At::rooms:
+                startRoom();
+                return need(true, At::room);
+            case At::room:
+                if (f.key == Key::perimeter) return need(false, At::perimeter);
+                if (f.key == Key::attributes) return need(false, At::attributes);
+                roomValue(f.key, object ? Kind::object : Kind::list, {});
+                break;
+            case At::perimeter:
+                return need(false, At::point);
+            case At::attributes:
+                attribute_.seen = 0;
+                attribute_.type = -1;
+                attribute_.idHigh = 0;
+                attribute_.subtype = -1;
+                attribute_.last.reset();
+                attribute_.countWord = false;
+                attribute_.refs.clear();
+                attribute_.sectionRefs.clear();
+                attribute_.sectionSizes.clear();
+                return need(true, At::attribute);
+            case At::attribute:
+                if (f.key == Key::vertices || f.key == Key::bits) return need(false, At::refs);
+                if (f.key == Key::sections) return need(false, At::sections);
+                attributeValue(f.key, object ? Kind::object : Kind::list, {});
+                break;
+            case At::sections:
+                return need(false, At::section);
+            case At::bounds:
+                if (f.key == Key::radius) expected("nombre");
+                tripleBase_ = f.key == Key::min ? 0 : f.key == Key::max ? 3 : 6;
+                return need(false, At::triple);
+            case At::propPaths:
+                lanes_[0].clear();
+                lanes_[1].clear();
+                pathRooms_.clear();
+                return need(true, At::path);
+            case At::path:
+                if (f.key == Key::forward || f.key == Key::backward) {
+                    laneSide_ = f.key == Key::forward ? 0 : 1;
+                    return need(false, At::pathFloats);
+                }
+                if (f.key == Key::start || f.key == Key::end) {
+                    endSide_ = f.key == Key::start ? 0 : 1;
+                    return need(false, At::pathEnds);
+                }
+                if (f.key == Key::rooms) return need(false, At::pathRooms);
+                pathValue(f.key, object ? Kind::object : Kind::list, {});
+                break;
+            default:
+                break;
+        }
+        value(object ? Kind::object : Kind::list, {});
+        expected("valeur");
+    }
+
+    // The fields an object of each kind takes.
+    uint64_t allowed(At at) const {
+        switch (at) {
+            case At::root: {
+                uint64_t all = 0;
+                for (quarlex::Key k :
+                     {Key::format, Key::version, Key::form, Key::magic, Key::unparsed,
+                      Key::headerWord2, Key::vertexCount, Key::vertices, Key::vertex2Count,
+                      Key::heights, Key::storedTextureCount, Key::textures, Key::storedPolygonCount,
+                      Key::polygonSectionWord, Key::rooms, Key::room0, Key::bounds, Key::propPaths})
+                    all |= bit(k);
+                return all;
+            }
+            case At::textureHex:
+                return bit(Key::hex);
+            case At::room:
+                return bit(Key::perimeter) | bit(Key::attributes) | bit(Key::pointCount) |
+                       bit(Key::attributeCount) | bit(Key::undecodedWords) | bit(Key::flags) |
+                       bit(Key::propRule);
+            case At::attribute: {
+                uint64_t all = bit(Key::type) | bit(Key::idHigh) | bit(Key::last) |
+                               bit(Key::countWord) | bit(Key::subtype) | bit(Key::sections) |
+                               bit(Key::vertices) | bit(Key::bits) | bit(Key::texture);
+                for (quarlex::Key k : kSingleKeys) all |= bit(k);
+                return all;
+            }
+            case At::room0:
+                return bit(Key::flags) | bit(Key::propRule);
+            case At::bounds:
+                return bit(Key::min) | bit(Key::max) | bit(Key::centre) | bit(Key::radius);
+            case At::path:
+                return bit(Key::flags) | bit(Key::forward) | bit(Key::backward) | bit(Key::word) |
+                       bit(Key::start) | bit(Key::end) | bit(Key::rooms);
+            default:
+                return 0;
+        }
+    }
+
+    void closeObject() {
+        Frame& f = stack_.back();
+        f.key = Key::none;
+        const At at = f.at;
+        const uint64_t seen = f.seen;
+        switch (at) {
+            case At::textureHex:
+                if (!textureHex_) missing(Key::hex);
+                city.textureNames.push_back(*textureHex_);
+                break;
+            case At::room:
+                endRoom(seen);
+                break;
+            case At::attribute:
+                endAttribute();
+                break;
+            case At::room0:
+                if (!(seen & bit(Key::flags))) missing(Key::flags);
+                if (!(seen & bit(Key::propRule))) missing(Key::propRule);
+                city.room0 = room0_;
+                break;
+            case At::bounds:
+                for (quarlex::Key k : {Key::min, Key::max, Key::centre, Key::radius}) {
+                    if (!(seen & bit(k))) missing(k);
+                }
+                city.bounds = bounds_;
+                break;
+            case At::path:
+                endPath(seen);
+                break;
+            default:
+                break;
+        }
+        pop();
+    }
+    [[noreturn]] void missing(quarlex::Key k) {
+        refuse(std::string("champ « ") + kKeyNames[static_cast<size_t>(k)] + " » absent");
+    }
+
+    void closeArray() {
+        Frame& f = stack_.back();
+        switch (f.at) {
+            case At::vertex:
+                if (f.index != 3) expected("[x, z, y] : trois nombres");
+                for (float v : vertex_) le::append32(city.vertexBytes, le::floatBits(v));
+                break;
+            case At::point:
+                if (f.index != 2) expected("[vertex, voisin] : deux nombres");
+                break;
+            case At::section:
+                attribute_.sectionSizes.push_back(f.index);
+                break;
+            case At::attributes:
+                endAttributes();
+                break;
+            case At::triple:
+                if (f.index != 3) expected("trois nombres");
+                break;
+            case At::pathEnds:
+                if (f.index != 4) expected("quatre vertex");
+                break;
+            default:
+                break;
+        }
+        pop();
+    }
+    void pop() {
+        stack_.pop_back();
+        if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+    }
+
+    // Rooms.
+    void startRoom() {
+        points_.clear();
+        words_.clear();
+        undecoded_.clear();
+        idWords_.clear();
+        pointCount_.reset();
+        attributeCount_.reset();
+        roomFlag_.reset();
+        roomRule_.reset();
+    }
+    void endRoom(uint64_t seen) {
+        if (!(seen & bit(Key::perimeter))) missing(Key::perimeter);
+        if (!(seen & bit(Key::attributes))) missing(Key::attributes);
+        const int64_t points = static_cast<int64_t>(points_.size() / 4);
+        const size_t decodedWords = words_.size();
+        words_.insert(words_.end(), undecoded_.begin(), undecoded_.end());
+        const int64_t words = static_cast<int64_t>(words_.size());
+        keptCount(Key::pointCount, pointCount_, points, "points");
+        keptCount(Key::attributeCount, attributeCount_, words, "mots d'attribut");
+        // The words must read back as the attributes given, the undecoded ones after them.
+        splitRoomAttributes(words_.data(), words_.size(), split_);
+        if (split_.attributes.size() != idWords_.size() || split_.undecodedFrom != decodedWords) {
+            setKey(Key::undecodedWords);
+            refuse(
+                "ces mots se liraient comme des attributs (ou les attributs donnés n'en finiraient "
+                "pas) : les attributs décodables vont dans « attributes »");
+        }
+        std::string& out = city.roomBytes;
+        le::append32(out,
+                     static_cast<uint32_t>(pointCount_.value_or(static_cast<int32_t>(points))));
+        le::append32(out,
+                     static_cast<uint32_t>(attributeCount_.value_or(static_cast<int32_t>(words))));
+        out += points_;
+        for (uint16_t w : words_) le::append16(out, w);
+        ++city.rooms;
+        if (roomFlag_) {
+            city.roomFlags.push_back(static_cast<char>(*roomFlag_));
+            ++city.roomsWithFlags;
+        }
+        if (roomRule_) {
+            city.roomRules.push_back(static_cast<char>(*roomRule_));
+            ++city.roomsWithRules;
+        }
+        if ((!roomFlag_ || !roomRule_) && city.firstRoomWithoutFlags == 0)
+            city.firstRoomWithoutFlags = city.rooms;
+        if ((roomFlag_ || roomRule_) && city.firstRoomWithFlags == 0)
+            city.firstRoomWithFlags = city.rooms;
+    }
+    void setKey(quarlex::Key k) { stack_.back().key = k; }
+    // A kept count stands only for an empty list (a count of 0 or less reads no entries).
+    void keptCount(quarlex::Key k, const std::optional<int32_t>& kept, int64_t n,
+                   const char* what) {
+        if (!kept || *kept == n || (n == 0 && *kept <= 0)) return;
+        setKey(k);
+        refuse(decimalText(*kept) + " gardé pour " + decimalText(n) + " " + what +
+               " : un nombre gardé ne vaut que pour une liste vide (0 ou moins)");
+    }
+
+    // Attributes: encoded as each closes; the last bit is set once the list is whole.
+    void endAttribute() {
+        AttributeFields& a = attribute_;
+        if (a.type < 0) missing(Key::type);
+        const auto t = static_cast<uint8_t>(a.type);
+        // The body, and the count that the subtype or the count word gives.
+        body_.clear();
+        int64_t n = 0;
+        uint64_t needed = bit(Key::type),
+                 taken = bit(Key::type) | bit(Key::idHigh) | bit(Key::last);
+        const auto single = [&](quarlex::Key k) {
+            needed |= bit(k);
+            body_.push_back(a.word[singleIndex(k)]);
+        };
+        const auto refs = [&](quarlex::Key k) {
+            needed |= bit(k);
+            body_.insert(body_.end(), a.refs.begin(), a.refs.end());
+        };
+        const auto sections = [&](int size) {
+            needed |= bit(Key::sections);
+            for (size_t g = 0; g < a.sectionSizes.size(); ++g) {
+                if (a.sectionSizes[g] != size) {
+                    setKey(Key::sections);
+                    refuse("section " + decimalText(int64_t(g)) + " : " + decimalText(size) +
+                           " vertex attendus, " + decimalText(a.sectionSizes[g]) + " donnés");
+                }
+            }
+            body_.insert(body_.end(), a.sectionRefs.begin(), a.sectionRefs.end());
+            n = static_cast<int64_t>(a.sectionSizes.size());
+        };
+        switch (t) {
+            case 0:
+                sections(4);
+                break;
+            case 1:
+            case 2:
+                sections(2);
+                break;
+            case 3:
+                single(Key::top), single(Key::textureScale), refs(Key::vertices);
+                break;
+            case 4:
+                refs(Key::vertices);
+                n = static_cast<int64_t>(a.refs.size());
+                break;
+            case 5:
+            case 6:
+                refs(Key::vertices);
+                n = static_cast<int64_t>(a.refs.size()) - 2;
+                if (n < 0) {
+                    setKey(Key::vertices);
+                    refuse("au moins 2 vertex attendus");
+                }
+                break;
+            case 7:
+                single(Key::angle), single(Key::top), refs(Key::vertices);
+                break;
+            case 8:
+                single(Key::dividerFlags), single(Key::dividerValue), sections(6);
+                break;
+            case 9:
+                refs(Key::bits);
+                n = static_cast<int64_t>(a.refs.size());
+                break;
+            case 10:
+                needed |= bit(Key::texture);
+                break;
+            case 11:
+                single(Key::bottom), single(Key::top), single(Key::uRepeat), single(Key::vRepeat);
+                refs(Key::vertices);
+                break;
+            case 12:
+                single(Key::height), refs(Key::vertices);
+                n = static_cast<int64_t>(a.refs.size()) - 1;
+                if (n < 0) {
+                    setKey(Key::vertices);
+                    refuse("au moins 1 vertex attendu");
+                }
+                break;
+        }
+        const bool counted = countedAttributeType(t);
+        if (counted) taken |= bit(Key::countWord);
+        if (t == 3 || t == 7 || t == 11 || t == 10) taken |= bit(Key::subtype);
+        const uint64_t seen = stack_.back().seen;
+        for (size_t i = 0; i < kKeyCount; ++i) {
+            const uint64_t b = uint64_t{1} << i;
+            if ((needed & b) && !(seen & b)) missing(static_cast<quarlex::Key>(i));
+            if ((seen & b) && !((needed | taken) & b)) {
+                setKey(static_cast<quarlex::Key>(i));
+                refuse(std::string("sans objet pour le type « ") + attributeJsonName(t) + " »");
+            }
+        }
+        if ((t == 3 || t == 7 || t == 11) && a.refs.size() != 2) {
+            setKey(Key::vertices);
+            refuse("2 vertex attendus");
+        }
+        int subtype = 0;
+        bool countWord = false;
+        if (counted) {
+            if (n > 65535) {
+                setKey(t == 0 || t == 1 || t == 2 || t == 8 ? Key::sections
+                       : t == 9                             ? Key::bits
+                                                            : Key::vertices);
+                refuse(decimalText(n) +
+                       " éléments : le compte ne tient pas dans un mot de 16 bits");
+            }
+            countWord = a.countWord || n == 0 || n > 7;
+            subtype = countWord ? 0 : static_cast<int>(n);
+        } else if (t == 10) {
+            subtype = a.subtype < 0 ? 0 : a.subtype;
+            const int64_t data = a.texture - 256 * int64_t{subtype};
+            if (data < 0 || data > 65535) {
+                setKey(Key::texture);
+                if (subtype == 0)
+                    refuse(decimalText(a.texture) + " ne tient pas dans un mot de 16 bits");
+                refuse(decimalText(a.texture) + " ne tient pas avec le sous-type " +
+                       decimalText(subtype) + " gardé (de " + decimalText(256 * subtype) + " à " +
+                       decimalText(65535 + 256 * subtype) + ")");
+            }
+            body_.push_back(static_cast<uint16_t>(data));
+        } else {
+            subtype = a.subtype < 0 ? fixedAttributeSubtype(t) : a.subtype;
+        }
+        idWords_.push_back({words_.size(), a.last});
+        words_.push_back(static_cast<uint16_t>(a.idHigh << 8 | t << 3 | subtype));
+        if (countWord) words_.push_back(static_cast<uint16_t>(n));
+        words_.insert(words_.end(), body_.begin(), body_.end());
+    }
+    void endAttributes() {
+        for (size_t i = 0; i < idWords_.size(); ++i) {
+            const bool final = i + 1 == idWords_.size();
+            const auto [at, kept] = idWords_[i];
+            if (kept == true && !final) {
+                // Decoding stops at the last bit: the attributes after it would be lost.
+                stack_.back().index = static_cast<int64_t>(i);
+                pendingIndex_ = true;
+                refuse("« last » : true seulement sur le dernier attribut");
+            }
+            if (kept.value_or(final)) words_[at] |= 0x80;
+        }
+    }
+
+    void endPath(uint64_t seen) {
+        for (quarlex::Key k : {Key::flags, Key::forward, Key::backward, Key::word, Key::start,
+                               Key::end, Key::rooms}) {
+            if (!(seen & bit(k))) missing(k);
+        }
+        std::string& out = city.pathBytes;
+        le::append32(out, pathFlags_);
+        out.push_back(static_cast<char>(lanes_[0].size()));
+        out.push_back(static_cast<char>(lanes_[1].size()));
+        for (int side = 0; side < 2; ++side) {
+            for (float f : lanes_[side]) le::append32(out, le::floatBits(f));
+        }
+        le::append16(out, pathWord_);
+        for (uint16_t v : ends_) le::append16(out, v);
+        out.push_back(static_cast<char>(pathRooms_.size() / 2));
+        out += pathRooms_;
+        if (++city.paths == 0) refuse("trop de chemins d'objets");
+    }
+
+    const std::string& name_;
+    const char* const* cursor_ = nullptr;
+    const char* base_ = nullptr;
+    size_t roomsListAt_ = SIZE_MAX;
+    std::vector<Frame> stack_;
+    bool pendingIndex_ = false;
+    bool boolValue_ = false;
+    float vertex_[3] = {};
+    std::optional<std::string> textureHex_;
+    std::string points_;
+    std::vector<uint16_t> words_, undecoded_, body_;
+    std::vector<std::pair<size_t, std::optional<bool>>> idWords_;
+    std::optional<int32_t> pointCount_, attributeCount_;
+    std::optional<uint8_t> roomFlag_, roomRule_;
+    RoomAttributes split_;
+    AttributeFields attribute_;
+    std::array<uint8_t, 2> room0_{};
+    std::array<float, 10> bounds_{};
+    int tripleBase_ = 0;
+    uint32_t pathFlags_ = 0;
+    uint16_t pathWord_ = 0;
+    std::vector<float> lanes_[2];
+    int laneSide_ = 0, endSide_ = 0;
+    std::array<uint16_t, 8> ends_{};
+    std::string pathRooms_;
+};
+
+[[noreturn]] void refuseCity(const std::string& name, const std::string& what) {
+    throw Error("« " + name + " » : " + what);
+}
+
+std::string roomPath(int64_t room) {
+    return "rooms[" + decimalText(room - 1) + "] (polygone " + decimalText(room) + ")";
+}
+
+struct IgnoreTrailer {
+    void bounds(const TrailerBounds&) {}
+    void pathRoom(int64_t, int64_t, uint64_t, int16_t) {}
+};
+
+// Whether bytes, put after the last room, would read as a whole trailer.
+bool readsAsTrailer(const std::string& bytes, bool midnight, int64_t rooms) {
+    if (midnight) return bytes.size() >= 2 * static_cast<uint64_t>(rooms + 1);
+    MemoryByteSource source(bytes);
+    PsdlReader reader(source, false, 4096);
+    IgnoreTrailer ignore;
+    try {
+        readMidtownTrailer(reader, rooms, ignore);
+    } catch (const PsdlTruncated&) {
+        return false;
+    }
+    return true;
+}
+
+// Min, max, centre and radius of the vertices: the radius reaches the farthest vertex.
+std::array<float, 10> boundsOf(const std::string& vertexBytes) {
+    std::array<float, 10> b{};
+    const size_t n = vertexBytes.size() / 12;
+    if (n == 0) return b;
+    for (int k = 0; k < 3; ++k) b[k] = b[3 + k] = le::loadFloat(vertexBytes.data() + 4 * k);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const float v = le::loadFloat(vertexBytes.data() + 12 * i + 4 * k);
+            b[k] = std::min(b[k], v);
+            b[3 + k] = std::max(b[3 + k], v);
+        }
+    }
+    for (int k = 0; k < 3; ++k) b[6 + k] = (b[k] + b[3 + k]) / 2;
+    double farthest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double d = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double v = le::loadFloat(vertexBytes.data() + 12 * i + 4 * k) - double{b[6 + k]};
+            d += v * v;
+        }
+        farthest = std::max(farthest, d);
+    }
+    b[9] = static_cast<float>(std::sqrt(farthest));
+    return b;
+}
+
+void put32(BufferedWriter& out, uint32_t v) {
+    char b[4];
+    le::store32(b, v);
+    out.write(b, 4);
+}
+
+PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_t bufferSize) {
+    if (c.format.empty()) refuseCity(name, "champ « format » absent (« quarlex-psdl » attendu)");
+    if (!c.version) refuseCity(name, "champ « version » absent");
+    if (c.form.empty()) refuseCity(name, "champ « form » absent");
+    BufferedWriter out(sink, bufferSize);
+    const std::string unparsed = c.unparsed.value_or("");
+    if (c.form == "other") {
+        const char* psdlOnly[] = {"headerWord2", "vertices", "heights", "textures", "rooms"};
+        const bool present[] = {c.headerWord2.has_value(), c.hasVertices, c.hasHeights,
+                                c.hasTextures, c.hasRooms || c.room0 || c.hasPaths};
+        for (int i = 0; i < 5; ++i) {
+            if (present[i])
+                refuseCity(name, std::string(psdlOnly[i]) + " : sans objet pour form « other »");
+        }
+        if (!c.magic) refuseCity(name, "champ « magic » absent");
+        const std::string& m = *c.magic;
+        if (m.size() == 4 && formOfMagic(le::load32(m.data())) != PsdlForm::unknown)
+            refuseCity(name,
+                       "magic : marque d'un fichier PSDL, form « midtown » ou « midnight » "
+                       "attendu");
+        if (m.size() < 4 && !unparsed.empty())
+            refuseCity(name, "magic : 4 octets attendus quand des octets les suivent");
+        out.write(m);
+        out.write(unparsed);
+        out.flush();
+        return PsdlForm::unknown;
+    }
+    if (c.magic) refuseCity(name, "magic : seulement pour form « other »");
+    const bool midnight = c.form == "midnight";
+
+    // The parts present, in file order: a cut file stops at the first one absent.
+    struct Part {
+        const char* name;
+        bool present;
+        bool cut;          // its kept count announces more than it holds
+        const char* kept;  // its kept count's field, present without it
+        bool keptGiven;
+    };
+    const int64_t vertices = static_cast<int64_t>(c.vertexBytes.size() / 12);
+    const int64_t heights = static_cast<int64_t>(c.heightBytes.size() / 4);
+    const int64_t textures = static_cast<int64_t>(c.textureNames.size());
+    const auto over = [](const std::optional<int32_t>& kept, int64_t derived) {
+        return kept && *kept > derived;
+    };
+    const auto under = [](const std::optional<int32_t>& kept, int64_t derived, int64_t empty) {
+        return kept && *kept < derived && !(derived == empty && *kept <= empty);
+    };
+    if (c.headerWord2.has_value() != c.hasVertices)
+        refuseCity(name, "« headerWord2 » et « vertices » vont ensemble");
+    if (c.polygonSectionWord.has_value() != c.hasRooms)
+        refuseCity(name, "« polygonSectionWord » et « rooms » vont ensemble");
+    const Part parts[] = {{"vertices", c.hasVertices, over(c.vertexCount, vertices), "vertexCount",
+                           c.vertexCount.has_value()},
+                          {"heights", c.hasHeights, over(c.vertex2Count, heights), "vertex2Count",
+                           c.vertex2Count.has_value()},
+                          {"textures", c.hasTextures, over(c.storedTextureCount, textures + 1),
+                           "storedTextureCount", c.storedTextureCount.has_value()},
+                          {"rooms", c.hasRooms, over(c.storedPolygonCount, c.rooms + 1),
+                           "storedPolygonCount", c.storedPolygonCount.has_value()},
+                          {"room0", c.room0.has_value(), false, "", false}};
+    if (under(c.vertexCount, vertices, 0) || under(c.vertex2Count, heights, 0) ||
+        under(c.storedTextureCount, textures + 1, 1) ||
+        under(c.storedPolygonCount, c.rooms + 1, 1)) {
+        refuseCity(name,
+                   "un nombre gardé (vertexCount, vertex2Count, storedTextureCount, "
+                   "storedPolygonCount) plus petit que sa liste : il ne vaut que pour une "
+                   "liste vide, ou plus grand pour un fichier coupé");
+    }
+    int present = 0;
+    while (present < 5 && parts[present].present) ++present;
+    for (int i = present; i < 5; ++i) {
+        if (parts[i].present) {
+            refuseCity(name, std::string(parts[i].name) + " : présent alors que « " +
+                                 parts[present].name +
+                                 " » manque (un fichier coupé s'arrête au premier champ absent)");
+        }
+        if (parts[i].keptGiven)
+            refuseCity(name, std::string(parts[i].kept) + " : sans « " + parts[i].name + " »");
+    }
+    for (int i = 0; i + 1 < present; ++i) {
+        if (parts[i].cut)
+            refuseCity(name, std::string(parts[i].kept) +
+                                 " : plus grand que sa liste, seulement "
+                                 "pour la dernière partie d'un fichier coupé");
+    }
+    if (!c.room0 && (c.bounds || c.recomputeBounds || c.hasPaths))
+        refuseCity(name, "bounds et propPaths vont avec « room0 »");
+    if (midnight && (c.bounds || c.recomputeBounds || c.hasPaths))
+        refuseCity(name, "bounds et propPaths : sans objet pour form « midnight »");
+    if (c.room0 && !midnight && !(c.bounds || c.recomputeBounds))
+        refuseCity(name, "champ « bounds » absent");
+    if (c.room0 && !midnight && !c.hasPaths) refuseCity(name, "champ « propPaths » absent");
+    if (c.room0 && c.firstRoomWithoutFlags)
+        refuseCity(name, roomPath(c.firstRoomWithoutFlags) +
+                             " : « flags » et « propRule » attendus (la ville a « room0 »)");
+    if (!c.room0 && c.firstRoomWithFlags)
+        refuseCity(name, roomPath(c.firstRoomWithFlags) +
+                             " : « flags » et « propRule » sans "
+                             "« room0 »");
+    for (int64_t i = 0; i < textures; ++i) {
+        const size_t n = c.textureNames[static_cast<size_t>(i)].size();
+        if (midnight ? n < 1 || n > 256 : n > 255) {
+            refuseCity(name, "textures[" + decimalText(i) + "] : " + decimalText(int64_t(n)) +
+                                 (midnight ? " octets : de 1 à 256 en forme Midnight (l'octet "
+                                             "de longueur compte un de moins)"
+                                           : " octets : 255 au plus"));
+        }
+    }
+
+    // The bytes kept after a cut must not read as the part that was cut.
+    const Part* last = present > 0 ? &parts[present - 1] : nullptr;
+    const bool lastCut = last && last->cut;
+    bool readsOn = false;
+    switch (present) {
+        case 0:
+            readsOn = unparsed.size() >= 8;
+            break;
+        case 1:
+            readsOn = unparsed.size() >= (lastCut ? 12u : 4u);
+            break;
+        case 2:
+            readsOn = unparsed.size() >= 4;
+            break;
+        case 3:
+            if (lastCut) {
+                readsOn =
+                    !unparsed.empty() &&
+                    1 + static_cast<uint8_t>(unparsed[0]) + (midnight ? 1u : 0u) <= unparsed.size();
+            } else {
+                readsOn = unparsed.size() >= 8;
+            }
+            break;
+        case 4:
+            if (lastCut) {
+                if (unparsed.size() >= 8) {
+                    const uint64_t size =
+                        8 +
+                        4 * static_cast<uint64_t>(
+                                entryCount(static_cast<int32_t>(le::load32(unparsed.data())))) +
+                        2 * static_cast<uint64_t>(
+                                entryCount(static_cast<int32_t>(le::load32(unparsed.data() + 4))));
+                    readsOn = size <= unparsed.size();
+                }
+            } else {
+                readsOn = readsAsTrailer(unparsed, midnight, c.rooms);
+            }
+            break;
+        default:
+            break;
+    }
+    if (readsOn)
+        refuseCity(name,
+                   "unparsed : ces octets se liraient comme la suite du fichier : donnez-les "
+                   "dans leurs champs");
+
+    out.write(midnight ? "PSD1" : "PSD0");
+    if (present >= 1) {
+        put32(out, *c.headerWord2);
+        put32(out, static_cast<uint32_t>(c.vertexCount.value_or(static_cast<int32_t>(vertices))));
+        out.write(c.vertexBytes);
+    }
+    if (present >= 2) {
+        put32(out, static_cast<uint32_t>(c.vertex2Count.value_or(static_cast<int32_t>(heights))));
+        out.write(c.heightBytes);
+    }
+    if (present >= 3) {
+        put32(out, static_cast<uint32_t>(
+                       c.storedTextureCount.value_or(static_cast<int32_t>(textures + 1))));
+        for (const std::string& t : c.textureNames) {
+            out.put(static_cast<char>(t.size() - (midnight ? 1 : 0)));
+            out.write(t);
+        }
+    }
+    if (present >= 4) {
+        put32(out, static_cast<uint32_t>(
+                       c.storedPolygonCount.value_or(static_cast<int32_t>(c.rooms + 1))));
+        put32(out, *c.polygonSectionWord);
+        out.write(c.roomBytes);
+    }
+    if (present == 5) {
+        out.put(static_cast<char>((*c.room0)[0]));
+        out.write(c.roomFlags);
+        out.put(static_cast<char>((*c.room0)[1]));
+        out.write(c.roomRules);
+        if (!midnight) {
+            const std::array<float, 10> b = c.recomputeBounds ? boundsOf(c.vertexBytes) : *c.bounds;
+            for (float f : b) put32(out, le::floatBits(f));
+            put32(out, c.paths);
+            out.write(c.pathBytes);
+        }
+    }
+    out.write(unparsed);
+    out.flush();
+    return midnight ? PsdlForm::midnight : PsdlForm::midtown;
+}
+
+// The text of a JSON form held in memory, read by RapidJSON, optionally without a run of it (the
+// lines of the rooms, read apart).
+class TextStream {
+  public:
+    using Ch = char;
+    TextStream(const char* begin, const char* skipFrom, const char* skipTo)
+        : begin_(begin), p_(begin), skipFrom_(skipFrom), skipTo_(skipTo) {}
+    Ch Peek() const { return *p_; }
+    Ch Take() {
+        const Ch c = *p_++;
+        if (p_ == skipFrom_) p_ = skipTo_;
+        return c;
+    }
+    size_t Tell() const { return static_cast<size_t>(p_ - begin_); }
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+    const char* const* cursor() const { return &p_; }
+
+  private:
+    const char* begin_;
+    const char* p_;
+    const char* skipFrom_;
+    const char* skipTo_;
+};
+
+// The recursive parser: the handler refuses any nesting that the form has not, so it never goes
+// deeper than the form does.
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag;
+
+// The room lines as tojson writes them: after a line "\"rooms\": [" at the start of a line, one
+// room a line, each "{...}" followed by "," but the last, up to a line "]". Empty when the text
+// is not laid out so.
+struct RoomLineRun {
+    const char* first = nullptr;  // the first room line
+    const char* end = nullptr;    // the newline before "]"
+    std::vector<const char*> starts;
+};
+
+RoomLineRun roomLinesOf(std::string_view text) {
+    RoomLineRun run;
+    static constexpr std::string_view kHead = "\n\"rooms\": [\n";
+    const size_t at = text.find(kHead);
+    if (at == std::string_view::npos) return run;
+    const char* p = text.data() + at + kHead.size();
+    const char* const end = text.data() + text.size();
+    std::vector<const char*> starts;
+    while (p < end && *p == '{') {
+        const char* nl =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!nl) return run;
+        starts.push_back(p);
+        const bool comma = nl[-1] == ',';
+        p = nl + 1;
+        if (!comma) {
+            if (p < end && *p == ']') {
+                run.first = starts.front();
+                run.end = nl;
+                run.starts = std::move(starts);
+            }
+            return run;
+        }
+    }
+    return run;
+}
+
+// A block of room lines read on a worker: their rooms' bytes, flags and rules, as a City's.
+struct RoomLineBlock {
+    size_t from = 0, to = 0;  // lines of the run
+    City city;
+    bool failed = false;
+};
+
+struct RoomLineReader {
+    explicit RoomLineReader(const std::string& name) : handler(name) {}
+    Handler handler;
+    rapidjson::Reader reader;
+};
+
+// Reads the rooms of run on worker threads into city; false when a line does not read alone (the
+// whole text is then read again in order, for the refusal of the first fault in it).
+bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city,
+                   PassThreads threads) {
+    constexpr size_t kLines = 2048;
+    bool failed = false;
+    BlockPipeline<RoomLineBlock, RoomLineReader>::Shape shape;
+    shape.threads = threads;
+    BlockPipeline<RoomLineBlock, RoomLineReader> blocks(
+        shape, [&name] { return std::make_unique<RoomLineReader>(name); },
+        [&run](RoomLineBlock& block, RoomLineReader& r) {
+            r.handler.city = City{};
+            block.failed = false;
+            for (size_t i = block.from; i < block.to && !block.failed; ++i) {
+                const char* lineEnd = i + 1 < run.starts.size() ? run.starts[i + 1] - 2 : run.end;
+                // The room's object alone: the parse stops after it, which must end the line.
+                rapidjson::StringStream line(run.starts[i]);
+                r.handler.startInRooms(static_cast<int64_t>(i));
+                block.failed =
+                    r.reader.Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(line, r.handler)
+                        .IsError() ||
+                    run.starts[i] + line.Tell() != lineEnd;
+            }
+            block.city = std::move(r.handler.city);
+        },
+        [&](RoomLineBlock& block, size_t) {
+            if (block.failed || failed) {
+                failed = true;
+                return;
+            }
+            const City& c = block.city;
+            if (c.firstRoomWithoutFlags && !city.firstRoomWithoutFlags)
+                city.firstRoomWithoutFlags = city.rooms + c.firstRoomWithoutFlags;
+            if (c.firstRoomWithFlags && !city.firstRoomWithFlags)
+                city.firstRoomWithFlags = city.rooms + c.firstRoomWithFlags;
+            city.roomBytes += c.roomBytes;
+            city.roomFlags += c.roomFlags;
+            city.roomRules += c.roomRules;
+            city.rooms += c.rooms;
+            city.roomsWithFlags += c.roomsWithFlags;
+            city.roomsWithRules += c.roomsWithRules;
+        });
+    for (size_t from = 0; from < run.starts.size(); from += kLines) {
+        RoomLineBlock& block = blocks.next();
+        block.from = from;
+        block.to = std::min(run.starts.size(), from + kLines);
+        const char* end = block.to < run.starts.size() ? run.starts[block.to] : run.end;
+        blocks.submit(static_cast<uint64_t>(end - run.starts[from]));
+    }
+    blocks.finish();
+    return !failed;
+}
+
+// The whole text read in order by one parser: the reference reading, and the one that gives the
+// refusal of the first fault.
+City readInOrder(const std::string& text, const std::string& name) {
+    TextStream stream(text.data(), nullptr, nullptr);
+    Handler handler(name);
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult ok = reader.Parse<kParseFlags>(stream, handler);
+    const auto syntaxError = [&](size_t offset, const char* what) {
+        const auto [line, column] = placeOf(text, offset);
+        return Error("JSON invalide (« " + name + " ») : ligne " + decimalText(line) +
+                     ", colonne " + decimalText(column) + " : " + what);
+    };
+    if (!ok) {
+        if (!handler.message.empty()) throw Error(handler.message);
+        throw syntaxError(ok.Offset(), syntaxText(ok.Code()));
+    }
+    if (stream.Tell() != text.size() - 1)
+        throw syntaxError(stream.Tell(), "caractère NUL dans le texte");
+    return std::move(handler.city);
+}
+
+// The text read with its room lines apart, on worker threads; nothing when it is not laid out
+// as tojson writes it or has a fault (readInOrder then tells which).
+std::optional<City> readWithRoomLines(const std::string& text, const std::string& name,
+                                      PassThreads threads) {
+    const RoomLineRun run = roomLinesOf(text);
+    if (run.starts.size() < 4096) return std::nullopt;
+    TextStream stream(text.data(), run.first, run.end);
+    Handler handler(name);
+    handler.watchCursor(stream.cursor(), text.data());
+    rapidjson::Reader reader;
+    if (reader.Parse<kParseFlags>(stream, handler).IsError() || stream.Tell() != text.size() - 1)
+        return std::nullopt;
+    // The run skipped must be the root's own list of rooms.
+    if (handler.roomsListAt() != static_cast<size_t>(run.first - 1 - text.data()))
+        return std::nullopt;
+    City city = std::move(handler.city);
+    if (city.rooms != 0 || !readRoomLines(run, name, city, threads)) return std::nullopt;
+    return city;
+}
+
+}  // namespace
+
+PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, size_t bufferSize) {
+    std::string text = wholeText(json, bufferSize);
+    std::optional<City> city;
+    // The rooms read apart only where there are many: the reader in order is the reference.
+    if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
+    if (!city) city = readInOrder(text, json.name());
+    std::string().swap(text);
+    return writeCity(*city, json.name(), sink, bufferSize);
+}
+
+}  // namespace quarlex
