@@ -15,7 +15,7 @@ TEST(CheckJson, StringsAreWrittenAsTheJsonLibraryWritesThem) {
         "point 2 : le voisin 65535 n'a aucun bord vers le polygone 1",
         "signature « PSD1 » : vérifié en forme Midtown",
         "guillemets \" et barre \\ au milieu d'un texte plus long que huit octets",
-        std::string("contrôles \x01\x1f\x7f \b\f\n\r\t fin", 26),
+        "contrôles \x01\x1f\x7f \b\f\n\r\t fin",
         std::string(1, '\0'),
         "quatre octets : \xF0\x9F\x98\x80, trois : \xE2\x82\xAC",
         // Not UTF-8: replaced.
