@@ -365,7 +365,7 @@ class CheckBlocks {
     static Blocks::Shape shape(PassThreads threads, const CheckOutputs& outputs) {
         Blocks::Shape s;
         s.threads = threads;
-        s.inFlight = 12;
+        s.inFlight = 8;
         s.outputs = 1 + outputs.printers.size();
         return s;
     }
