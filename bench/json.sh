@@ -16,12 +16,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cli="$build/src/cli/quarlex-cli"
 
-# fastest NAME CMD...: the fastest of five runs, in seconds; the peak memory of the last goes to
-# $work/NAME.time.
+# fastest NAME OUTPUT CMD...: the fastest of five runs, in seconds, each writing OUTPUT anew (a
+# replaced file is flushed to the disk first, which bench/replace.sh times); the peak memory of
+# the last goes to $work/NAME.time.
 fastest() {
-  local name=$1 best='' t0 t1 s i
-  shift
+  local name=$1 output=$2 best='' t0 t1 s i
+  shift 2
   for i in 1 2 3 4 5; do
+    rm -f "$output"
     t0=$(now); /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.out"; t1=$(now)
     s=$(elapsed "$t0" "$t1")
     if [ -z "$best" ] || [ "$(echo "$s < $best" | bc -l)" = 1 ]; then best=$s; fi
@@ -38,15 +40,16 @@ psdl=$(stat -c %s "$work/ville.psdl")
 json=$(stat -c %s "$work/ville.json")
 cat "$work/ville.psdl" "$work/ville.json" >/dev/null  # warm the page cache
 
-cat_psdl=$(fastest cat_psdl cat "$work/ville.psdl")
-cp_json=$(fastest cp_json cp "$work/ville.json" "$work/copy.json")
-tojson=$(fastest tojson "$cli" tojson "$work/ville.psdl" --quiet)
-"$cli" tojson "$work/small.psdl" --quiet >/dev/null
-fastest tojson_small "$cli" tojson "$work/small.psdl" --quiet >/dev/null
-cat_json=$(fastest cat_json cat "$work/ville.json")
-cp_psdl=$(fastest cp_psdl cp "$work/ville.psdl" "$work/copy.psdl")
-fromjson=$(fastest fromjson "$cli" fromjson "$work/edit.json" --force --quiet)
-dom=$(fastest dom "$build/bench/json_dom" "$work/ville.json")
+cat_psdl=$(fastest cat_psdl "$work/none" cat "$work/ville.psdl")
+cp_json=$(fastest cp_json "$work/copy.json" cp "$work/ville.json" "$work/copy.json")
+tojson=$(fastest tojson "$work/out.json" "$cli" tojson "$work/ville.psdl" --output "$work/out.json" --quiet)
+fastest tojson_small "$work/small.json" "$cli" tojson "$work/small.psdl" --quiet >/dev/null
+cat_json=$(fastest cat_json "$work/none" cat "$work/ville.json")
+cp_psdl=$(fastest cp_psdl "$work/copy.psdl" cp "$work/ville.psdl" "$work/copy.psdl")
+fromjson=$(fastest fromjson "$work/edit.psdl" "$cli" fromjson "$work/edit.json" --quiet)
+dom=$(fastest dom "$work/none" "$build/bench/json_dom" "$work/ville.json")
+# fromjson prints the check's summary of the file it wrote: the check alone, for its share.
+check=$(fastest check "$work/ville-verif.txt" "$cli" check "$work/ville.psdl")
 cmp -s "$work/ville.psdl" "$work/edit.psdl" || { echo "fromjson(tojson(F)) n'est pas F" >&2; exit 1; }
 
 echo "== bench city by the grammar: $polygons polygons, PSDL $psdl bytes, JSON $json bytes"
@@ -55,6 +58,8 @@ printf 'tojson / (cat PSDL + cp JSON)          = %.2f   (target: 2 or less)\n' \
   "$(echo "$tojson / ($cat_psdl + $cp_json)" | bc -l)"
 printf 'fromjson / (cat JSON + cp PSDL)        = %.2f   (target: 3 or less)\n' \
   "$(echo "$fromjson / ($cat_json + $cp_psdl)" | bc -l)"
+printf '  of which the check of the PSDL     = %.2f   (check / (cat JSON + cp PSDL))\n' \
+  "$(echo "$check / ($cat_json + $cp_psdl)" | bc -l)"
 printf 'tojson peak memory, city / quarter     = %s KiB / %s KiB   (target: flat)\n' \
   "$(peak tojson)" "$(peak tojson_small)"
 printf 'fromjson peak / (2 x JSON + 40 MB)     = %.2f   (target: 1 or less; %s KiB)\n' \

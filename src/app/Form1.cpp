@@ -512,7 +512,8 @@ void Form1::runFromJson() {
     CommandPaths probe = paths_;
     const std::string output = assignOutputPaths(probe, Command::fromJson);
     FromJsonOptions options;
-    if (outputExists(output)) {
+    // The chosen file itself is refused by the command: no question for it.
+    if (outputExists(output) && output != paths_.inputPath) {
         const QString name = QFileInfo(QFile::decodeName(output.c_str())).fileName();
         if (!askYesNo(this, u("« %1 » existe déjà. Le remplacer ?").arg(name))) {
             setMsg("« " + name.toStdString() + " » n'a pas été remplacé.");

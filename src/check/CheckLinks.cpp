@@ -22,10 +22,11 @@ struct PathRooms {
 
 }  // namespace
 
-RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
+RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t bufferSize) {
     RoomLinks links;
-    PsdlReader reader(source, midnightForm);
+    PsdlReader reader(source, midnightForm, bufferSize);
     auto skip = [](const char*, int64_t, int64_t) {};
+    int64_t room = 0;
     try {
         reader.readHeaderField(PsdlField::headerWord1);
         reader.readHeaderField(PsdlField::headerWord2);
@@ -42,6 +43,7 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
         const int64_t rooms = storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
         std::vector<uint16_t>& n = links.neighbours_;
         for (int64_t p = 1; p <= rooms; ++p) {
+            room = p;
             const PolygonHead head = reader.readPolygonHead(p);
             const size_t first = n.size();
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
@@ -56,12 +58,14 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm) {
             reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1,
                                     entryCount(head.attributeCount), skip);
         }
+        room = 0;
         links.propPathRooms_.assign(links.starts_.size(), false);
         if (!midnightForm && links.roomsRead() == rooms) {
             PathRooms marks{links.propPathRooms_};
             readMidtownTrailer(reader, rooms, marks);
         }
     } catch (const PsdlTruncated&) {
+        links.endRoom_ = room;
         if (links.propPathRooms_.size() != links.starts_.size())
             links.propPathRooms_.assign(links.starts_.size(), false);
     }

@@ -14,12 +14,14 @@ class RoomLinks {
   public:
     // Reads source in the given form; a file that ends early gives what was read before it.
     // Errors of the source itself (a file that cannot be read) are thrown.
-    static RoomLinks gather(ByteSource& source, bool midnightForm);
+    static RoomLinks gather(ByteSource& source, bool midnightForm, size_t bufferSize);
 
     // The polygons whose points were all read.
     int64_t roomsRead() const { return static_cast<int64_t>(starts_.size()) - 1; }
     // Whether some point of polygon b has neighbour a; true when b was not read (nothing is known).
     bool hasNeighbour(int64_t b, int64_t a) const;
+    // Whether the file ends among the records of polygon room.
+    bool endsIn(int64_t room) const { return room != 0 && room == endRoom_; }
     // Whether a prop path names polygon room (by its absolute value).
     bool inPropPath(int64_t room) const {
         return room >= 1 && static_cast<uint64_t>(room) < propPathRooms_.size() &&
@@ -34,6 +36,7 @@ class RoomLinks {
     std::vector<uint32_t> starts_{0};
     std::vector<uint16_t> neighbours_;
     std::vector<bool> propPathRooms_;
+    int64_t endRoom_ = 0;  // the polygon the file ends in, 0 if none
 };
 
 }  // namespace quarlex

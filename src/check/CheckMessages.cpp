@@ -1,5 +1,8 @@
 #include "check/CheckMessages.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "psdl/PsdlAttributes.h"
 
 namespace quarlex {
@@ -8,19 +11,48 @@ namespace {
 
 std::string_view formName(bool midnight) { return midnight ? "Midnight" : "Midtown"; }
 
+// "vertex 88 (512,00 ; 0,00 ; -96,50)": the number the drawing's report gives it (from 1) and
+// its three floats in file order.
+void vertex(Message& m, const MessageContext& c, int64_t index) {
+    m << "vertex " << index + 1;
+    if (!c.vertices || index < 0 || static_cast<uint64_t>(index) >= c.vertices->size()) return;
+    const std::array<float, 3>& v = (*c.vertices)[static_cast<size_t>(index)];
+    m << " (";
+    m.coordinate(v[0]) << " ; ";
+    m.coordinate(v[1]) << " ; ";
+    m.coordinate(v[2]) << ")";
+}
+
 }  // namespace
+
+Message& Message::coordinate(float value) {
+    // A float times 100 is exact in a double, so rounding it to the nearest (ties to even) gives
+    // the digits printf would, without its cost; only the huge and the not finite go to it.
+    const double hundredths = std::fabs(static_cast<double>(value)) * 100;
+    if (hundredths < 1e18) {
+        const auto n = static_cast<int64_t>(std::nearbyint(hundredths));
+        if (std::signbit(value)) s_.push_back('-');
+        *this << n / 100;
+        s_.push_back(',');
+        s_.push_back(static_cast<char>('0' + n % 100 / 10));
+        s_.push_back(static_cast<char>('0' + n % 10));
+        return *this;
+    }
+    char b[64];
+    const int n = std::snprintf(b, sizeof b, "%.2f", static_cast<double>(value));
+    for (int i = 0; i < n; ++i) {
+        if (b[i] == '.') b[i] = ',';
+    }
+    s_.append(b, n > 0 ? static_cast<size_t>(n) : 0);
+    return *this;
+}
 
 void describeFinding(const RawFinding& f, const MessageContext& c, Message& m) {
     const int64_t* v = f.v;
     switch (f.rule) {
         case Rule::form:
-            m << "signature « " << c.formText << " » de la forme " << formName(!c.midnight)
-              << " : vérifié en forme " << formName(c.midnight) << ", comme demandé";
-            return;
-        case Rule::magic:
-            m << "signature « " << c.formText
-              << " » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme "
-              << formName(c.midnight);
+            m << "signature « " << c.formText << " » : vérifié en forme " << formName(c.midnight)
+              << ", la case « Midnight PSDL » " << (c.midnight ? "n'est pas cochée" : "est cochée");
             return;
         case Rule::truncated:
             m << "le fichier s'arrête à l'octet " << f.offset << " : " << c.truncatedField
@@ -48,13 +80,20 @@ void describeFinding(const RawFinding& f, const MessageContext& c, Message& m) {
               << v[2];
             return;
         case Rule::spike:
-            m << "pointe au point " << v[0] << " (vertex d'index " << v[1]
-              << ") : les vertex d'index " << v[2] << " et " << v[3]
-              << " repartent du même côté, par un bord sans voisin";
+            m << "pointe au point " << v[0] << ", ";
+            vertex(m, c, v[1]);
+            m << " : les ";
+            vertex(m, c, v[2]);
+            m << " et ";
+            vertex(m, c, v[3]);
+            m << " repartent du même côté, par un bord sans voisin";
             return;
         case Rule::slit:
-            m << "fente au point " << v[0] << " (bord sans voisin du vertex d'index " << v[1]
-              << " au vertex d'index " << v[2] << ") : le polygone est des deux côtés du bord";
+            m << "fente au point " << v[0] << " : bord sans voisin du ";
+            vertex(m, c, v[1]);
+            m << " au ";
+            vertex(m, c, v[2]);
+            m << ", le polygone est des deux côtés du bord";
             return;
         case Rule::unknownType:
             m << "mot " << v[0] << " : attribut de type " << v[2] << " (valeur " << v[1]
@@ -97,6 +136,11 @@ void describeFinding(const RawFinding& f, const MessageContext& c, Message& m) {
             m.count(v[2], vertex ? "vertex" : "Vertex2", vertex ? "vertex" : "Vertex2");
             return;
         }
+        case Rule::crosswalkSize:
+            m << "mot " << v[0] << " : passage piéton de ";
+            m.count(v[1], "vertex", "vertex");
+            m << " au lieu de 4";
+            return;
         case Rule::textureRef:
             m << "mot " << v[0] << " : texture d'index " << v[1] << ", le fichier a ";
             m.count(v[2], "nom de texture", "noms de texture");

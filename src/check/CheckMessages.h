@@ -2,18 +2,20 @@
 // a 32 vertex".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "check/CheckRules.h"
 #include "common/LineFormat.h"
 
 namespace quarlex {
 
-// A finding before it is put into words: the check sorts a room's findings by offset, then
-// writes them out.
+// A finding before it is put into words: the check makes a room's findings in the order of their
+// offsets and puts them into words in batches.
 struct RawFinding {
     Rule rule;
     uint64_t offset;
@@ -39,6 +41,8 @@ class Message {
     Message& count(int64_t n, std::string_view one, std::string_view many) {
         return *this << n << " " << (n > -2 && n < 2 ? one : many);
     }
+    // A coordinate in the check's style: two decimals after a comma, "-96,50".
+    Message& coordinate(float value);
     std::string_view view() const { return s_; }
 
   private:
@@ -50,6 +54,9 @@ struct MessageContext {
     std::string_view formText;        // the first bytes of the file, as shown
     bool midnight = false;            // the form the file is checked in
     std::string_view truncatedField;  // the field expected where the file ends
+    // The vertices a room can name, in file order (plan x, height, plan y), for the messages
+    // that show one.
+    const std::vector<std::array<float, 3>>* vertices = nullptr;
 };
 
 // Puts finding f into words in m (which the caller clears).

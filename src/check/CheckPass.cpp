@@ -12,8 +12,9 @@
 
 #include "check/CheckLinks.h"
 #include "check/CheckMessages.h"
-#include "check/RoomOutline.h"
+#include "check/RoomChecker.h"
 #include "common/BlockPipeline.h"
+#include "common/Error.h"
 #include "common/LineFormat.h"
 #include "common/LittleEndian.h"
 #include "psdl/PsdlAttributes.h"
@@ -25,276 +26,31 @@ namespace quarlex {
 namespace {
 
 inline constexpr int64_t kGameTextureLimit = 511;
-inline constexpr int64_t kPerimeterVertexLimit = 65536;
 inline constexpr float kBoundsSlack = 0.01f;
-
-// What every room's rules read, set before the rooms are walked and left alone during the walk.
-struct CheckTables {
-    int64_t vertexCount = 0, vertex2Count = 0, textureNames = 0, rooms = 0;
-    std::vector<std::array<float, 3>> vertices;  // in file order: plan x, height, plan y
-    RoomLinks links;
-    MessageContext context;
-};
-
-// One perimeter point as read.
-struct PerimeterPoint {
-    uint16_t vertex, neighbour;
-};
-
-// A room's records as they lie in a block of whole rooms, read in place.
-class RoomSpan {
-  public:
-    RoomSpan(const char* at, uint64_t offset) : start_(at), at_(at), offset_(offset) {}
-    uint64_t offset() const { return offset_ + static_cast<uint64_t>(at_ - start_); }
-    PolygonHead readPolygonHead(int64_t) {
-        const PolygonHead head{static_cast<int32_t>(le::load32(at_)),
-                               static_cast<int32_t>(le::load32(at_ + 4))};
-        at_ += 8;
-        return head;
-    }
-    template <typename Fn>
-    void readPoints(int64_t, int64_t count, Fn&& fn) {
-        for (int64_t k = 1; k <= count; ++k, at_ += 4) fn(k, PsdlReader::decodePoint(at_));
-    }
-    template <typename Fn>
-    void readAttributeWords(int64_t, int64_t first, int64_t last, Fn&& fn) {
-        for (int64_t k = first; k <= last; ++k, at_ += 2)
-            fn(k, static_cast<int16_t>(le::load16(at_)));
-    }
-
-  private:
-    const char* start_;
-    const char* at_;
-    uint64_t offset_;
-};
-
-// Applies the rules of one room at a time and puts its findings into words; one per thread.
-class RoomChecker {
-  public:
-    explicit RoomChecker(const CheckTables& tables) : t_(tables) {}
-
-    // The room being read: its findings so far stay here until flush().
-    int64_t room() const { return room_; }
-    void setRoom(int64_t r) { room_ = r; }
-
-    // Room r, whose records come from in (RoomSpan or RoomFields).
-    template <class Records>
-    void checkRoom(Records& reader, int64_t r) {
-        room_ = r;
-        const uint64_t headOffset = reader.offset();
-        const PolygonHead head = reader.readPolygonHead(r);
-        const uint64_t pointsOffset = headOffset + 8;
-        const int64_t pointEntries = entryCount(head.pointCount);
-        points_.clear();
-        bool vertexOutOfRange = false;
-        reader.readPoints(r, pointEntries, [&](int64_t k, PolygonPoint point) {
-            const auto v = static_cast<uint16_t>(point.vertexIndex);
-            const auto b = static_cast<uint16_t>(point.linkedPolygon);
-            const uint64_t at = pointsOffset + 4 * static_cast<uint64_t>(k - 1);
-            if (v >= t_.vertexCount) {
-                add(Rule::vertexRange, at, k, v, t_.vertexCount);
-                vertexOutOfRange = true;
-            }
-            if (b > t_.rooms) {
-                add(Rule::neighbourRange, at + 2, k, b, t_.rooms);
-            } else if (b != 0 && b != r && !backReported_[b] && !t_.links.hasNeighbour(b, r)) {
-                // One finding per neighbour without an edge back, at its first point.
-                backReported_[b] = 1;
-                add(Rule::neighbourBack, at + 2, k, b, r);
-            }
-            points_.push_back({v, b});
-        });
-        for (const PerimeterPoint& p : points_) backReported_[p.neighbour] = 0;
-        const int64_t distinctCount = distinctVertices();
-        if (distinctCount < 3)
-            add(Rule::fewVertices, headOffset, distinctCount);
-        else if (!vertexOutOfRange)
-            checkOutline(pointsOffset);
-
-        const uint64_t wordsOffset = pointsOffset + 4 * static_cast<uint64_t>(pointEntries);
-        AttributeRules rules{*this};
-        decoder_.start();
-        const int64_t words = entryCount(head.attributeCount);
-        reader.readAttributeWords(r, 1, words, [&](int64_t j, int16_t w) {
-            decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1),
-                          static_cast<uint16_t>(w), rules);
-        });
-        decoder_.finish(rules);
-        // No words at all: no attribute carries the last bit either.
-        if (words == 0) add(Rule::noLast, headOffset + 4, 0, -1);
-    }
-
-    void add(Rule rule, uint64_t offset, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0,
-             int64_t e = 0) {
-        found_.push_back({rule, offset, {a, b, c, d, e}});
-    }
-
-    // Puts the findings of room (0: the file) into words at the end of out, in the order of their
-    // offsets.
-    void flush(int64_t room, const MessageContext& context, FindingBlock& out) {
-        if (found_.empty()) return;
-        // A room's findings are few and mostly in order already: an insertion sort, stable.
-        for (size_t i = 1; i < found_.size(); ++i) {
-            for (size_t j = i; j > 0 && found_[j].offset < found_[j - 1].offset; --j)
-                std::swap(found_[j], found_[j - 1]);
-        }
-        for (const RawFinding& f : found_) {
-            message_.clear();
-            describeFinding(f, context, message_);
-            Finding done;
-            done.rule = f.rule;
-            done.severity = ruleInfo(f.rule).severity;
-            done.room = room;
-            done.offset = f.offset;
-            out.add(done, message_.view());
-        }
-        found_.clear();
-    }
-
-  private:
-    // How many different vertices the perimeter names; stops counting at 3, all the rule needs.
-    int64_t distinctVertices() const {
-        int64_t n = 0;
-        uint16_t seen[2] = {0, 0};
-        for (const PerimeterPoint& p : points_) {
-            if ((n > 0 && seen[0] == p.vertex) || (n > 1 && seen[1] == p.vertex)) continue;
-            if (n == 2) return 3;
-            seen[n++] = p.vertex;
-        }
-        return n;
-    }
-
-    // The distinct vertices in order, the first and last joined; each corner keeps the point of
-    // its first appearance and the neighbour of the edge that leaves it (its last repeat's).
-    void checkOutline(uint64_t pointsOffset) {
-        corners_.clear();
-        cornerPoints_.clear();
-        for (size_t k = 0; k < points_.size(); ++k) {
-            const PerimeterPoint& p = points_[k];
-            if (!corners_.empty() && cornerVertex_.back() == p.vertex) {
-                corners_.back().neighbour = p.neighbour;
-                cornerPoints_.back().second = static_cast<int64_t>(k) + 1;
-                continue;
-            }
-            const std::array<float, 3>& v = t_.vertices[p.vertex];
-            corners_.push_back({v[0], v[2], p.neighbour});
-            cornerPoints_.push_back({static_cast<int64_t>(k) + 1, static_cast<int64_t>(k) + 1});
-            cornerVertex_.push_back(p.vertex);
-        }
-        if (corners_.size() > 1 && cornerVertex_.back() == cornerVertex_.front()) {
-            corners_.pop_back();
-            cornerPoints_.pop_back();
-            cornerVertex_.pop_back();
-        }
-        cornerVertex_.resize(corners_.size());
-        const size_t m = corners_.size();
-        auto pointOffset = [&](int64_t k) {
-            return pointsOffset + 4 * static_cast<uint64_t>(k - 1);
-        };
-        findOpenEdges(
-            corners_, spikeEdges_,
-            [&](size_t i) {
-                const int64_t k = cornerPoints_[i].first;
-                add(Rule::spike, pointOffset(k), k, cornerVertex_[i],
-                    cornerVertex_[(i + m - 1) % m], cornerVertex_[(i + 1) % m]);
-            },
-            [&](size_t i) {
-                const int64_t k = cornerPoints_[i].second;
-                add(Rule::slit, pointOffset(k) + 2, k, cornerVertex_[i],
-                    cornerVertex_[(i + 1) % m]);
-            });
-        cornerVertex_.clear();
-    }
-
-    // The attribute rules, on the decoder's events.
-    struct AttributeRules {
-        RoomChecker& w;
-        void attribute(const AttributeHead& h) {
-            const uint8_t fixed = fixedAttributeSubtype(h.id.type);
-            if (fixed != 0 && h.id.subtype != fixed) {
-                w.add(Rule::fixedSubtype, h.offset, h.position, h.id.type, h.id.subtype, fixed);
-            }
-        }
-        void bodyWord(const AttributeHead& h, int64_t, BodyWord label, uint16_t word,
-                      int64_t position, uint64_t offset) {
-            const CheckTables& t = w.t_;
-            switch (label) {
-                case BodyWord::vertexRef:
-                    if (word >= t.vertexCount) {
-                        w.add(Rule::vertexRef, offset, position, word, t.vertexCount, h.position,
-                              h.id.type);
-                    }
-                    return;
-                case BodyWord::heightRef:
-                    if (word >= t.vertex2Count) {
-                        w.add(Rule::heightRef, offset, position, word, t.vertex2Count, h.position,
-                              h.id.type);
-                    }
-                    return;
-                case BodyWord::textureData: {
-                    const int64_t index = textureIndexOf(h.id.subtype, word);
-                    if (index >= t.textureNames)
-                        w.add(Rule::textureRef, offset, position, index, t.textureNames);
-                    if (h.id.subtype != 0 && t.links.inPropPath(w.room_)) {
-                        w.add(Rule::propTexture, offset, position, index, h.id.subtype);
-                    }
-                    return;
-                }
-                default:
-                    return;
-            }
-        }
-        void unknownType(const AttributeHead& h) {
-            w.add(Rule::unknownType, h.offset, h.position, h.word, h.id.type);
-        }
-        void afterLast(int64_t position, uint64_t offset, int64_t count) {
-            w.add(Rule::afterLast, offset, position, count);
-        }
-        void overrun(const AttributeHead& h, int64_t present) {
-            w.add(Rule::bodyOverrun, h.offset, h.position, h.id.type, h.count < 0 ? -1 : h.length,
-                  present);
-        }
-        void noLast(const AttributeHead& h) {
-            w.add(Rule::noLast, h.offset, h.position, h.id.type);
-        }
-    };
-
-    const CheckTables& t_;
-    int64_t room_ = 0;
-    std::vector<RawFinding> found_;
-    Message message_;
-    std::vector<PerimeterPoint> points_;
-    std::vector<OutlineCorner> corners_;
-    std::vector<std::pair<int64_t, int64_t>> cornerPoints_;  // first and last point of each corner
-    std::vector<uint16_t> cornerVertex_;
-    std::vector<uint8_t> spikeEdges_;
-    // By neighbour: whether the room being read reported it; cleared after each room's points.
-    std::vector<uint8_t> backReported_ = std::vector<uint8_t>(size_t(1) << 16, 0);
-    AttributeDecoder decoder_;
-};
+inline constexpr size_t kBlockFindings = kCheckFindingsHeld;
 
 // The check's blocks: whole rooms found on worker threads, and what the calling thread hands in
 // between them (the head, the file's own findings, the unparsed bytes, the end), each block's
 // findings put into the bytes of every text form where they are found. Output 0 takes the
-// findings (and counts them); output 1 + i writes the bytes of printer i.
+// findings (and counts them); output 1 + i writes the bytes of printer i. A block holds
+// kBlockFindings findings at most: a worker gives up a block with more, and each writer checks
+// its rooms again in its turn, handing its findings out as they are made.
 class CheckBlocks {
   public:
     // Whole rooms per block: few blocks, where rooms have few findings; where the last block
     // handed out had a finding in more than one room in eight, blocks small enough that those in
     // flight stay small beside the input.
-    static constexpr int64_t kSparseBlockRooms = 4096, kDenseBlockRooms = 256;
-    int64_t blockRooms() const { return dense_ ? kDenseBlockRooms : kSparseBlockRooms; }
+    static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
+    int64_t blockRooms() const { return denseBlock_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
-    CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, bool midnightForm,
-                const std::string& inputName, PassThreads threads)
+    CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, PassThreads threads)
         : t_(tables),
           outputs_(outputs),
-          midnight_(midnightForm),
-          inputName_(inputName),
           firstWritten_(outputs.printers.size(), false),
           printed_(outputs.printers.size()),
+          dense_(1 + outputs.printers.size()),
           blocks_(
-              shape(threads, outputs), [this] { return std::make_unique<RoomChecker>(t_); },
+              shape(threads, outputs), [this] { return newWorker(); },
               [this](Block& block, RoomChecker& checker) { make(block, checker); },
               [this](Block& block, size_t output) { write(block, output); }) {}
 
@@ -355,12 +111,22 @@ class CheckBlocks {
         std::string records;
         uint64_t offset = 0;
         int64_t first = 0, count = 0;
+        bool tooDense = false;  // given up by its worker: each writer checks it again
         FindingBlock found;
         std::vector<TextBuffer> texts;  // by printer
         const CheckHead* head = nullptr;
         UnparsedBytes unparsed;
     };
     using Blocks = BlockPipeline<Block, RoomChecker>;
+    // Thrown by a worker's checker at the block's limit.
+    struct TooDense {};
+    // What a writer needs to check a block given up by its worker again.
+    struct DenseWriter {
+        explicit DenseWriter(const CheckTables& t) : checker(t) {}
+        RoomChecker checker;
+        FindingBlock found;
+        TextBuffer text;
+    };
 
     static Blocks::Shape shape(PassThreads threads, const CheckOutputs& outputs) {
         Blocks::Shape s;
@@ -369,9 +135,15 @@ class CheckBlocks {
         s.outputs = 1 + outputs.printers.size();
         return s;
     }
+    std::unique_ptr<RoomChecker> newWorker() {
+        auto checker = std::make_unique<RoomChecker>(t_);
+        checker->setSpill(kBlockFindings, [](RoomChecker&) { throw TooDense{}; });
+        return checker;
+    }
     Block& fresh(Kind kind) {
         Block& block = blocks_.next();
         block.kind = kind;
+        block.tooDense = false;
         block.found.clear();
         block.texts.resize(outputs_.printers.size());
         for (TextBuffer& t : block.texts) t.clear();
@@ -380,11 +152,61 @@ class CheckBlocks {
     }
     void make(Block& block, RoomChecker& checker) {
         RoomSpan reader(block.records.data(), block.offset);
-        for (int64_t r = block.first; r < block.first + block.count; ++r) {
-            checker.checkRoom(reader, r);
-            checker.flush(r, t_.context, block.found);
+        try {
+            for (int64_t r = block.first; r < block.first + block.count; ++r) {
+                const size_t held = block.found.findings().size();
+                if (held >= kBlockFindings) throw TooDense{};
+                checker.setLimit(kBlockFindings - held);
+                checker.checkRoom(reader, r);
+                checker.flush(r, t_.context, block.found);
+            }
+        } catch (const TooDense&) {
+            checker.discard();
+            block.found.clear();
+            block.tooDense = true;
+            return;
         }
         finishBlock(block);
+    }
+    // The rooms of a block given up by its worker, checked again by the writer of output, its
+    // findings handed out in batches of kBlockFindings at most.
+    void writeDense(Block& block, size_t output) {
+        std::unique_ptr<DenseWriter>& w = dense_[output];
+        if (!w) w = std::make_unique<DenseWriter>(t_);
+        DenseWriter& d = *w;
+        d.found.clear();
+        d.checker.setSpill(kBlockFindings, [this, &d, output](RoomChecker& c) {
+            c.flush(c.room(), t_.context, d.found);
+            writeBatch(d, output);
+        });
+        RoomSpan reader(block.records.data(), block.offset);
+        for (int64_t r = block.first; r < block.first + block.count; ++r) {
+            d.checker.checkRoom(reader, r);
+            d.checker.flush(r, t_.context, d.found);
+            if (d.found.findings().size() >= kBlockFindings) writeBatch(d, output);
+        }
+        writeBatch(d, output);
+    }
+    void writeBatch(DenseWriter& d, size_t output) {
+        d.found.seal();
+        if (output == 0) {
+            denseBlock_ = true;
+            totals_.add(d.found.counted());
+            if (outputs_.findings && !d.found.empty()) outputs_.findings->findings(d.found);
+        } else if (!d.found.empty()) {
+            const size_t i = output - 1;
+            const CheckPrinter& printer = *outputs_.printers[i];
+            d.text.clear();
+            printer.findings(d.found, d.text);
+            printed_[i].add(d.found.counted());
+            std::string_view text = d.text.view();
+            if (!firstWritten_[i]) {
+                firstWritten_[i] = true;
+                text.remove_prefix(printer.separatorLength());
+            }
+            printer.sink().write(text.data(), text.size());
+        }
+        d.found.clear();
     }
     void finishBlock(Block& block) const {
         block.found.seal();
@@ -394,6 +216,10 @@ class CheckBlocks {
     }
 
     void write(Block& block, size_t output) {
+        if (block.kind == Kind::findings && block.tooDense) {
+            writeDense(block, output);
+            return;
+        }
         if (output == 0) {
             takeFindings(block);
             return;
@@ -420,7 +246,7 @@ class CheckBlocks {
                 if (sink) sink->start(*block.head);
                 return;
             case Kind::findings:
-                dense_ = 8 * static_cast<int64_t>(block.found.findings().size()) > block.count;
+                denseBlock_ = 8 * static_cast<int64_t>(block.found.findings().size()) > block.count;
                 totals_.add(block.found.counted());
                 if (sink && !block.found.empty()) sink->findings(block.found);
                 return;
@@ -435,43 +261,52 @@ class CheckBlocks {
 
     const CheckTables& t_;
     const CheckOutputs& outputs_;
-    bool midnight_;
-    const std::string& inputName_;
     // Set by the findings' writer, read by the reader: it changes only the blocks' sizes.
-    std::atomic<bool> dense_{true};      // until a block has shown otherwise
-    CheckTotals totals_;                 // by the findings' writer
-    std::vector<uint8_t> firstWritten_;  // by printer, each by its own writer
-    std::vector<CheckTotals> printed_;   // by printer: the findings written so far
-    Blocks blocks_;                      // last: its threads stop before the rest goes
+    std::atomic<bool> denseBlock_{true};               // until a block has shown otherwise
+    CheckTotals totals_;                               // by the findings' writer
+    std::vector<uint8_t> firstWritten_;                // by printer, each by its own writer
+    std::vector<CheckTotals> printed_;                 // by printer: the findings written so far
+    std::vector<std::unique_ptr<DenseWriter>> dense_;  // by output, made at its first dense block
+    Blocks blocks_;  // last: its threads stop before the rest goes
 };
 
 class CheckWalk {
   public:
-    CheckWalk(RoomLinks links, const CheckOptions& options, const CheckOutputs& outputs,
-              const std::string& inputName)
-        : midnight_(options.midnightForm),
+    // midnightForm: the form of the file's magic; again reads the file's bytes again.
+    CheckWalk(RoomLinks links, bool midnightForm, const CheckOptions& options,
+              const CheckOutputs& outputs, ByteSource& again)
+        : midnight_(midnightForm),
+          chosenMidnight_(options.midnightForm),
+          bufferSize_(options.bufferSize),
+          again_(again),
           main_(t_),
-          blocks_(t_, outputs, midnight_, inputName, options.threads) {
+          blocks_(t_, outputs, options.threads) {
         t_.links = std::move(links);
         t_.context.midnight = midnight_;
+        t_.context.vertices = &t_.vertices;
+        // Past the limit, the findings held go out at once (in order: blocks are handed in as
+        // they come).
+        main_.setSpill(kBlockFindings, [this](RoomChecker&) { flush(main_.room()); });
     }
 
     CheckTotals run(ByteSource& source) {
         head_.file = source.name();
         head_.midnightChosen = midnight_;
-        PsdlReader reader(source, midnight_);
+        PsdlReader reader(source, midnight_, bufferSize_);
         try {
             readSections(reader);
             checkRooms(reader);
+            // The blocks in flight still read the neighbours (a writer checks a dense block
+            // again): they are freed once every block is written.
             blocks_.drain();
             t_.links.releaseNeighbours();
             main_.setRoom(0);
             inTrailer_ = true;
             checkTrailer(reader);
         } catch (const PsdlTruncated& t) {
+            flush(main_.room());
             // The rooms' blocks are done before the context their messages read changes.
             blocks_.drain();
-            flush(main_.room());
             truncatedField_ = t.field();
             t_.context.truncatedField = truncatedField_;
             main_.add(inTrailer_ ? Rule::trailerShort : Rule::truncated, t.offset());
@@ -487,10 +322,8 @@ class CheckWalk {
         head_.formText = shownMagic(magic);
         t_.context.formText = head_.formText;
         head_.magicForm = formOfMagic(magic);
-        if (head_.magicForm == PsdlForm::unknown)
-            main_.add(Rule::magic, 0);
-        else if ((head_.magicForm == PsdlForm::midnight) != midnight_)
-            main_.add(Rule::form, 0);
+        if (head_.magicForm == PsdlForm::unknown) throw Error(notPsdlMessage(magic, head_.file));
+        if ((head_.magicForm == PsdlForm::midnight) != chosenMidnight_) main_.add(Rule::form, 0);
         flush(0);
         reader.readHeaderField(PsdlField::headerWord2);
         const auto vertexCount =
@@ -499,10 +332,14 @@ class CheckWalk {
         flush(0);
 
         t_.vertexCount = entryCount(vertexCount);
-        for (int64_t i = 1; i <= t_.vertexCount; ++i) {
+        vertexOffset_ = reader.offset();
+        const int64_t kept = std::min(t_.vertexCount, kPerimeterVertexLimit);
+        for (int64_t i = 1; i <= kept; ++i) {
             const PsdlVertex v = reader.readVertex(i);
             t_.vertices.push_back({v.x, v.z, v.y});
         }
+        reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, kept + 1, t_.vertexCount,
+                                [](const char*, int64_t, int64_t) {});
         t_.vertex2Count = entryCount(reader.readVertex2Count());
         reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, t_.vertex2Count,
                                 [](const char*, int64_t, int64_t) {});
@@ -544,14 +381,7 @@ class CheckWalk {
         struct Rules {
             CheckWalk& w;
             void bounds(const TrailerBounds& b) {
-                int64_t outside = 0;
-                for (const std::array<float, 3>& v : w.t_.vertices) {
-                    bool out = false;
-                    for (int i = 0; i < 3; ++i)
-                        out =
-                            out || v[i] < b.min[i] - kBoundsSlack || v[i] > b.max[i] + kBoundsSlack;
-                    if (out) ++outside;
-                }
+                const int64_t outside = w.verticesOutside(b);
                 if (outside != 0) w.main_.add(Rule::bounds, b.offset, outside);
                 w.flush(0);
             }
@@ -571,6 +401,36 @@ class CheckWalk {
             main_.add(Rule::trailerExtra, restOffset + first, static_cast<int64_t>(extra));
         }
         flush(0);
+    }
+
+    // The vertices outside bounds b by more than the slack: those kept, then the others read
+    // again from the file.
+    int64_t verticesOutside(const TrailerBounds& b) {
+        const auto outside = [&](const float v[3]) {
+            bool out = false;
+            for (int i = 0; i < 3; ++i)
+                out = out || v[i] < b.min[i] - kBoundsSlack || v[i] > b.max[i] + kBoundsSlack;
+            return out;
+        };
+        int64_t count = 0;
+        for (const std::array<float, 3>& v : t_.vertices) count += outside(v.data());
+        if (t_.vertexCount <= static_cast<int64_t>(t_.vertices.size())) return count;
+        constexpr size_t kRecords = 4096;
+        std::string buffer(12 * kRecords, '\0');
+        int64_t done = static_cast<int64_t>(t_.vertices.size());
+        while (done < t_.vertexCount) {
+            const auto n = static_cast<size_t>(std::min<int64_t>(kRecords, t_.vertexCount - done));
+            const uint64_t at = vertexOffset_ + 12 * static_cast<uint64_t>(done);
+            if (again_.readAt(at, buffer.data(), 12 * n) != 12 * n)
+                throw Error("« " + again_.name() + " » a changé pendant la vérification");
+            for (size_t k = 0; k < n; ++k) {
+                const char* r = buffer.data() + 12 * k;
+                const float v[3] = {le::loadFloat(r), le::loadFloat(r + 4), le::loadFloat(r + 8)};
+                count += outside(v);
+            }
+            done += static_cast<int64_t>(n);
+        }
+        return count;
     }
 
     // Hands out the findings main_ holds, as those of room (0: the file); before the head,
@@ -593,7 +453,11 @@ class CheckWalk {
     }
 
     CheckTables t_;
-    bool midnight_;
+    bool midnight_;        // the form read: the magic's
+    bool chosenMidnight_;  // the form chosen
+    size_t bufferSize_;
+    ByteSource& again_;
+    uint64_t vertexOffset_ = 0;
     RoomChecker main_;  // the file's own findings, and the rooms read field by field
     CheckHead head_;
     bool started_ = false;
@@ -608,9 +472,18 @@ class CheckWalk {
 
 CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options,
                       const CheckOutputs& outputs) {
-    RoomLinks links = RoomLinks::gather(quickRead, options.midnightForm);
+    // The form is the magic's; a file too short for one is read in the form chosen.
+    bool midnight = options.midnightForm;
+    char magic[4];
+    if (quickRead.readAt(0, magic, 4) == 4) {
+        const uint32_t word = le::load32(magic);
+        const PsdlForm form = formOfMagic(word);
+        if (form == PsdlForm::unknown) throw Error(notPsdlMessage(word, quickRead.name()));
+        midnight = form == PsdlForm::midnight;
+    }
+    RoomLinks links = RoomLinks::gather(quickRead, midnight, options.bufferSize);
     if (!quickRead.rewind()) throwFileError("relire", quickRead.name(), errno);
-    CheckWalk walk(std::move(links), options, outputs, source.name());
+    CheckWalk walk(std::move(links), midnight, options, outputs, quickRead);
     return walk.run(source);
 }
 

@@ -4,6 +4,7 @@
 // (common/BlockPipeline.h), and hands their findings out in order.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "check/CheckSink.h"
@@ -12,9 +13,16 @@
 
 namespace quarlex {
 
+// The findings a block holds at most before they go out, however many one room has.
+inline constexpr size_t kCheckFindingsHeld = 2048;
+
 struct CheckOptions {
-    bool midnightForm = false;                  // the file is checked in the Midnight form
+    // The form chosen: the file is read in the form of its magic, and a different choice is a
+    // finding.
+    bool midnightForm = false;
     PassThreads threads = PassThreads::spread;  // the findings are the same either way
+    // The bytes read from the file at a time (small in the fuzz target, whose inputs are small).
+    size_t bufferSize = size_t(1) << 20;
 };
 
 // Where the findings go: as findings, and as the bytes of each text form.
@@ -26,8 +34,10 @@ struct CheckOutputs {
 };
 
 // The file is read twice: quickRead first (neighbours and prop-path polygons), then rewound and
-// read again through source, which may be the same source or one that reports progress on it.
-// A file that ends early is a finding; a file that cannot be read throws Error.
+// read again through source, which may be the same source or one that reports progress on it;
+// quickRead also reads the magic and, for the bounds, the vertices past those a room can name.
+// A file that ends early is a finding; a file that cannot be read, or whose first four bytes are
+// no PSDL magic, throws Error before any output.
 CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOptions& options,
                       const CheckOutputs& outputs);
 

@@ -6,8 +6,7 @@ const std::array<RuleInfo, kRuleCount>& checkRules() {
     using S = Severity;
     // clang-format off
     static const std::array<RuleInfo, kRuleCount> kRules = {{
-        {Rule::form, "form", S::erreur, "la signature est celle de l'autre forme que celle choisie (la vérification continue dans la forme choisie)"},
-        {Rule::magic, "magic", S::erreur, "la signature n'est ni « PSD0 » ni « PSD1 »"},
+        {Rule::form, "form", S::avertissement, "la signature est celle de l'autre forme que celle choisie : le fichier est vérifié dans la forme de sa signature"},
         {Rule::truncated, "truncated", S::erreur, "le fichier s'arrête avant la fin des polygones (ce qui précède est vérifié)"},
         {Rule::vertexRange, "vertex-range", S::erreur, "un index de vertex du périmètre hors des vertex du fichier"},
         {Rule::neighbourRange, "neighbour-range", S::erreur, "un voisin au-delà du nombre de polygones"},
@@ -20,6 +19,7 @@ const std::array<RuleInfo, kRuleCount>& checkRules() {
         {Rule::afterLast, "after-last", S::avertissement, "des mots après l'attribut marqué dernier, que le jeu ne lit pas"},
         {Rule::noLast, "no-last", S::avertissement, "aucun attribut ne porte le bit de fin"},
         {Rule::fixedSubtype, "fixed-subtype", S::erreur, "un attribut de type 3 ou 7 de sous-type autre que 4, ou de type 11 autre que 6"},
+        {Rule::crosswalkSize, "crosswalk-size", S::erreur, "un passage piéton (type 4) qui n'a pas 4 vertex"},
         {Rule::vertexRef, "vertex-ref", S::erreur, "un attribut désigne un vertex hors des vertex du fichier"},
         {Rule::heightRef, "height-ref", S::erreur, "un attribut désigne une hauteur hors des Vertex2 du fichier"},
         {Rule::textureRef, "texture-ref", S::erreur, "une référence de texture au-delà des noms de texture"},

@@ -15,7 +15,6 @@ inline constexpr int kSeverityCount = 4;
 
 enum class Rule : uint8_t {
     form,
-    magic,
     truncated,
     vertexRange,
     neighbourRange,
@@ -28,6 +27,7 @@ enum class Rule : uint8_t {
     afterLast,
     noLast,
     fixedSubtype,
+    crosswalkSize,
     vertexRef,
     heightRef,
     textureRef,

@@ -268,7 +268,9 @@ const std::vector<CommandDef>& commands() {
          Command::check,
          "« Vé&rifier » : ce qui cassera dans le jeu, dans NOM-verif.txt et sur la sortie standard "
          "(sortie 1 s'il y a plus que des avertissements, 3 si elle n'a pas pu aller à son terme)",
-         {{"midnight", "", "vérifier en forme Midnight"}, {"json", "", "les constats en JSON"}},
+         {{"midnight", "",
+           "la forme Midnight attendue (le fichier est lu dans celle de sa signature)"},
+          {"json", "", "les constats en JSON"}},
          runCheck,
          3},
         {"vrml",

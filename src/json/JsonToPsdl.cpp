@@ -457,6 +457,20 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     // Numbers.
     int64_t integer(Kind kind, std::string_view t, int64_t lo, int64_t hi, const char* fits) {
         if (kind != Kind::number) expected("nombre entier");
+        // The reader has checked the number's syntax: anything but digits after the sign is a
+        // fraction or an exponent.
+        const size_t first = t[0] == '-' ? 1 : 0;
+        if (t.size() - first <= 18) {
+            int64_t v = 0;
+            for (size_t i = first; i < t.size(); ++i) {
+                const unsigned d = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+                if (d > 9) expected("nombre entier");
+                v = v * 10 + d;
+            }
+            if (first) v = -v;
+            if (v < lo || v > hi) refuse(shown(t) + " ne tient pas dans " + fits);
+            return v;
+        }
         for (const char c : t) {
             if (c == '.' || c == 'e' || c == 'E') expected("nombre entier");
         }
@@ -874,8 +888,16 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         expected("valeur");
     }
 
-    // The fields an object of each kind takes.
-    uint64_t allowed(At at) const {
+    // The fields an object of each kind takes, worked out once.
+    static uint64_t allowed(At at) {
+        static const auto kMasks = [] {
+            std::array<uint64_t, static_cast<size_t>(At::pathRooms) + 1> masks{};
+            for (size_t i = 0; i < masks.size(); ++i) masks[i] = fieldsOf(static_cast<At>(i));
+            return masks;
+        }();
+        return kMasks[static_cast<size_t>(at)];
+    }
+    static uint64_t fieldsOf(At at) {
         switch (at) {
             case At::root: {
                 uint64_t all = 0;
@@ -1126,13 +1148,13 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
         if (counted) taken |= bit(Key::countWord);
         if (t == 3 || t == 7 || t == 11 || t == 10) taken |= bit(Key::subtype);
         const uint64_t seen = stack_.back().seen;
-        for (size_t i = 0; i < kKeyCount; ++i) {
-            const uint64_t b = uint64_t{1} << i;
-            if ((needed & b) && !(seen & b)) missing(static_cast<quarlex::Key>(i));
-            if ((seen & b) && !((needed | taken) & b)) {
-                setKey(static_cast<quarlex::Key>(i));
-                refuse(std::string("sans objet pour le type « ") + attributeJsonName(t) + " »");
-            }
+        // The first field missing or out of place, in the order of the fields.
+        const uint64_t wrong = (needed & ~seen) | (seen & ~(needed | taken));
+        if (wrong) {
+            const auto k = static_cast<quarlex::Key>(__builtin_ctzll(wrong));
+            if (needed & bit(k)) missing(k);
+            setKey(k);
+            refuse(std::string("sans objet pour le type « ") + attributeJsonName(t) + " »");
         }
         if ((t == 3 || t == 7 || t == 11) && a.refs.size() != 2) {
             setKey(Key::vertices);

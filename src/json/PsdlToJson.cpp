@@ -322,7 +322,7 @@ class JsonPass {
              const FileLayout& layout, PassThreads threads)
         : source_(source),
           reader_(source, midnight, bufferSize),
-          out_(sink, bufferSize),
+          out_(sink, bufferSize, BufferedWriter::Placement::inStepWithFileOffsets),
           midnight_(midnight),
           layout_(layout),
           threads_(threads) {}
@@ -360,7 +360,10 @@ class JsonPass {
         std::vector<char> buf(size_t(1) << 16);
         while (offset < layout_.length) {
             const size_t got = source_.readAt(offset, buf.data(), buf.size());
-            if (got == 0) break;
+            // The first read saw these bytes: a file that lost them meanwhile is not written half.
+            if (got == 0)
+                throw Error("« " + source_.name() + " » a raccourci pendant la lecture : octet " +
+                            decimalText(static_cast<int64_t>(offset)) + " attendu.");
             const size_t n = static_cast<size_t>(std::min<uint64_t>(got, layout_.length - offset));
             sink.write(buf.data(), n);
             offset += n;

@@ -7,6 +7,7 @@
 
 #include "check/CheckPass.h"
 #include "check/CheckText.h"
+#include "common/Error.h"
 #include "support/CheckCity.h"
 
 namespace quarlex {
@@ -70,14 +71,6 @@ std::vector<int16_t>& words(CheckCity& c, int room) { return c.rooms[room - 1].a
 
 // clang-format off
 const RuleCase kRules[] = {
-    {"form", [](CheckCity& c) { c.magic = 0x31445350; },
-     {"fichier, octet 0 : erreur (form) : signature « PSD1 » de la forme Midnight : vérifié en forme Midtown, comme demandé"}},
-    {"magic", [](CheckCity& c) { c.magic = 0x44434241; },
-     {"fichier, octet 0 : erreur (magic) : signature « ABCD » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme Midtown"}},
-    // A short file of no PSDL form is reported, not refused.
-    {"magic, a short file", [](CheckCity& c) { c.magic = 0x746F6F72; },
-     {"fichier, octet 0 : erreur (magic) : signature « root » : ni PSD0 (Midtown) ni PSD1 (Midnight) ; vérifié en forme Midtown",
-      "fichier, octet 8 : erreur (truncated) : le fichier s'arrête à l'octet 8 : nombre de vertex attendu"}, 8},
     {"truncated, an empty file", [](CheckCity&) {},
      {"fichier, octet 0 : erreur (truncated) : le fichier s'arrête à l'octet 0 : mot d'en-tête 1 attendu"}, size_t(-1)},
     {"truncated", [](CheckCity&) {},
@@ -92,16 +85,16 @@ const RuleCase kRules[] = {
      {"polygone 1, octet 188 : avertissement (neighbour-back) : point 2 : le voisin 2 n'a aucun bord vers le polygone 1"}},
     // Out to vertex 6 and back along the same line.
     {"spike", [](CheckCity& c) { points(c, 1) = {{0, 0}, {1, 0}, {6, 0}, {1, 2}, {2, 0}, {3, 0}}; },
-     {"polygone 1, octet 190 : hors ville (spike) : pointe au point 3 (vertex d'index 6) : les vertex d'index 1 et 1 "
-      "repartent du même côté, par un bord sans voisin"}},
+     {"polygone 1, octet 190 : hors ville (spike) : pointe au point 3, vertex 7 (15,00 ; 1,00 ; 0,00) : les vertex 2 "
+      "(10,00 ; 1,00 ; 0,00) et vertex 2 (10,00 ; 1,00 ; 0,00) repartent du même côté, par un bord sans voisin"}},
     // A ring: the outer square, a bridge in to the inner square 7-8-9-10 and the same bridge back.
     {"slit", [](CheckCity& c) {
          points(c, 1) = {{0, 0}, {1, 2}, {2, 0}, {3, 0}, {0, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {7, 0}};
      },
-     {"polygone 1, octet 200 : hors ville (slit) : fente au point 5 (bord sans voisin du vertex d'index 0 au vertex "
-      "d'index 7) : le polygone est des deux côtés du bord",
-      "polygone 1, octet 220 : hors ville (slit) : fente au point 10 (bord sans voisin du vertex d'index 7 au vertex "
-      "d'index 0) : le polygone est des deux côtés du bord"}},
+     {"polygone 1, octet 200 : hors ville (slit) : fente au point 5 : bord sans voisin du vertex 1 (0,00 ; 1,00 ; "
+      "0,00) au vertex 8 (3,00 ; 1,00 ; 3,00), le polygone est des deux côtés du bord",
+      "polygone 1, octet 220 : hors ville (slit) : fente au point 10 : bord sans voisin du vertex 8 (3,00 ; 1,00 ; "
+      "3,00) au vertex 1 (0,00 ; 1,00 ; 0,00), le polygone est des deux côtés du bord"}},
     {"unknown-type", [](CheckCity& c) { words(c, 2)[2] = 104; },
      {"polygone 2, octet 240 : erreur (unknown-type) : mot 3 : attribut de type 13 (valeur 104), de taille inconnue : "
       "la suite du polygone n'est pas décodée"}},
@@ -118,6 +111,11 @@ const RuleCase kRules[] = {
      {"polygone 1, octet 178 : avertissement (no-last) : aucun mot d'attribut, donc aucun attribut ne porte le bit de fin"}},
     {"fixed-subtype", [](CheckCity& c) { words(c, 2)[2] = test::attributeId(11, 5, true); },
      {"polygone 2, octet 240 : erreur (fixed-subtype) : mot 3 : attribut de type 11 (façade) de sous-type 5 au lieu de 6"}},
+    {"crosswalk-size", [](CheckCity& c) { words(c, 1) = joined({textureAttribute(0), countedAttribute(4, 3, {0, 1, 2}, true)}); },
+     {"polygone 1, octet 202 : erreur (crosswalk-size) : mot 3 : passage piéton de 3 vertex au lieu de 4"}},
+    {"crosswalk-size, a count word", [](CheckCity& c) { words(c, 1) = joined({textureAttribute(0), countedAttribute(4, 9, {0, 1, 2, 3, 0, 1, 2, 3, 0}, true)}); },
+     {"polygone 1, octet 202 : erreur (crosswalk-size) : mot 3 : passage piéton de 9 vertex au lieu de 4"}},
+    {"crosswalk of 4 vertices", [](CheckCity& c) { words(c, 1) = joined({textureAttribute(0), countedAttribute(4, 4, {0, 1, 2, 3}, true)}); }, {}},
     {"vertex-ref", [](CheckCity& c) { words(c, 1)[4] = 11; },
      {"polygone 1, octet 206 : erreur (vertex-ref) : mot 5 (attribut de type 6 au mot 3) : index de vertex 11, le "
       "fichier a 11 vertex"}},
@@ -150,6 +148,11 @@ const RuleCase kRules[] = {
     {"bounds", [](CheckCity& c) { c.trailer.bounds[3] = 19.98f; },
      {"fichier, octet 260 : avertissement (bounds) : 2 vertex hors des bornes enregistrées (de plus de 0,01)"}},
     {"bounds within 0.01", [](CheckCity& c) { c.trailer.bounds[3] = 19.995f; }, {}},
+    // The vertices past those an index can name are read again for the bounds.
+    {"bounds, a vertex past 65536", [](CheckCity& c) { c.vertices.resize(70000, {0, 1, 0}); c.vertices.back() = {0, 1, 10.5f}; },
+     {"fichier, octet 8 : erreur (vertex-limit) : 70000 vertex : les index du périmètre, sur 16 bits, n'en désignent "
+      "que 65536",
+      "fichier, octet 840128 : avertissement (bounds) : 1 vertex hors des bornes enregistrées (de plus de 0,01)"}},
 };
 // clang-format on
 
@@ -163,25 +166,112 @@ TEST(CheckPass, EachRuleGivesItsExactFinding) {
     }
 }
 
+// Codes and offsets of the findings, without their messages.
+std::vector<std::string> codes(const Checked& c) {
+    std::vector<std::string> list;
+    for (const std::string& f : c.findings) list.push_back(f.substr(0, f.find(") :") + 1));
+    return list;
+}
+
 TEST(CheckPass, FindingsComeInFileOrderAndEachFaultCounts) {
     CheckCity city;
-    points(city, 1)[1].first = 11;       // vertex-range, room 1 point 2
-    points(city, 1)[2].first = 12;       // vertex-range, room 1 point 3
-    words(city, 1)[4] = 11;              // vertex-ref, room 1 word 5
-    city.magic = 0x31445350;             // form, the file
-    city.trailer.paths[0].rooms[1] = 0;  // path-room, after every room
-    const Checked c = check(city.bytes());
-    std::vector<std::string> codes;
-    for (const std::string& f : c.findings) codes.push_back(f.substr(0, f.find(") :") + 1));
-    EXPECT_EQ(codes, (std::vector<std::string>{
-                         "fichier, octet 0 : erreur (form)",
-                         "polygone 1, octet 186 : erreur (vertex-range)",
-                         "polygone 1, octet 190 : erreur (vertex-range)",
-                         "polygone 1, octet 206 : erreur (vertex-ref)",
-                         "fichier, octet 339 : erreur (path-room)",
-                     }));
+    points(city, 1)[1].first = 11;                // vertex-range, room 1 point 2
+    points(city, 1)[2].first = 12;                // vertex-range, room 1 point 3
+    words(city, 1)[4] = 11;                       // vertex-ref, room 1 word 5
+    city.trailer.paths[0].rooms[1] = 0;           // path-room, after every room
+    const Checked c = check(city.bytes(), true);  // form: the box says Midnight
+    EXPECT_EQ(codes(c), (std::vector<std::string>{
+                            "fichier, octet 0 : avertissement (form)",
+                            "polygone 1, octet 186 : erreur (vertex-range)",
+                            "polygone 1, octet 190 : erreur (vertex-range)",
+                            "polygone 1, octet 206 : erreur (vertex-ref)",
+                            "fichier, octet 339 : erreur (path-room)",
+                        }));
     EXPECT_EQ(c.tail[0], "Vérification : 5 problèmes.");
     EXPECT_TRUE(c.totals.failed());
+}
+
+// The rules that are told out of the order of the records they read: a room's few-vertices and
+// no-last at its head, a spike between the neighbour fields of the points around it, an overrun
+// and a missing last bit at the head of an attribute whose body words have findings of their own.
+TEST(CheckPass, FindingsThatRulesMakeLateStillComeInOffsetOrder) {
+    CheckCity city;
+    points(city, 1) = {{0, 0}, {1, 3}, {6, 0}, {1, 2}, {2, 3}, {3, 0}};
+    words(city, 1) = joined({textureAttribute(0), {test::attributeId(6, 2), 11, 1, 12}});
+    points(city, 2) = {{1, 0}, {4, 0}, {4, 0}, {1, 1}};
+    words(city, 2).clear();
+    EXPECT_EQ(codes(check(city.bytes())), (std::vector<std::string>{
+                                              "polygone 1, octet 188 : erreur (neighbour-range)",
+                                              "polygone 1, octet 190 : hors ville (spike)",
+                                              "polygone 1, octet 200 : erreur (neighbour-range)",
+                                              "polygone 1, octet 210 : erreur (body-overrun)",
+                                              "polygone 1, octet 210 : avertissement (no-last)",
+                                              "polygone 1, octet 212 : erreur (vertex-ref)",
+                                              "polygone 1, octet 216 : erreur (vertex-ref)",
+                                              "polygone 2, octet 218 : erreur (few-vertices)",
+                                              "polygone 2, octet 222 : avertissement (no-last)",
+                                          }));
+}
+
+// The slit test runs on every edge of every room, however many corners it has: the slit fixture
+// with its first edge cut into 9,000 more corners.
+TEST(CheckPass, ASlitIsFoundInARoomOfManyCorners) {
+    CheckCity city;
+    std::vector<std::pair<int16_t, int16_t>> ring = {{0, 0}};
+    for (int k = 1; k <= 9000; ++k) {
+        ring.push_back({int16_t(city.vertices.size()), 0});
+        city.vertices.push_back({10.0f * float(k) / 9001, 1, 0});
+    }
+    for (const int16_t v : {1, 2, 3, 0, 7, 8, 9, 10, 7}) ring.push_back({v, v == 1 ? 2 : 0});
+    points(city, 1) = ring;
+    EXPECT_EQ(check(city.bytes()).findings,
+              (std::vector<std::string>{
+                  "polygone 1, octet 144200 : hors ville (slit) : fente au point 9005 : bord sans "
+                  "voisin du vertex 1 (0,00 ; 1,00 ; 0,00) au vertex 8 (3,00 ; 1,00 ; 3,00), le "
+                  "polygone est des deux côtés du bord",
+                  "polygone 1, octet 144220 : hors ville (slit) : fente au point 9010 : bord sans "
+                  "voisin du vertex 8 (3,00 ; 1,00 ; 3,00) au vertex 1 (0,00 ; 1,00 ; 0,00), le "
+                  "polygone est des deux côtés du bord"}));
+}
+
+// The form is the magic's, whatever the box says, and the box's other form is a warning; a file
+// of neither magic is refused before anything is written.
+TEST(CheckPass, TheFileIsCheckedInTheFormOfItsMagic) {
+    CheckCity night;
+    night.magic = 0x31445350;
+    night.midnight = true;
+    night.after = "";
+    const Checked asMidtown = check(night.bytes(), false);
+    EXPECT_EQ(asMidtown.head[1], "Vérifié en forme Midnight, signature « PSD1 », 2 polygones");
+    EXPECT_EQ(asMidtown.findings[0],
+              "fichier, octet 0 : avertissement (form) : signature « PSD1 » : vérifié en forme "
+              "Midnight, la case « Midnight PSDL » n'est pas cochée");
+    EXPECT_EQ(asMidtown.findings.size(), 2u);  // and the Midnight bytes not read
+    EXPECT_FALSE(asMidtown.totals.failed());
+
+    const Checked asMidnight = check(CheckCity().bytes(), true);
+    EXPECT_EQ(asMidnight.head[1], "Vérifié en forme Midtown, signature « PSD0 », 2 polygones");
+    EXPECT_EQ(asMidnight.findings,
+              std::vector<std::string>{"fichier, octet 0 : avertissement (form) : signature « "
+                                       "PSD0 » : vérifié en forme Midtown, la case « Midnight "
+                                       "PSDL » est cochée"});
+
+    for (const std::string text :
+         {std::string("root:x:0:0:root:/root:/bin/bash\n"), std::string("root:x:0")}) {
+        MemoryByteSource source(text, "/etc/passwd");
+        StringSink sink;
+        CheckTextWriter writer(sink, TextEncoding::utf8Lf);
+        try {
+            checkPsdl(source, source, CheckOptions{}, writer);
+            ADD_FAILURE() << "not refused: " << text;
+        } catch (const Error& e) {
+            EXPECT_STREQ(
+                e.what(),
+                "« passwd » n'est pas un fichier PSDL : il commence par « root », « PSD0 » "
+                "ou « PSD1 » attendu.");
+        }
+        EXPECT_EQ(sink.bytes, "");
+    }
 }
 
 // The whole text of a check, in either encoding, with the rooms on workers or on the caller.
@@ -230,6 +320,48 @@ TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
             EXPECT_EQ(callerTotals.bySeverity, workersTotals.bySeverity);
         }
     }
+}
+
+// Takes the findings as the check hands them out, keeping the largest batch.
+class Batches final : public CheckSink {
+  public:
+    void start(const CheckHead&) override {}
+    void findings(const FindingBlock& block) override {
+        largest = std::max(largest, block.findings().size());
+    }
+    void finish(const CheckTotals&) override {}
+    size_t largest = 0;
+};
+
+TEST(CheckPass, ARoomDenseWithFindingsGoesOutInBatches) {
+    // A room inside one read of the file and one larger than a read (its fan followed by words
+    // after the last attribute), each a triangle fan whose every vertex is out of range.
+    CheckCity city;
+    const auto fan = [](int n) {
+        std::vector<int16_t> w = {test::attributeId(6, 0, true), int16_t(n)};
+        w.resize(size_t(n) + 4, 11);
+        return w;
+    };
+    words(city, 1) = fan(30000);
+    words(city, 2) = fan(65535);
+    words(city, 2).resize(600000, 11);
+    const std::string bytes = city.bytes();
+    std::string texts[2];
+    for (const PassThreads threads : {PassThreads::spreadAlways, PassThreads::callingThread}) {
+        MemoryByteSource source(bytes, "ville.psdl");
+        StringSink sink;
+        CheckTextWriter text(sink, TextEncoding::utf8Lf);
+        Batches batches;
+        CheckOutputs outputs(text);
+        outputs.findings = &batches;
+        CheckOptions options;
+        options.threads = threads;
+        const CheckTotals totals = checkPsdl(source, source, options, outputs);
+        EXPECT_GT(totals.total(), 90000);
+        EXPECT_LE(batches.largest, kCheckFindingsHeld);
+        texts[threads == PassThreads::callingThread] = sink.bytes;
+    }
+    EXPECT_EQ(texts[0], texts[1]);
 }
 
 TEST(CheckPass, MidnightTrailerIsNamedAsUnparsedBytes) {

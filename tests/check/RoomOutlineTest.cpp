@@ -1,6 +1,8 @@
 // The plan tests of an outline: convexity (which lets the slit test be skipped), inside by the
-// even-odd rule, and the spike's thresholds.
+// even-odd rule, the spike's thresholds, and the slit sweep against the edge-by-edge rule.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "check/RoomOutline.h"
 
@@ -39,6 +41,34 @@ TEST(RoomOutline, SpikeNeedsLongArmsOnOneSideAndALineUpWithinATenth) {
     EXPECT_FALSE(isSpike({5, 0, 0}, x, {3, 0.11, 0}));   // the nearer end too far from the line
     EXPECT_FALSE(isSpike({5, 0, 0}, x, {0.02, 0, 0}));   // an arm of 0.03 or less
     EXPECT_FALSE(isSpike({5, 0, 0}, x, {-3, 0.01, 0}));  // the two ends on opposite sides
+}
+
+// The sweep against the even-odd rule applied edge by edge, on outlines that wander at random
+// over a small grid (shared corners, level and upright edges, crossings, probes on edges) and on
+// random reals.
+TEST(RoomOutline, TheSweepFindsTheSlitsThatEveryEdgeAgainstEveryEdgeFinds) {
+    std::mt19937 random(7);
+    OutlineScratch scratch;
+    for (int round = 0; round < 400; ++round) {
+        const bool onGrid = round % 2 == 0;
+        std::uniform_int_distribution<int> cell(0, 6);
+        std::uniform_real_distribution<double> real(-50, 50);
+        std::vector<OutlineCorner> c(size_t(3 + round % 60));
+        for (OutlineCorner& corner : c) {
+            corner.x = onGrid ? cell(random) * 0.5 : real(random);
+            corner.y = onGrid ? cell(random) * 0.5 : real(random);
+        }
+        scratch.slitEdges.clear();
+        for (uint32_t i = 0; i < c.size(); ++i) scratch.slitEdges.push_back(i);
+        // The edges one by one, and the index from the first (its own path).
+        for (const size_t fewEdges : {kSlitFewEdges, size_t(0)}) {
+            findSlits(c, scratch, fewEdges);
+            for (size_t i = 0; i < c.size(); ++i) {
+                ASSERT_EQ(bool(scratch.inside[i]), isSlit(c, i))
+                    << "round " << round << ", edge " << i << ", index past " << fewEdges;
+            }
+        }
+    }
 }
 
 }  // namespace

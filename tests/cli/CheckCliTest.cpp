@@ -30,7 +30,7 @@ std::vector<std::string> lines(const std::string& text) {
 // A city with findings of every level and of the file as a whole.
 CheckCity faultyCity() {
     CheckCity c;
-    c.magic = 0x31445350;                                           // form
+    c.rooms[0].attributeWords[4] = 11;                              // vertex-ref
     c.rooms[0].points[1].first = 11;                                // vertex-range
     c.rooms[1].points[3].second = 0;                                // neighbour-back
     c.rooms[1].attributeWords[0] = test::textureAttribute(255)[0];  // texture-ref and prop-texture
@@ -75,11 +75,11 @@ TEST(CheckCli, ExitCodeSaysWhetherAnythingAboveAWarningWasFound) {
     for (const Case& c : cases) {
         EXPECT_EQ(cli(c.args).code, c.code) << c.args.back();
     }
-    // The check writes its report beside each file it could read, as the window does.
-    EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"averti-verif.txt", "averti.psdl", "lettre-verif.txt",
-                                        "lettre.psdl", "propre-verif.txt", "propre.psdl",
-                                        "ville-verif.txt", "ville.psdl"}));
+    // The check writes its report beside each PSDL file it could read, as the window does; a
+    // file of no PSDL magic is refused without one.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{
+                               "averti-verif.txt", "averti.psdl", "lettre.psdl", "propre-verif.txt",
+                               "propre.psdl", "ville-verif.txt", "ville.psdl"}));
     // The same report as the window's command writes.
     test::TempDir other;
     test::writeFile(other.file("ville.psdl"), faultyCity().bytes());
@@ -108,7 +108,7 @@ TEST(CheckCli, JsonHoldsTheSameFindingsAsTheTextForm) {
     const nlohmann::json j = nlohmann::json::parse(run.out);
 
     EXPECT_EQ(j["file"], file);
-    EXPECT_EQ(j["form"], "PSD1");
+    EXPECT_EQ(j["form"], "PSD0");
     EXPECT_EQ(j["rooms"], 2);
     std::vector<std::string> fromJson;
     for (const auto& f : j["findings"]) {

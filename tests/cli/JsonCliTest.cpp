@@ -83,6 +83,11 @@ TEST(JsonCli, RefusalsWriteNothingAndUsageErrorsExitWithTwo) {
     EXPECT_EQ(refused.err, "« " + dir.file("ville.json") +
                                " » : form : « midtown », « midnight » ou « other » attendu\n");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville.json"}));
+    // Even with --force, a refused JSON leaves the older file as it was.
+    writeFile(dir.file("ville.psdl"), "older");
+    EXPECT_EQ(cli({"fromjson", dir.file("ville.json"), "--force"}).code, 1);
+    EXPECT_EQ(readFile(dir.file("ville.psdl")), "older");
+    std::remove(dir.file("ville.psdl").c_str());
     EXPECT_EQ(cli({"fromjson", "-"}).code, 2);
     EXPECT_EQ(cli({"fromjson", dir.file("ville.json"), "--output", "-"}).code, 2);
     EXPECT_EQ(cli({"tojson"}).code, 2);

@@ -1,6 +1,7 @@
-// The check on any bytes, in both forms: it never refuses a file held in memory, gives its
-// findings in file order with offsets inside the file and rooms inside the file's count, counts
-// each of them in its totals once, and ends its text with the summary of those totals.
+// The check on any bytes, with either form chosen: it refuses a file held in memory only when its
+// first word is no PSDL magic, and then writes nothing; otherwise it gives its findings in file
+// order with offsets inside the file and rooms inside the file's count, counts each of them in
+// its totals once, and ends its text with the summary of those totals.
 #include <string>
 
 #include "check/CheckPass.h"
@@ -60,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputBytes input(data, size);
     CheckOptions options;
     options.midnightForm = input.byte() & 1;
-    options.threads =
-        PassThreads::callingThread;  // threads would cost most of a small input's time
+    // Threads would cost most of a small input's time, and so would a fresh buffer of the
+    // commands' size.
+    options.threads = PassThreads::callingThread;
+    options.bufferSize = 4096;
     const std::string bytes = input.rest();
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink text;
@@ -70,11 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckOutputs outputs(writer);
     outputs.findings = &watch;
     CheckTotals totals;
+    // Only a first word that is no PSDL magic is refused, before anything is written.
+    const bool psdl =
+        bytes.size() < 4 || bytes.compare(0, 4, "PSD0") == 0 || bytes.compare(0, 4, "PSD1") == 0;
     try {
         totals = checkPsdl(source, source, options, outputs);
     } catch (const Error& e) {
-        fuzz::fail(std::string("vérification refusée sur un fichier en mémoire : ") + e.what());
+        check(!psdl, std::string("vérification refusée sur un fichier en mémoire : ") + e.what());
+        check(text.bytes.empty(), "un fichier refusé a reçu un texte");
+        return 0;
     }
+    check(psdl, "un fichier sans signature PSDL n'est pas refusé");
     const std::string summary = toWindows1252(checkSummaryText(totals)) + "\r\n";
     check(text.bytes.find(summary) != std::string::npos, "texte sans son résumé");
     check(text.bytes.size() >= 2 && text.bytes.compare(text.bytes.size() - 2, 2, "\r\n") == 0,

@@ -1,5 +1,6 @@
 // Writes the seed corpus of every fuzz target, a few small inputs each, from the tests' PSDL
 // builder: quarlex_fuzz_seeds <folder> writes <folder>/<target>/<seed>.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
     }
 
     // Check: one byte (bit 0 Midnight), then the file; the check's own city, clean and with
-    // faults, cut inside its trailer, and the files of the other targets.
+    // faults, cut inside its trailer, the files of the other targets and the hostile shapes.
     for (bool midnight : {false, true}) {
         for (const auto& [name, file] : psdlFiles(midnight)) {
             w.seed("fuzz_check", (midnight ? "nuit-" : "") + name,
@@ -255,6 +256,43 @@ int main(int argc, char** argv) {
         night.magic = 0x31445350;
         night.midnight = true;
         w.seed("fuzz_check", "nuit-propre", bytes({1}) + night.bytes());
+    }
+    // The check's hostile shapes, small enough for the fuzzer to run them often: a room whose every
+    // corner is a spike with neighbours 0 and 65535, a room of one dense fan and one cut inside a
+    // fan of 65,535 vertices, a polygon count of 2^31 - 1 in 28 bytes, a keyhole slit in a room of
+    // 100 corners.
+    {
+        PsdlBuilder b = formed(false);
+        b.vertex(0, 0, 0).vertex(10, 0, 0).vertex(10, 0, 0.05f).texture("route");
+        BuiltPolygon spikes;
+        for (int k = 0; k < 400; ++k)
+            spikes.points.push_back({int16_t(k % 4 == 3 ? 2 : k % 2), int16_t(k % 2 ? -1 : 0)});
+        spikes.attributeWords = {int16_t(0x80 | 10 << 3), 1};
+        w.seed("fuzz_check", "pointes", bytes({0}) + b.polygon(spikes).bytes());
+    }
+    {
+        PsdlBuilder b = formed(false);
+        b.vertex(0, 0, 0).vertex(10, 0, 0).vertex(10, 0, 10).texture("route");
+        BuiltPolygon dense{{{0, 0}, {1, 0}, {2, 0}}, {int16_t(0x80 | 6 << 3), 300}, {}, {}};
+        dense.attributeWords.resize(304, 700);
+        BuiltPolygon cut{{{0, 0}, {1, 0}, {2, 0}}, {int16_t(0x80 | 6 << 3), -1}, {}, 65539};
+        cut.attributeWords.resize(200, 900);
+        w.seed("fuzz_check", "attributs-comptes",
+               bytes({0}) + b.polygon(dense).polygon(cut).bytes());
+    }
+    w.seed("fuzz_check", "compte-polygones-enorme",
+           bytes({0}) + formed(false).storedTextureCount(0).storedPolygonCount(INT32_MAX).bytes());
+    {
+        PsdlBuilder b = formed(false);
+        b.vertex(0, 0, 0).vertex(100, 0, 0).vertex(100, 0, 100).vertex(0, 0, 100);
+        b.vertex(30, 0, 30).vertex(30, 0, 70).vertex(70, 0, 70).vertex(70, 0, 30).texture("route");
+        BuiltPolygon keyhole{{{0, 0}}, {int16_t(0x80 | 10 << 3), 1}, {}, {}};
+        for (int k = 1; k <= 100; ++k) {
+            keyhole.points.push_back({int16_t(7 + k), 0});
+            b.vertex(100.0f * float(k) / 101, 0, 0);
+        }
+        for (const int16_t v : {1, 2, 3, 0, 4, 5, 6, 7, 4}) keyhole.points.push_back({v, 0});
+        w.seed("fuzz_check", "fente-clef", bytes({0}) + b.polygon(keyhole).bytes());
     }
     w.seed("fuzz_check", "pas-psdl-court",
            bytes({0}) +
