@@ -256,7 +256,7 @@ TEST(CheckPass, TheFileIsCheckedInTheFormOfItsMagic) {
                                        "PSD0 » : vérifié en forme Midtown, la case « Midnight "
                                        "PSDL » est cochée"});
 
-    for (const std::string text :
+    for (const std::string& text :
          {std::string("root:x:0:0:root:/root:/bin/bash\n"), std::string("root:x:0")}) {
         MemoryByteSource source(text, "/etc/passwd");
         StringSink sink;
