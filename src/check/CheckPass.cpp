@@ -43,14 +43,15 @@ class CheckBlocks {
     static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
     int64_t blockRooms() const { return denseBlock_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
-    CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, PassThreads threads)
+    CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, PassThreads threads,
+                ByteSource& input)
         : t_(tables),
           outputs_(outputs),
           firstWritten_(outputs.printers.size(), false),
           printed_(outputs.printers.size()),
           dense_(1 + outputs.printers.size()),
           blocks_(
-              shape(threads, outputs), [this] { return newWorker(); },
+              shape(threads, outputs, input), [this] { return newWorker(); },
               [this](Block& block, RoomChecker& checker) { make(block, checker); },
               [this](Block& block, size_t output) { write(block, output); }) {}
 
@@ -120,6 +121,8 @@ class CheckBlocks {
     using Blocks = BlockPipeline<Block, RoomChecker>;
     // Thrown by a worker's checker at the block's limit.
     struct TooDense {};
+    // Thrown by a writer whose run has stopped: its block is not wanted.
+    struct Stopped {};
     // What a writer needs to check a block given up by its worker again.
     struct DenseWriter {
         explicit DenseWriter(const CheckTables& t) : checker(t) {}
@@ -128,9 +131,11 @@ class CheckBlocks {
         TextBuffer text;
     };
 
-    static Blocks::Shape shape(PassThreads threads, const CheckOutputs& outputs) {
+    static Blocks::Shape shape(PassThreads threads, const CheckOutputs& outputs,
+                               ByteSource& input) {
         Blocks::Shape s;
         s.threads = threads;
+        s.input = &input;
         s.inFlight = 8;
         s.outputs = 1 + outputs.printers.size();
         return s;
@@ -188,6 +193,10 @@ class CheckBlocks {
         writeBatch(d, output);
     }
     void writeBatch(DenseWriter& d, size_t output) {
+        // A dense block is long work: the run may have stopped meanwhile (a cancel, a failure),
+        // and the calling thread hears of the work between batches when it does it itself.
+        if (blocks_.stopped()) throw Stopped{};
+        blocks_.beat();
         d.found.seal();
         if (output == 0) {
             denseBlock_ = true;
@@ -272,15 +281,16 @@ class CheckBlocks {
 
 class CheckWalk {
   public:
-    // midnightForm: the form of the file's magic; again reads the file's bytes again.
+    // midnightForm: the form of the file's magic; source is read by run(), again reads the
+    // file's bytes again.
     CheckWalk(RoomLinks links, bool midnightForm, const CheckOptions& options,
-              const CheckOutputs& outputs, ByteSource& again)
+              const CheckOutputs& outputs, ByteSource& source, ByteSource& again)
         : midnight_(midnightForm),
           chosenMidnight_(options.midnightForm),
           bufferSize_(options.bufferSize),
           again_(again),
           main_(t_),
-          blocks_(t_, outputs, options.threads) {
+          blocks_(t_, outputs, options.threads, source) {
         t_.links = std::move(links);
         t_.context.midnight = midnight_;
         t_.context.vertices = &t_.vertices;
@@ -483,7 +493,7 @@ CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOpti
     }
     RoomLinks links = RoomLinks::gather(quickRead, midnight, options.bufferSize);
     if (!quickRead.rewind()) throwFileError("relire", quickRead.name(), errno);
-    CheckWalk walk(std::move(links), midnight, options, outputs, quickRead);
+    CheckWalk walk(std::move(links), midnight, options, outputs, source, quickRead);
     return walk.run(source);
 }
 

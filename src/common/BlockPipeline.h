@@ -10,8 +10,16 @@
 // there are never more workers than the processors the process may run on; until then, and
 // throughout when the pass runs on the calling thread, each block is made and written at once by
 // the thread that hands it in. The bytes are the same either way.
+//
+// The input's source hears how much of what was read is still worked on (workBehind), on the
+// calling thread, whenever that thread waits for the work (and every few hundredths of a second
+// of a long wait) and after each block it makes itself: a source that reports progress then
+// follows the work, not only the reading, and its listener may stop the run by throwing, as a
+// failure does.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +31,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "common/ByteIo.h"
 
 namespace quarlex {
 
@@ -58,6 +68,7 @@ class BlockPipeline {
         size_t outputs = 1;
         unsigned workers = pipelineWorkers();  // when spread
         uint64_t threshold = kPipelineThreshold;
+        ByteSource* input = nullptr;  // told how much of what it gave is still worked on
     };
 
     BlockPipeline(const Shape& shape, NewScratch newScratch, Make make, Write write)
@@ -67,7 +78,8 @@ class BlockPipeline {
           write_(std::move(write)),
           slots_(shape.inFlight),
           writeNext_(shape.outputs, 0),
-          blockMade_(shape.outputs) {
+          blockMade_(shape.outputs),
+          caller_(std::this_thread::get_id()) {
         if (shape_.threads == PassThreads::spreadAlways) shape_.threshold = 0;
         if (shape_.threads == PassThreads::callingThread || shape_.workers == 0)
             shape_.threshold = UINT64_MAX;
@@ -81,7 +93,7 @@ class BlockPipeline {
     Block& next() {
         std::unique_lock lock(mutex_);
         Slot& slot = slots_[filled_ % slots_.size()];
-        slotFree_.wait(lock, [&] { return failure_ || slot.stepsLeft == 0; });
+        waitTelling(lock, [&] { return failure_ || slot.stepsLeft == 0; });
         rethrowFailure();
         if (!slot.block) {
             slot.block = std::make_unique<Block>();
@@ -105,12 +117,15 @@ class BlockPipeline {
                 write_(*slot.block, k);
                 ++writeNext_[k];
             }
+            if (shape_.input) shape_.input->workBehind(0);
             return;
         }
         {
             std::lock_guard lock(mutex_);
             ++filled_;
             ++busy_;
+            slot.inputBytes = inputBytes;
+            inFlightBytes_ += inputBytes;
             slot.stepsLeft = shape_.outputs + (madeAlready ? 0 : 1);
             slot.made = madeAlready;
             if (!madeAlready) toMake_.push_back(seq);
@@ -124,7 +139,7 @@ class BlockPipeline {
     void drain() {
         if (workers_.empty()) return;
         std::unique_lock lock(mutex_);
-        slotFree_.wait(lock, [&] { return failure_ || busy_ == 0; });
+        waitTelling(lock, [&] { return failure_ || busy_ == 0; });
         rethrowFailure();
     }
     // The same, and the threads stop.
@@ -132,6 +147,14 @@ class BlockPipeline {
         drain();
         stopThreads();
     }
+
+    // A long step of a block's making or writing (a dense block written in batches): on the
+    // calling thread, the input hears of the work as during a wait; on any other, nothing.
+    void beat() {
+        if (shape_.input && std::this_thread::get_id() == caller_) shape_.input->workBehind(0);
+    }
+    // The run stopped (failed, cancelled or ended): a long step may give up its block.
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
 
     // For the tests: how many blocks were ever created (the pool's size), and whether threads ran.
     size_t blocksCreated() const { return blocksCreated_; }
@@ -142,7 +165,29 @@ class BlockPipeline {
         std::unique_ptr<Block> block;
         size_t stepsLeft = 0;  // its making and each output's writing; 0: free for the reader
         bool made = false;
+        uint64_t inputBytes = 0;
     };
+
+    // How often a long wait of the calling thread tells the input of the work.
+    static constexpr std::chrono::milliseconds kTellEvery{40};
+
+    // Waits on slotFree_ until done(), the input told of the work at each wake and every
+    // kTellEvery; what the input throws (a cancel) is passed on.
+    template <typename Done>
+    void waitTelling(std::unique_lock<std::mutex>& lock, Done done) {
+        if (!shape_.input) {
+            slotFree_.wait(lock, done);
+            return;
+        }
+        for (;;) {
+            const bool finished = slotFree_.wait_for(lock, kTellEvery, done);
+            const uint64_t behind = inFlightBytes_;
+            lock.unlock();
+            shape_.input->workBehind(behind);
+            lock.lock();
+            if (finished) return;
+        }
+    }
 
     Scratch& ownScratch() {
         if (!own_) own_ = newScratch_();
@@ -155,6 +200,7 @@ class BlockPipeline {
     void fail(std::exception_ptr e) {
         if (!failure_) failure_ = std::move(e);
         stopping_ = true;
+        stopped_ = true;
     }
     void wakeAll() {
         slotFree_.notify_all();
@@ -166,6 +212,7 @@ class BlockPipeline {
         if (--slot.stepsLeft != 0) return false;
         slot.made = false;
         --busy_;
+        inFlightBytes_ -= slot.inputBytes;
         return true;
     }
     void announceMade() {
@@ -184,6 +231,7 @@ class BlockPipeline {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            stopped_ = true;
         }
         wakeAll();
         for (std::thread& t : workers_) t.join();
@@ -270,6 +318,9 @@ class BlockPipeline {
     std::vector<std::condition_variable> blockMade_;
     std::exception_ptr failure_;
     bool stopping_ = false;
+    std::atomic<bool> stopped_{false};  // stopping_, read without the lock by a long step
+    uint64_t inFlightBytes_ = 0;        // input bytes of the blocks handed in and not yet written
+    std::thread::id caller_;            // the thread that hands the blocks in
 
     uint64_t handedIn_ = 0;
     size_t blocksCreated_ = 0;

@@ -228,7 +228,7 @@ enum class DrawOutput { report, outlines, vrml, map };
 class DrawBlocks {
   public:
     DrawBlocks(const SectionTables& tables, const DrawOutputs& outputs, MapRequests& map,
-               size_t bufferSize, PassThreads threads)
+               size_t bufferSize, PassThreads threads, ByteSource& input)
         : t_(tables),
           outputs_(outputs),
           map_(map),
@@ -237,7 +237,7 @@ class DrawBlocks {
           bufferSize_(bufferSize),
           kinds_(kinds(outputs, keepsMap_)),
           blocks_(
-              shape(threads, kinds_.size()),
+              shape(threads, kinds_.size(), input),
               [this] { return std::make_unique<DrawScratch>(t_.scan, outputs_, bufferSize_); },
               [this](DrawBlock& b, DrawScratch& s) { make(b, s); },
               [this](DrawBlock& b, size_t output) { write(b, kinds_[output]); }) {}
@@ -262,9 +262,11 @@ class DrawBlocks {
         if (keepsMap) k.push_back(DrawOutput::map);
         return k;
     }
-    static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs) {
+    static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs,
+                                                              ByteSource& input) {
         BlockPipeline<DrawBlock, DrawScratch>::Shape s;
         s.threads = threads;
+        s.input = &input;
         // Each worker keeps the texts of the vertices named last, a few megabytes: past three
         // workers the writers' copies into the files set the pace and memory only grows.
         s.workers = std::min(s.workers, 3u);
@@ -355,7 +357,7 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
     if (outputs.vrml && !outputs.plan) threads = PassThreads::callingThread;
     PsdlReader reader(input, midnightForm, bufferSize);
     SectionTables t;
-    DrawBlocks blocks(t, outputs, map, bufferSize, threads);
+    DrawBlocks blocks(t, outputs, map, bufferSize, threads, input);
     ReportHere reportHere(blocks);
     std::optional<BufferedWriter> reportText;
     std::optional<DrawReport> report;
@@ -427,6 +429,7 @@ DrawPlan planDrawing(ByteSource& input, bool midnightForm, size_t bufferSize, Pa
     int64_t vrmlPoints = 0;
     BlockPipeline<PlanBlock, PlanScratch>::Shape shape;
     shape.threads = threads;
+    shape.input = &input;
     BlockPipeline<PlanBlock, PlanScratch> blocks(
         shape, [&t] { return std::make_unique<PlanScratch>(t.scan); },
         [](PlanBlock& b, PlanScratch& s) {

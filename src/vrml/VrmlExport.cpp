@@ -104,11 +104,12 @@ void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, co
 // the texts before and after the index lines are made there too.
 class PolygonLineBlocks {
   public:
-    PolygonLineBlocks(const LineTables& tables, ByteSink& out, PassThreads threads)
+    PolygonLineBlocks(const LineTables& tables, ByteSink& out, PassThreads threads,
+                      ByteSource& input)
         : t_(tables),
           out_(out),
           blocks_(
-              shape(threads), [] { return std::make_unique<NoScratch>(); },
+              shape(threads, input), [] { return std::make_unique<NoScratch>(); },
               [this](Block& block, NoScratch&) { make(block); },
               [this](Block& block, size_t) {
                   out_.write(block.lines.bytes.data(), block.lines.bytes.size());
@@ -149,9 +150,10 @@ class PolygonLineBlocks {
     struct NoScratch {};
     using Blocks = BlockPipeline<Block, NoScratch>;
 
-    static Blocks::Shape shape(PassThreads threads) {
+    static Blocks::Shape shape(PassThreads threads, ByteSource& input) {
         Blocks::Shape s;
         s.threads = threads;
+        s.input = &input;
         s.inFlight = 8;
         return s;
     }
@@ -196,7 +198,7 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
     // polygon block is handed on.
     std::vector<PlanPoint> vertices;
     LineTables tables{vertices, 0, 0, 0};
-    PolygonLineBlocks lines(tables, output, threads);
+    PolygonLineBlocks lines(tables, output, threads, input);
     MadeHere here(lines);
     TextWriter vrml(here, bufferSize);
     BufferedWriter& out = vrml.raw();
