@@ -123,10 +123,11 @@ class BlockPipeline {
         {
             std::lock_guard lock(mutex_);
             ++filled_;
+            slot.stepsLeft = shape_.outputs + (madeAlready ? 0 : 1);
+            if (slot.stepsLeft == 0) return;  // nothing to make or write: free at once
             ++busy_;
             slot.inputBytes = inputBytes;
             inFlightBytes_ += inputBytes;
-            slot.stepsLeft = shape_.outputs + (madeAlready ? 0 : 1);
             slot.made = madeAlready;
             if (!madeAlready) toMake_.push_back(seq);
         }

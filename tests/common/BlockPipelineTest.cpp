@@ -281,6 +281,21 @@ TEST(BlockPipeline, ACancelHeardWhileTheReaderWaitsStopsTheRun) {
     EXPECT_EQ(written, std::vector<int>{0});
 }
 
+// A pass with no output asked hands in blocks made already: with nothing left to do, each is free
+// at once, and the run ends.
+TEST(BlockPipeline, ABlockWithNothingLeftToDoIsFreeAtOnce) {
+    Pipeline pipeline(
+        shape(PassThreads::spread, 2, 0, 2), [] { return std::make_unique<Scratch>(); },
+        [](Block&, Scratch&) {}, [](Block&, size_t) {});
+    for (int i = 0; i < 5; ++i) {
+        pipeline.next();
+        pipeline.submit(0, true);
+    }
+    pipeline.finish();
+    EXPECT_TRUE(pipeline.threadsStarted());
+    EXPECT_LE(pipeline.blocksCreated(), 2u);
+}
+
 TEST(BlockPipeline, NoMoreWorkersThanProcessorsAllowed) {
     EXPECT_GE(processorsAllowed(), 1u);
     EXPECT_LT(pipelineWorkers(), processorsAllowed());

@@ -117,5 +117,31 @@ TEST(DrawPass, OneThreadMakesWhatTheThreadsMake) {
     }
 }
 
+// With no output asked, the polygons are read to the end, on threads or not, for the count and
+// the view box alone.
+TEST(DrawPass, NoOutputReadsEveryPolygonOnThreadsOrNot) {
+    test::PsdlBuilder b;
+    for (int i = 0; i < 40; ++i) b.vertex(float(i), 0, float(2 * i));
+    b.vertex2(1).texture("route");
+    const int polygons = 50000;
+    for (int i = 0; i < polygons; ++i) {
+        const auto p = int16_t(i % 37);
+        b.polygon(test::BuiltPolygon{
+            {{p, 0}, {int16_t(p + 1), 0}, {int16_t(p + 2), 0}}, {80, 0, 3, p}, {}, {}});
+    }
+    const std::string bytes = b.bytes();
+    DrawResult results[2];
+    for (const PassThreads threads : {PassThreads::spreadAlways, PassThreads::callingThread}) {
+        MemoryByteSource source(bytes, "ville.psdl");
+        NoMap map;
+        results[threads == PassThreads::callingThread] =
+            drawPsdl(source, false, map, DrawOutputs{}, 4096, threads);
+    }
+    EXPECT_EQ(results[0].polygonCount, polygons);
+    EXPECT_EQ(results[1].polygonCount, polygons);
+    EXPECT_EQ(results[0].viewMin, results[1].viewMin);
+    EXPECT_EQ(results[0].viewMax, results[1].viewMax);
+}
+
 }  // namespace
 }  // namespace quarlex
