@@ -40,7 +40,7 @@ class CheckBlocks {
     // Whole rooms per block: few blocks, where rooms have few findings; where the last block
     // handed out had a finding in more than one room in eight, blocks small enough that those in
     // flight stay small beside the input.
-    static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
+    static constexpr int64_t kSparseBlockRooms = 8192, kDenseBlockRooms = 256;
     int64_t blockRooms() const { return denseBlock_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
     CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, PassThreads threads,
