@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -80,6 +81,7 @@ class BlockPipeline {
           writeNext_(shape.outputs, 0),
           blockMade_(shape.outputs),
           caller_(std::this_thread::get_id()) {
+        if (shape_.outputs > 64) throw std::length_error("at most 64 outputs");
         if (shape_.threads == PassThreads::spreadAlways) shape_.threshold = 0;
         if (shape_.threads == PassThreads::callingThread || shape_.workers == 0)
             shape_.threshold = UINT64_MAX;
@@ -120,6 +122,7 @@ class BlockPipeline {
             if (shape_.input) shape_.input->workBehind(0);
             return;
         }
+        uint64_t wake = 0;
         {
             std::lock_guard lock(mutex_);
             ++filled_;
@@ -130,9 +133,10 @@ class BlockPipeline {
             inFlightBytes_ += inputBytes;
             slot.made = madeAlready;
             if (!madeAlready) toMake_.push_back(seq);
+            if (madeAlready) wake = writersWaitingFor(seq);
         }
         if (madeAlready)
-            announceMade();
+            wakeWriters(wake);
         else
             blockToMake_.notify_one();
     }
@@ -216,8 +220,17 @@ class BlockPipeline {
         inFlightBytes_ -= slot.inputBytes;
         return true;
     }
-    void announceMade() {
-        for (std::condition_variable& c : blockMade_) c.notify_one();
+    // Under the lock: the writers whose next block is block seq, as a mask of outputs; only they
+    // are woken when it is made.
+    uint64_t writersWaitingFor(uint64_t seq) const {
+        uint64_t mask = 0;
+        for (size_t k = 0; k < shape_.outputs; ++k)
+            if (writeNext_[k] == seq) mask |= uint64_t(1) << k;
+        return mask;
+    }
+    void wakeWriters(uint64_t mask) {
+        for (size_t k = 0; k < shape_.outputs; ++k)
+            if ((mask >> k) & 1) blockMade_[k].notify_one();
     }
 
     void startThreads() {
@@ -265,11 +278,12 @@ class BlockPipeline {
             }
             slot.made = true;
             const bool released = stepDone(slot);
+            const uint64_t wake = released ? 0 : writersWaitingFor(seq);
             lock.unlock();
             if (released)
                 slotFree_.notify_one();
             else
-                announceMade();
+                wakeWriters(wake);
             lock.lock();
         }
     }
