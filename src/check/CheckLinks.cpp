@@ -25,6 +25,8 @@ struct PathRooms {
 
 RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t bufferSize) {
     RoomLinks links;
+    // The check asks only whether an edge without a neighbour is another room's, reversed.
+    EdgeIndex::Builder edges(/*unlinkedPartnersOnly=*/true);
     PsdlReader reader(source, midnightForm, bufferSize);
     auto skip = [](const char*, int64_t, int64_t) {};
     int64_t room = 0;
@@ -45,7 +47,8 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
         std::vector<uint16_t>& n = links.neighbours_;
         // Room p's neighbours, sorted and each once; false past 4G neighbours (a file of more
         // than 16 GB), where the later polygons stay unknown.
-        const auto endRoom = [&](size_t first) {
+        const auto endRoom = [&](int64_t p, size_t first) {
+            edges.endRoom(p);
             std::sort(n.begin() + static_cast<std::ptrdiff_t>(first), n.end());
             n.erase(std::unique(n.begin() + static_cast<std::ptrdiff_t>(first), n.end()), n.end());
             if (n.size() > std::numeric_limits<uint32_t>::max()) return false;
@@ -69,9 +72,10 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
                     for (int64_t k = 0; k < points; ++k, at += 4) {
                         const uint16_t b = le::load16(at + 2);
                         if (b != 0) n.push_back(b);
+                        edges.point(le::load16(at), b == 0);
                     }
                     at += 2 * words;
-                    whole = endRoom(first);
+                    whole = endRoom(p, first);
                 }
                 continue;
             }
@@ -80,8 +84,9 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
                 const auto b = static_cast<uint16_t>(point.linkedPolygon);
                 if (b != 0) n.push_back(b);
+                edges.point(static_cast<uint16_t>(point.vertexIndex), b == 0);
             });
-            if (!endRoom(first)) break;
+            if (!endRoom(p, first)) break;
             reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1,
                                     entryCount(head.attributeCount), skip);
             ++p;
@@ -97,6 +102,7 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
         if (links.propPathRooms_.size() != links.starts_.size())
             links.propPathRooms_.assign(links.starts_.size(), false);
     }
+    links.edges_ = edges.finish();
     links.neighbours_.shrink_to_fit();
     links.starts_.shrink_to_fit();
     return links;
@@ -113,6 +119,7 @@ bool RoomLinks::hasNeighbour(int64_t b, int64_t a) const {
 void RoomLinks::releaseNeighbours() {
     std::vector<uint16_t>().swap(neighbours_);
     std::vector<uint32_t>{0}.swap(starts_);
+    edges_ = EdgeIndex();
 }
 
 }  // namespace quarlex

@@ -60,8 +60,12 @@ char* putWindows1252(char* p, std::string_view utf8) {
         char32_t cp;
         size_t len;
         if (b < 0x80) {
-            *p++ = static_cast<char>(b);
-            ++i;
+            // A run of ASCII is the same bytes in both: copied whole.
+            size_t end = i + 1;
+            while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+            std::memcpy(p, utf8.data() + i, end - i);
+            p += end - i;
+            i = end;
             continue;
         } else if ((b & 0xE0) == 0xC0) {
             cp = b & 0x1F, len = 2;
