@@ -315,9 +315,13 @@ class Dumper {
         }
     }
 
-    // Short runs are copied sixteen bytes at a time (the room reserved has kSlack to spare).
+    // Short runs are copied eight or sixteen bytes at a time (the room reserved has kSlack to
+    // spare); eight up to eight, as a copy that reads across two stores of digits just made waits
+    // for both to land.
     static char* copyRun(char* d, const char* s, size_t n) {
-        if (n <= 16) {
+        if (n <= 8) {
+            std::memcpy(d, s, 8);
+        } else if (n <= 16) {
             std::memcpy(d, s, 16);
         } else {
             std::memcpy(d, s, n);
