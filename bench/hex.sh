@@ -13,7 +13,8 @@
 # and checks the results (digits equal to xxd's, bytes read back equal to the input). Prints the
 # speed-ups and the peak memory, also on a file an eighth of the size (flat memory: about equal).
 # Then, on one core (taskset -c CORE, 0 unless HEX_BENCH_CORE says another), each command against
-# copying or reading what it reads and writes, in the same run:
+# copying or reading what it reads and writes, in the same run, each run after a sync (so that no
+# run pays for writing back the files of the one before):
 #   hexdump (default options)                          vs  cp of its dump
 #   unhex of that dump                                 vs  cp of its output
 #   hexdump --per-line 16 --group 4 --ascii --addresses  vs  cp of its dump
@@ -95,7 +96,12 @@ small_unhex_peak=$(cat "$work/peak")
 core=${HEX_BENCH_CORE:-0}
 other=${HEX_BENCH_OTHER_CLI:-}
 ln -f "$work/big.dat" "$work/full.dat"
-one() { local out=$1; shift; timed "$out" taskset -c "$core" "$@"; }
+one() {
+  local out=$1
+  shift
+  sync
+  timed "$out" taskset -c "$core" "$@"
+}
 declare -A best
 keep() { if [ -z "${best[$1]:-}" ] || [ "$(echo "$2 < ${best[$1]}" | bc -l)" = 1 ]; then best[$1]=$2; fi; }
 clis=("$cli")
