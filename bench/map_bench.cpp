@@ -1,11 +1,13 @@
 // Times, in one process and side by side, the drawing command as `quarlex-cli draw` runs it (no
-// report, no picture), the window's "&Dessiner" (picture, outlines and kept geometry), its view
+// report, no picture), the window's "&Dessiner" (kept geometry and outlines, the fitted view drawn
+// from the geometry), its view
 // moves redrawn from the kept geometry (one zoom step on the whole map and on a zoomed part of it,
 // the first also on one thread), and a click finding its polygon through the grid; prints each as
 // a ratio to the drawing command, with the absolute times and the kept geometry's memory.
 // With --cli-draw-ms T (the time of the `quarlex-cli draw` process on the same file), the zoom
-// and the click are also given as ratios to it.
-// Usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT] [--cli-draw-ms T]
+// and the click are also given as ratios to it; with --cli-png-ms T (the `quarlex-cli draw --png`
+// process of the same view and size), the window's draw is.
+// Usage: map_bench CITY.psdl [--3d] [WIDTHxHEIGHT] [--cli-draw-ms T] [--cli-png-ms T]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +19,7 @@
 
 #include "commands/Dessine.h"
 #include "commands/OutputNaming.h"
-#include "view/MapDrawing.h"
+#include "view/KeptOutlines.h"
 #include "view/MapGeometry.h"
 #include "view/MapRenderer.h"
 #include "view/MapView.h"
@@ -60,11 +62,14 @@ int main(int argc, char** argv) {
     bool view3d = false;
     int width = 449, height = 417;  // the drawing area at the window's first size
     double cliDraw = 0;             // seconds
+    double cliPng = 0;              // seconds
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--3d") == 0)
             view3d = true;
         else if (std::strcmp(argv[i], "--cli-draw-ms") == 0 && i + 1 < argc)
             cliDraw = std::atof(argv[++i]) / 1e3;
+        else if (std::strcmp(argv[i], "--cli-png-ms") == 0 && i + 1 < argc)
+            cliPng = std::atof(argv[++i]) / 1e3;
         else
             std::sscanf(argv[i], "%dx%d", &width, &height);
     }
@@ -79,16 +84,24 @@ int main(int argc, char** argv) {
         NoMap none;
         dessine(paths, cliDrawOptions, none);
     });
+    // The window's "&Dessiner" as it opens a map: the geometry and the viewer's outlines kept
+    // (no picture drawn while the file is read), then the fitted view drawn from the geometry.
+    // The grid for the clicks is made at the first click (timed below).
     std::unique_ptr<MapGeometry> geometry;
+    size_t outlineBytes = 0;
     const double drawKept = seconds([&](int) {
-        QImageSurface surface(QSize(width, height));
-        MapDrawing map(surface, {view3d, false});
         geometry = std::make_unique<MapGeometry>(view3d ? MapGeometry::Projection::oblique
                                                         : MapGeometry::Projection::plan);
+        KeptOutlines outlines;
         MapGeometryRecorder recorder(*geometry, false);
-        MapRequestsPair both(map, recorder);
-        dessine(paths, DrawOptions{}, both);
+        KeptOutlinesRecorder kept(outlines);
+        DrawOptions options;
+        options.keepOutlines = false;
+        dessine(paths, options, recorder, {}, nullptr, &kept);
         geometry->finish();
+        kept.finish();
+        outlineBytes = outlines.bytes();
+        redraw(*geometry, fittedView(*geometry, width, height));
     });
     std::unique_ptr<PolygonGrid> grid;
     const double gridBuild = seconds([&](int) { grid = std::make_unique<PolygonGrid>(*geometry); });
@@ -123,7 +136,7 @@ int main(int argc, char** argv) {
     std::printf("polygons %zu, view %s, area %dx%d\n", geometry->polygonCount(),
                 view3d ? "3D" : "plan", width, height);
     std::printf("draw (no report), in process        %8.1f ms\n", draw * 1e3);
-    std::printf("the window's draw, geometry kept    %8.1f ms  (%.2f x draw)\n", drawKept * 1e3,
+    std::printf("the window's draw, fitted           %8.1f ms  (%.2f x draw)\n", drawKept * 1e3,
                 drawKept / draw);
     std::printf("grid built                          %8.1f ms  (%.2f x draw)\n", gridBuild * 1e3,
                 gridBuild / draw);
@@ -137,6 +150,12 @@ int main(int argc, char** argv) {
         "click pick                  / draw = %.2e  (%.1f us; target: 1e-2 or less; %d of %d "
         "clicks hit)\n",
         pick / draw, pick * 1e6, found / 3, clicks);
+    if (cliPng > 0) {
+        std::printf(
+            "the window's draw / quarlex-cli draw --png = %.2f  (the process: %.1f ms; target: 1.5 "
+            "or less)\n",
+            drawKept / cliPng, cliPng * 1e3);
+    }
     if (cliDraw > 0) {
         std::printf("zoom step, whole map / quarlex-cli draw = %.3f  (the process: %.1f ms)\n",
                     zoomWhole / cliDraw, cliDraw * 1e3);
@@ -145,5 +164,10 @@ int main(int argc, char** argv) {
     std::printf(
         "kept geometry + grid / input size  = %.2f  (%.1f MB of %.1f MB; target: 1 or less)\n",
         kept / input, kept / 1e6, input / 1e6);
+    std::printf(
+        "the viewer's outlines / input size = %.2f  (%.1f MB; kept geometry + grid + outlines: "
+        "%.2f x input)\n",
+        double(outlineBytes) / input, double(outlineBytes) / 1e6,
+        (kept + double(outlineBytes)) / input);
     return 0;
 }

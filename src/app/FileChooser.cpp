@@ -1,5 +1,7 @@
 #include "app/FileChooser.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -46,6 +48,7 @@ DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
         emit directoryChanged(directory_);
     };
     connect(this, &QListWidget::itemActivated, this, open);
+    connect(this, &QListWidget::itemClicked, this, open);
 }
 
 void DirectoryList::setDirectory(const QString& directory) {
@@ -98,7 +101,9 @@ void FileList::setDirectory(const QString& directory) {
 void FileList::refresh() {
     filling_ = true;
     clear();
-    addItems(QDir(directory_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    QStringList names = QDir(directory_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    if (cityFilesOnly_) names.removeIf([](const QString& n) { return !isCityFile(n); });
+    addItems(names);
     filling_ = false;
     highlightChosen();
 }
@@ -115,6 +120,39 @@ void FileList::highlightChosen() {
         }
     }
     filling_ = false;
+}
+
+void FileList::setCityFilesOnly(bool only) {
+    if (only == cityFilesOnly_) return;
+    cityFilesOnly_ = only;
+    refresh();
+}
+
+bool FileList::isCityFile(const QString& name) {
+    for (const char* suffix : {".psdl", ".bin", ".json", ".asc"}) {
+        if (name.endsWith(QString::fromLatin1(suffix), Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+void FileList::keyboardSearch(const QString& search) {
+    if (search.isEmpty()) return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - typedAt_ > QApplication::keyboardInputInterval()) typed_.clear();
+    typedAt_ = now;
+    typed_ += search;
+    // The names that start with what was typed, the PSDL file of that name first.
+    QListWidgetItem* best = nullptr;
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem* it = item(i);
+        if (!it->text().startsWith(typed_, Qt::CaseInsensitive)) continue;
+        if (it->text().endsWith(QStringLiteral(".psdl"), Qt::CaseInsensitive)) {
+            best = it;
+            break;
+        }
+        if (!best) best = it;
+    }
+    if (best) setCurrentItem(best);
 }
 
 bool FileList::selectFile(const QString& name) {

@@ -20,7 +20,7 @@ class DriveList final : public QComboBox {
 };
 
 // The folders from the root down to the current one, then the current one's sub-folders;
-// a double click (or Enter) opens a folder.
+// a click (or Enter) opens a folder.
 class DirectoryList final : public QListWidget {
     Q_OBJECT
   public:
@@ -35,9 +35,10 @@ class DirectoryList final : public QListWidget {
     QString directory_;
 };
 
-// The files of one folder, all of them. The highlighted file is always the chosen one: a file
-// highlighted by the user, with the mouse or the keyboard, is chosen (fileChosen); a refresh or
-// a folder change highlights only the chosen file itself, when the folder holds it.
+// The files of one folder, all of them or the city files only. The highlighted file is always
+// the chosen one: a file highlighted by the user, with the mouse or the keyboard, is chosen
+// (fileChosen); a refresh or a folder change highlights only the chosen file itself, when the
+// folder holds it. A typed name goes to the PSDL file of that name before the others.
 class FileList final : public QListWidget {
     Q_OBJECT
   public:
@@ -47,13 +48,22 @@ class FileList final : public QListWidget {
     void refresh();
     // Highlights the file of this folder as the chosen one.
     bool selectFile(const QString& name);
+    // Lists only the city files (.psdl, the converter's .bin, .json, .asc, in any case).
+    void setCityFilesOnly(bool only);
+    static bool isCityFile(const QString& name);
 
   signals:
     void fileChosen(const QString& name);
 
+  protected:
+    void keyboardSearch(const QString& search) override;
+
   private:
     void highlightChosen();
 
+    bool cityFilesOnly_ = false;
+    QString typed_;  // the name typed so far
+    qint64 typedAt_ = 0;
     QString directory_;
     QString chosenFolder_, chosenName_;
     bool filling_ = false;  // the list is being changed by the program, not by the user

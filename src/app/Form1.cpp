@@ -1,29 +1,45 @@
 #include "app/Form1.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextBrowser>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "app/DrawingArea.h"
 #include "app/FileChooser.h"
+#include "app/FindingsList.h"
+#include "app/KeptFindings.h"
 #include "app/Question.h"
+#include "app/ReadmeText.h"
+#include "app/RoomInspector.h"
 #include "app/WindowProgress.h"
 #include "commands/CommandRules.h"
 #include "commands/DepuisJson.h"
@@ -32,11 +48,14 @@
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
+#include "commands/RoomDetails.h"
 #include "commands/Verifier.h"
 #include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
+#include "common/AtomicOutputFile.h"
 #include "common/Error.h"
 #include "view/CursorReadout.h"
+#include "view/KeptOutlines.h"
 #include "view/MapDrawing.h"
 #include "view/MapGeometry.h"
 #include "view/PolygonViewer.h"
@@ -137,6 +156,18 @@ void fitReadoutFont(QLineEdit* x, QLineEdit* y) {
     y->setFont(f);
 }
 
+// What is remembered from one start to the next.
+namespace setting {
+constexpr const char* folder = "dossier";
+constexpr const char* window = "fenetre";
+constexpr const char* fileType = "typeDeFichiers";
+constexpr const char* commandFraming = "cadrageDOrigine";
+constexpr const char* recentFiles = "fichiersRecents";
+}  // namespace setting
+constexpr int kRecentFiles = 8;
+
+QString uq(const char* utf8) { return QString::fromUtf8(utf8); }
+
 // The busy cursor over the whole window for as long as it lives, restored on every path.
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -156,12 +187,33 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     affup_->hide();  // Load
     resize(initialCentralSize_.width(),
            initialCentralSize_.height() + menuBar()->sizeHint().height());
-
-    const QString cwd = QDir::currentPath();
-    drive1_->selectDriveOf(cwd);
-    dir1_->setDirectory(cwd);
-    file1_->setDirectory(dir1_->directory());
+    restoreSettings();
 }
+
+void Form1::restoreSettings() {
+    QSettings settings;
+    if (settings.contains(uq(setting::window)))
+        restoreGeometry(settings.value(uq(setting::window)).toByteArray());
+    fileType_->setCurrentIndex(std::clamp(settings.value(uq(setting::fileType), 0).toInt(), 0, 1));
+    commandFraming_->setChecked(settings.value(uq(setting::commandFraming), false).toBool());
+    fillRecentMenu();
+    // The folder of the last run when it is still there, the current one otherwise.
+    QString folder = settings.value(uq(setting::folder)).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
+    drive1_->selectDriveOf(folder);
+    dir1_->setDirectory(folder);
+    file1_->setDirectory(dir1_->directory());
+    watchFolder();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    QSettings settings;
+    settings.setValue(uq(setting::window), saveGeometry());
+    settings.setValue(uq(setting::folder), dir1_->directory());
+    QMainWindow::closeEvent(event);
+}
+
+bool Form1::commandFraming() const { return commandFraming_->isChecked(); }
 
 void Form1::buildControls() {
     auto* c = new QWidget(this);
@@ -181,8 +233,13 @@ void Form1::buildControls() {
     drive1_->setObjectName(u("Drive1"));
     dir1_ = place(new DirectoryList(c), 120, 600, 1815, 1665);
     dir1_->setObjectName(u("Dir1"));
-    file1_ = place(new FileList(c), 120, 2280, 1815, 1065);
+    file1_ = place(new FileList(c), 120, 2280, 1815, 1065 - 330);
     file1_->setObjectName(u("File1"));
+    fileType_ = place(new QComboBox(c), 120, 2280 + 1065 - 315, 1815, 315);
+    fileType_->setObjectName(u("typeFichiers"));
+    fileType_->addItem(u("Tous les fichiers"));
+    fileType_->addItem(u("Fichiers de ville"));
+    fileType_->setToolTip(u("Fichiers de ville : .psdl, .bin, .json et .asc"));
 
     QGroupBox* f9 = frame(c, "frame9", "Dessiner", 120, 3360, 1815, 2055);
     tstart_ = check(f9, "tstart", "Départ (0,0)", 120, 240, 1575);
@@ -217,6 +274,11 @@ void Form1::buildControls() {
     minalea_ = box(f8, "minalea", "", 120, 480, 1695);
     label(f8, "Label11", "* Maximum", 120, 840, 1695);
     maxalea_ = box(f8, "maxalea", "", 120, 1080, 1695);
+    const QString terrainTip =
+        u("Les hauteurs tirées au hasard vont du minimum au minimum + le maximum "
+          "(« * Maximum » est la largeur de l'intervalle).");
+    minalea_->setToolTip(terrainTip);
+    maxalea_->setToolTip(terrainTip);
     QGroupBox* f6 = frame(f5, "Frame6", "Affectations", 120, 3600, 1935, 1575);
     label(f6, "Label8", "Mettre la Texture n°", 120, 240, 1695);
     settexture_ = box(f6, "settexture", "", 120, 480, 1695);
@@ -270,17 +332,55 @@ void Form1::buildControls() {
     progress_->setAutoFillBackground(true);
     progress_->setTextVisible(true);
     progress_->hide();
+    belowLists_ = {fileType_, f9, msg_, progress_, credit};
+
+    findingsPanel_ = new FindingsPanel(c);
+    findingsPanel_->hide();
+    inspector_ = new RoomInspector(this);
+    inspector_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    inspector_->setMinimumWidth(330);  // the perimeter's six columns without wrapping
+    addDockWidget(Qt::RightDockWidgetArea, inspector_);
+    inspector_->hide();
+    watcher_ = new QFileSystemWatcher(this);
     c->installEventFilter(this);
 
     connect(affasc_, &QCheckBox::toggled, affup_, &QWidget::setVisible);
     connect(drive1_, &DriveList::driveChanged, this, [this](const QString& root) {
         dir1_->setDirectory(root);
         file1_->setDirectory(dir1_->directory());
+        watchFolder();
     });
     connect(dir1_, &DirectoryList::directoryChanged, this,
             [this](const QString& dir) { file1_->setDirectory(dir); });
     connect(file1_, &FileList::fileChosen, this, &Form1::fileChosen);
+    // A file chosen by a click or by Enter hands the keyboard to the map; arrows keep the list.
+    connect(file1_, &QListWidget::itemClicked, this, &Form1::mapTakesKeyboard);
+    connect(file1_, &QListWidget::itemActivated, this, &Form1::mapTakesKeyboard);
+    connect(fileType_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        file1_->setCityFilesOnly(index == 1);
+        QSettings().setValue(uq(setting::fileType), index);
+    });
+    connect(dir1_, &DirectoryList::directoryChanged, this, [this] {
+        QSettings().setValue(uq(setting::folder), dir1_->directory());
+        watchFolder();
+    });
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &Form1::folderChangedOnDisk);
     connect(sortt_, &DrawingArea::polygonPicked, this, &Form1::showPicked);
+    // A room chosen in the inspector or the findings list: opened, then shown in the middle of the
+    // map (which the inspector's panel, shown first, may have narrowed).
+    const auto openRoom = [this](qint64 room) {
+        inspectRoom(room);
+        if (sortt_->showPolygon(room)) getpoly_->setText(QString::number(room));
+    };
+    connect(inspector_, &RoomInspector::roomChosen, this, openRoom);
+    connect(findingsPanel_, &FindingsPanel::roomChosen, this, openRoom);
+    connect(getpoly_, &QLineEdit::returnPressed, this, [this] {
+        showPolygons();
+        // A single number opens its room too.
+        bool single = false;
+        const qlonglong n = getpoly_->text().trimmed().toLongLong(&single);
+        if (single && !viewerRefused_) inspectRoom(n);
+    });
     connect(sortt_, &DrawingArea::nothingPicked, this,
             [this] { setMsg("Aucun polygone sous le curseur."); });
     connect(voirpol_, &QPushButton::clicked, this, &Form1::showPolygons);
@@ -311,7 +411,16 @@ void Form1::buildMenus() {
         return a;
     };
     auto run = [this](void (Form1::*command)()) { return [this, command] { (this->*command)(); }; };
-    item(menu("m1fichier", "&Fichier"), "m2quitter", "&Quitter", [] { QApplication::quit(); });
+    QMenu* fichier = menu("m1fichier", "&Fichier");
+    item(fichier, "m2ouvrir", "&Ouvrir…", run(&Form1::chooseByDialog))
+        ->setShortcut(QKeySequence::Open);
+    recentMenu_ = fichier->addMenu(u("Fichiers &récents"));
+    recentMenu_->setObjectName(u("m2recents"));
+    recentMenu_->menuAction()->setObjectName(u("m2recents"));
+    item(fichier, "m2image", "&Enregistrer l'image…", run(&Form1::saveImage));
+    item(fichier, "m2dossier", "Ouvrir le &dossier", run(&Form1::openFolder));
+    fichier->addSeparator();
+    item(fichier, "m2quitter", "&Quitter", [] { QApplication::quit(); });
     QMenu* hexdec = menu("m1hexdec", "&HexDec");
     item(hexdec, "m2exe", "E&xe --> Hexa-Ascii", run(&Form1::runDump));
     item(hexdec, "m2ascii", "&Hexa-Ascii --> Exe", run(&Form1::runUnhex));
@@ -325,6 +434,154 @@ void Form1::buildMenus() {
     QMenu* json = menu("m1json", "&JSON");
     item(json, "m2versjson", "Vers &JSON", run(&Form1::runToJson));
     item(json, "m2depuisjson", "&Depuis JSON", run(&Form1::runFromJson));
+    QMenu* affichage = menu("m1affichage", "&Affichage");
+    commandFraming_ = affichage->addAction(u("Cadrage d'origine"));
+    commandFraming_->setObjectName(u("m2cadrage"));
+    commandFraming_->setCheckable(true);
+    commandFraming_->setToolTip(
+        u("Après « Dessiner » et « Voir Polygone(s) », la carte cadrée comme la commande la "
+          "dessine plutôt qu'ajustée à la zone"));
+    connect(commandFraming_, &QAction::toggled, this,
+            [](bool on) { QSettings().setValue(uq(setting::commandFraming), on); });
+    QAction* inspectorShown = inspector_->toggleViewAction();
+    inspectorShown->setText(u("&Polygone choisi"));
+    inspectorShown->setObjectName(u("m2inspecteur"));
+    affichage->addAction(inspectorShown);
+    QMenu* aide = menu("m1aide", "A&ide");
+    item(aide, "m2aide", "&Aide", run(&Form1::showHelp))->setShortcut(QKeySequence::HelpContents);
+    item(aide, "m2apropos", "À &propos", run(&Form1::showAbout));
+}
+
+void Form1::mapTakesKeyboard() { sortt_->setFocus(Qt::OtherFocusReason); }
+
+void Form1::watchFolder() {
+    if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+    // The folder shown and its parent: a folder deleted or added in either shows at once.
+    QDir folder(dir1_->directory());
+    QStringList paths{folder.absolutePath()};
+    if (folder.cdUp()) paths << folder.absolutePath();
+    watcher_->addPaths(paths);
+}
+
+void Form1::folderChangedOnDisk() {
+    // A deleted folder gives way to the nearest one above it that is still there.
+    QString folder = dir1_->directory();
+    while (!QFileInfo(folder).isDir()) {
+        QDir up(folder);
+        if (!up.cdUp()) break;
+        folder = up.absolutePath();
+    }
+    dir1_->setDirectory(folder);
+    if (file1_->directory() != dir1_->directory())
+        file1_->setDirectory(dir1_->directory());
+    else
+        file1_->refresh();
+    watchFolder();
+}
+
+void Form1::chooseByDialog() {
+    QFileDialog dialog(this, u("Ouvrir un fichier"), dir1_->directory());
+    dialog.setObjectName(u("dialogueOuvrir"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {u("Fichiers de ville (*.psdl *.PSDL *.bin *.BIN *.json *.JSON *.asc *.ASC)"),
+         u("Tous les fichiers (*)")});
+    if (fileType_->currentIndex() == 0) dialog.selectNameFilter(u("Tous les fichiers (*)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    if (chooseFile(path))
+        mapTakesKeyboard();
+    else
+        setMsg("Impossible de choisir « " + local(path) + " » : ce n'est pas un fichier lisible.");
+}
+
+void Form1::saveImage() {
+    QFileDialog dialog(this, u("Enregistrer l'image"), dir1_->directory());
+    dialog.setObjectName(u("dialogueImage"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(u("Images PNG (*.png)"));
+    dialog.setDefaultSuffix(u("png"));
+    if (!paths_.inputPath.empty())
+        dialog.selectFile(QFileInfo(QString::fromStdString(paths_.inputPath)).completeBaseName() +
+                          u(".png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        if (!sortt_->surface().image().save(&buffer, "PNG"))
+            throw Error("Impossible de produire l'image PNG « " + local(path) + " ».");
+        // Written whole beside its name, then named: an older picture stays until then.
+        AtomicOutputFile file(local(path));
+        file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
+        file.commit();
+        setMsg("Image " + local(path) + " enregistrée.");
+    } catch (const Error& e) {
+        setMsg(e.what());
+    }
+    file1_->refresh();
+}
+
+void Form1::openFolder() {
+    const QString folder = paths_.inputPath.empty()
+                               ? dir1_->directory()
+                               : QFileInfo(QString::fromStdString(paths_.inputPath)).absolutePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        setMsg("Impossible d'ouvrir le dossier « " + local(folder) + " ».");
+}
+
+void Form1::showHelp() {
+    QDialog dialog(this);
+    dialog.setObjectName(u("aide"));
+    dialog.setWindowTitle(u("Aide de Quarlex"));
+    auto* text = new QTextBrowser(&dialog);
+    text->setOpenExternalLinks(true);
+    text->setMarkdown(QString::fromUtf8(readmeUsage()));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.resize(760, 600);
+    dialog.exec();
+}
+
+void Form1::showAbout() {
+    QMessageBox::about(
+        this, u("À propos de Quarlex"),
+        u("<h3>Quarlex " QUARLEX_VERSION_TEXT "</h3>"
+          "<p>Les villes PSDL de Midtown Madness 2 et de Midnight : le rapport et le dessin de la "
+          "carte, la vérification de ce qui cassera dans le jeu, la sortie VRML, la mise à jour "
+          "des hauteurs et des textures, la conversion Midnight vers Midtown et le vidage "
+          "hexadécimal.</p><p>Chaque commande existe aussi sans fenêtre : "
+          "<code>quarlex-cli</code>.</p>"));
+}
+
+void Form1::rememberRecent(const QString& path) {
+    QSettings settings;
+    QStringList recent = settings.value(uq(setting::recentFiles)).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > kRecentFiles) recent.removeLast();
+    settings.setValue(uq(setting::recentFiles), recent);
+    fillRecentMenu();
+}
+
+void Form1::fillRecentMenu() {
+    recentMenu_->clear();
+    const QStringList recent = QSettings().value(uq(setting::recentFiles)).toStringList();
+    for (const QString& path : recent) {
+        QAction* a = recentMenu_->addAction(path);
+        connect(a, &QAction::triggered, this, [this, path] {
+            if (chooseFile(path))
+                mapTakesKeyboard();
+            else
+                setMsg("Impossible de choisir « " + local(path) +
+                       " » : ce n'est pas un fichier lisible.");
+        });
+    }
+    recentMenu_->setEnabled(!recent.isEmpty());
 }
 
 void Form1::setMsg(const std::string& utf8) { msg_->setText(QString::fromUtf8(utf8)); }
@@ -334,7 +591,9 @@ void Form1::fileChosen(const QString& name) {
     const QString path = QDir::toNativeSeparators(file1_->directory()) + QDir::separator() + name;
     paths_.inputPath = local(path);
     msg_->setText(path);
+    viewerRefused_ = false;
     setWindowTitle(u("Quarlex — ") + path);
+    rememberRecent(path);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -344,23 +603,87 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::layOutDrawingArea() {
     const QSize grown = central_->size() - initialCentralSize_;
-    sortt_->resize(px(6735) + std::max(grown.width(), 0), px(6255) + std::max(grown.height(), 0));
+    const int width = px(6735) + std::max(grown.width(), 0);
+    int height = px(6255) + std::max(grown.height(), 0);
+    // The findings list takes the lower part, under the row of the area.
+    const int rowHeight = areaRowGap_ + getpoly_->height() + 4;
+    int listHeight = 0;
+    if (findingsPanel_->isVisible()) {
+        listHeight = std::max(130, (height + rowHeight) * 2 / 5);
+        height = std::max(120, height - listHeight);
+    }
+    sortt_->resize(width, height);
     const int rowTop = sortt_->y() + sortt_->height() + areaRowGap_;
     for (QWidget* w : areaRow_) w->move(w->x(), rowTop);
+    if (listHeight > 0) {
+        const int top = rowTop + rowHeight;
+        findingsPanel_->setGeometry(sortt_->x(), top, width, central_->height() - top - 4);
+    }
+    layOutChooser();
 }
 
-void Form1::showPicked(qint64 number) {
+void Form1::layOutChooser() {
+    // The directory and file lists share the height the window gained; what is under them moves.
+    const int grown = std::max(central_->height() - initialCentralSize_.height(), 0);
+    const int dirHeight = px(1665) + grown / 2;
+    dir1_->setGeometry(dir1_->x(), px(600), dir1_->width(), dirHeight);
+    file1_->setGeometry(file1_->x(), dir1_->geometry().bottom() + 2, file1_->width(),
+                        px(1065 - 330) + grown - grown / 2);
+    static const int kTops[] = {px(2280 + 1065 - 315), px(3360), px(5520), -1, px(6600)};
+    for (size_t i = 0; i < belowLists_.size(); ++i) {
+        QWidget* w = belowLists_[i];
+        if (w == progress_)
+            w->move(w->x(), msg_->geometry().bottom() + 1 - w->height());
+        else
+            w->move(w->x(), kTops[i] + grown);
+    }
+}
+
+void Form1::showPicked(qint64 number, int place, int count) {
     getpoly_->setText(QString::number(number));
     std::string text = "Polygone " + std::to_string(number);
-    const std::optional<size_t> index = map_ ? map_->indexOf(number) : std::nullopt;
-    const int32_t points = index ? map_->pointCount(*index) : -1;
-    if (points >= 0) text += " : " + std::to_string(points) + (points > 1 ? " points" : " point");
+    if (count > 1) {
+        text += " (" + std::to_string(place) + " sur " + std::to_string(count) + " ici)";
+    } else {
+        const std::optional<size_t> index = map_ ? map_->indexOf(number) : std::nullopt;
+        const int32_t points = index ? map_->pointCount(*index) : -1;
+        if (points >= 0)
+            text += " : " + std::to_string(points) + (points > 1 ? " points" : " point");
+    }
     setMsg(text);
+    viewerRefused_ = false;
+    inspectRoom(number);
+}
+
+void Form1::inspectRoom(int64_t number) {
+    if (mapInputPath_.empty()) return;
+    const bool checked = findings_ && state_.checkedInputPath == mapInputPath_;
+    std::vector<std::string> lines;
+    if (checked) {
+        for (size_t i : findings_->ofRoom(number)) {
+            const KeptFindings::Row& r = findings_->row(i);
+            lines.push_back(std::string(severityName(r.severity)) + " : " +
+                            std::string(findings_->message(i)) + " (" +
+                            std::string(ruleInfo(r.rule).code) + ", octet " +
+                            std::to_string(r.offset) + ")");
+        }
+    }
+    try {
+        inspector_->showRoom(readRoomDetails(mapInputPath_, mapMidnight_, number), lines, checked);
+    } catch (const Error& e) {
+        inspector_->showRefusal(number, e.what());
+    } catch (const std::bad_alloc&) {
+        inspector_->showRefusal(number, "Mémoire insuffisante pour lire ce polygone.");
+    }
 }
 
 void Form1::showRoomsWithFindings() {
     const bool sameFile = !mapInputPath_.empty() && state_.checkedInputPath == mapInputPath_;
-    sortt_->setRoomsWithFindings(sameFile ? &state_.roomsWithFindings : nullptr);
+    if (sameFile && findings_) {
+        sortt_->setRoomMarks(findings_->markedRooms());
+    } else {
+        sortt_->setRoomsWithFindings(sameFile ? &state_.roomsWithFindings : nullptr);
+    }
 }
 
 bool Form1::chooseFile(const QString& path) {
@@ -425,6 +748,7 @@ void Form1::runCommand(Command command,
     nbpoly_->setText(QString::fromStdString(state_.nbpolyText()));
     showRoomsWithFindings();
     sortt_->update();
+    mapTakesKeyboard();
 }
 
 void Form1::runDump() {
@@ -451,34 +775,67 @@ void Form1::runDraw() {
         options.midnightForm = midnight_->isChecked();
         options.writeVrml = setvrml_->isChecked();
         options.keepReports = text(sethauteur_) == "$";
-        // The map is drawn on a copy of the picture that replaces it only when the command
-        // succeeds: a file refused half-way leaves the previous drawing and its scale. Its
-        // geometry is kept beside it, to draw other views and find the polygon under a click.
-        QImageSurface drawing = sortt_->surface();
-        MapDrawing map(drawing, {t3d_->isChecked(), tstart_->isChecked()});
+        // The viewer's outlines are kept compactly beside the geometry, not as one text each.
+        options.keepOutlines = false;
+        auto outlines = std::make_shared<KeptOutlines>();
+        // The map's geometry is kept, to draw any view of it and find the polygon under a click.
+        // Fitted, only the fitted view is drawn, from it; with the command's framing the picture
+        // is drawn as the command reads the file, on a copy that replaces the area's only when
+        // the command succeeds: a file refused half-way leaves the previous drawing and scale.
         auto geometry = std::make_shared<MapGeometry>(
             t3d_->isChecked() ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan);
+        // The outlines are kept from the same requests as the geometry, by a thread of their own.
         MapGeometryRecorder recorder(*geometry, tstart_->isChecked());
-        MapRequestsPair both(map, recorder);
-        CommandResult result = dessine(paths_, options, both, &progress);
+        KeptOutlinesRecorder outlineRecorder(*outlines);
+        std::optional<CommandResult> result;
+        std::optional<QImageSurface> drawing;
+        if (commandFraming()) {
+            drawing.emplace(sortt_->surface());
+            MapDrawing map(*drawing, {t3d_->isChecked(), tstart_->isChecked()});
+            MapRequestsPair both(map, recorder);
+            result = dessine(paths_, options, both, &progress, nullptr, &outlineRecorder);
+        } else {
+            result = dessine(paths_, options, recorder, &progress, nullptr, &outlineRecorder);
+        }
         geometry->finish();
-        sortt_->surface() = std::move(drawing);
+        outlineRecorder.finish();
+        outlines_ = std::move(outlines);
         map_ = std::move(geometry);
         mapInputPath_ = paths_.inputPath;
-        sortt_->showMap(map_);
-        return result;
+        mapMidnight_ = options.midnightForm;
+        if (drawing) {
+            sortt_->surface() = std::move(*drawing);
+            sortt_->showMap(map_);
+        } else {
+            sortt_->showMap(map_, DrawingArea::Framing::fitted);
+        }
+        return std::move(*result);
     });
 }
 
 void Form1::runVrml() {
     runCommand(Command::vrml, [this](ProgressListener& progress) {
-        return genVRML(paths_, midnight_->isChecked(), &progress);
+        CommandResult result = genVRML(paths_, midnight_->isChecked(), &progress);
+        outlines_.reset();  // the export keeps no outline: every entry now reads as empty
+        return result;
     });
 }
 
 void Form1::runCheck() {
     runCommand(Command::check, [this](ProgressListener& progress) {
-        return verifie(paths_, midnight_->isChecked(), &progress);
+        auto kept = std::make_shared<KeptFindings>();
+        CommandResult result =
+            verifie(paths_, midnight_->isChecked(), &progress, nullptr, kept.get());
+        findings_ = std::move(kept);
+        findingsPanel_->setFindings(findings_);
+        if (findingsPanel_->isHidden()) {
+            findingsPanel_->show();
+            // The list takes room under the map; a small window grows to give it.
+            if (central_->height() < initialCentralSize_.height() + 160)
+                resize(width(), height() + 160);
+        }
+        layOutDrawingArea();
+        return result;
     });
 }
 
@@ -490,7 +847,12 @@ void Form1::runUpdate() {
     b.terrainMaximum = text(maxalea_);
     b.textureNumber = text(settexture_);
     b.targetPolygon = text(surpolygone_);
-    if (paths_.inputPath.empty() || !updateStarts(b)) return;  // stops silently
+    if (paths_.inputPath.empty()) return;
+    // A setting given in part, or none at all, is refused before any file is named or written.
+    if (const std::optional<std::string> refusal = updateRefusal(b)) {
+        setMsg(*refusal);
+        return;
+    }
     runCommand(Command::update, [this, b](ProgressListener& progress) {
         return modifie(paths_, b, std::nullopt, &progress);
     });
@@ -528,11 +890,24 @@ void Form1::runFromJson() {
 
 void Form1::showPolygons() {
     std::optional<MapGeometry> shown;
-    const std::optional<std::string> refusal = voirpol(
-        getpoly_->text().toStdString(), state_, t3d_->isChecked(), sortt_->surface(), &shown);
-    if (shown) sortt_->showMap(std::make_shared<const MapGeometry>(std::move(*shown)));
-    if (refusal) setMsg(*refusal);
+    const std::string selection = getpoly_->text().toStdString();
+    const std::optional<std::string> refusal =
+        outlines_ ? voirpol(selection, *outlines_, state_.polygonCount, t3d_->isChecked(),
+                            sortt_->surface(), &shown)
+                  : voirpol(selection, state_, t3d_->isChecked(), sortt_->surface(), &shown);
+    if (shown) {
+        sortt_->showMap(
+            std::make_shared<const MapGeometry>(std::move(*shown)),
+            commandFraming() ? DrawingArea::Framing::command : DrawingArea::Framing::fitted);
+    }
+    if (refusal) {
+        setMsg(*refusal);
+    } else if (viewerRefused_) {
+        setMsg("");  // the earlier refusal no longer holds
+    }
+    viewerRefused_ = refusal.has_value();
     sortt_->update();
+    mapTakesKeyboard();
 }
 
 }  // namespace quarlex

@@ -1,5 +1,7 @@
-// The main window: the file chooser, the option panels, the drawing area, the status label and
-// the seven menu commands, each run through the same command sequence.
+// The main window: the file chooser, the option panels, the drawing area with the findings list
+// under it and the room inspector beside it, the status label, the menu commands (each run
+// through the same command sequence), Fichier, Affichage and Aide; what the user chose last (the
+// folder, the window's place, the file type, the framing, the recent files) is remembered.
 #pragma once
 
 #include <QMainWindow>
@@ -13,8 +15,12 @@
 #include "commands/OutputNaming.h"
 #include "commands/WindowState.h"
 
+class QAction;
 class QCheckBox;
+class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -27,6 +33,10 @@ class DriveList;
 class DirectoryList;
 class FileList;
 class DrawingArea;
+class FindingsPanel;
+class KeptFindings;
+class KeptOutlines;
+class RoomInspector;
 
 class Form1 final : public QMainWindow {
     Q_OBJECT
@@ -39,8 +49,13 @@ class Form1 final : public QMainWindow {
     bool chooseFile(const QString& path);
     // The file named on the command line: chosen, or a message in msg when it is not a file.
     void openFromCommandLine(const QStringList& arguments);
+    // Opens the room in the inspector (read from the file the map was drawn from).
+    void inspectRoom(int64_t number);
+    // Shows the map as its command framed it rather than fitted ("Cadrage d'origine").
+    bool commandFraming() const;
 
   protected:
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +72,20 @@ class Form1 final : public QMainWindow {
     void runCommand(Command command,
                     const std::function<CommandResult(ProgressListener&)>& procedure);
     void setMsg(const std::string& utf8);
-    void showPicked(qint64 number);
+    void showPicked(qint64 number, int place, int count);
+    // The file and folder lists take the height left of the option frames below them.
+    void layOutChooser();
+    void watchFolder();
+    void folderChangedOnDisk();
+    void chooseByDialog();
+    void saveImage();
+    void openFolder();
+    void showHelp();
+    void showAbout();
+    void rememberRecent(const QString& path);
+    void fillRecentMenu();
+    void restoreSettings();
+    void mapTakesKeyboard();
     // The rooms with findings of the check, when it checked the file the map was drawn from.
     void showRoomsWithFindings();
 
@@ -77,6 +105,12 @@ class Form1 final : public QMainWindow {
     // What the last "&Dessiner" drew, and the file it read.
     std::shared_ptr<const MapGeometry> map_;
     std::string mapInputPath_;
+    bool mapMidnight_ = false;
+    // The viewer's outlines of the last drawing; none after the VRML export.
+    std::shared_ptr<const KeptOutlines> outlines_;
+    // The findings of the last check, and the file it checked.
+    std::shared_ptr<KeptFindings> findings_;
+    bool viewerRefused_ = false;  // msg shows the viewer's refusal
 
     DriveList* drive1_;
     DirectoryList* dir1_;
@@ -91,6 +125,14 @@ class Form1 final : public QMainWindow {
     QPushButton* voirpol_;
     QWidget* central_;
     QProgressBar* progress_;
+    QComboBox* fileType_;
+    FindingsPanel* findingsPanel_;
+    RoomInspector* inspector_;
+    QAction* commandFraming_;
+    QMenu* recentMenu_;
+    QFileSystemWatcher* watcher_;
+    // The controls below the file list, moved down as the lists grow.
+    std::vector<QWidget*> belowLists_;
     // The controls of the row under the drawing area, with their distance below it.
     std::vector<QWidget*> areaRow_;
     int areaRowGap_ = 0;

@@ -8,6 +8,9 @@ int main(int argc, char** argv) {
     // A window closed by a signal in the middle of a command leaves no temporary output.
     quarlex::installInterruptCleanup();
     QApplication app(argc, argv);
+    // Where what the window remembers is kept (QSettings).
+    QApplication::setOrganizationName(QStringLiteral("Quarlex"));
+    QApplication::setApplicationName(QStringLiteral("Quarlex"));
     quarlex::Form1 window;
     window.openFromCommandLine(QApplication::arguments());
     window.show();

@@ -16,6 +16,7 @@
 #include "cli/CheckJson.h"
 #include "cli/TerminalProgress.h"
 #include "commands/CommandRules.h"
+#include "commands/ControlNames.h"
 #include "commands/DepuisJson.h"
 #include "commands/Dessine.h"
 #include "commands/Eha.h"
@@ -28,7 +29,9 @@
 #include "commands/VersMidtown.h"
 #include "common/Error.h"
 #include "view/MapDrawing.h"
+#include "view/MapGeometry.h"
 #include "view/PolygonViewer.h"
+#include "view/picture/MovedViewRenderer.h"
 #include "view/picture/QImageSurface.h"
 
 namespace quarlex {
@@ -120,8 +123,9 @@ CommandResult runDraw(Invocation& in) {
     // Only the picture of a selection reads the outlines again.
     options.keepOutlines = in.has("polygons");
     if (!in.has("png")) {
-        if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin")) {
-            throw UsageError("--size, --polygons, --3d et --origin vont avec --png");
+        if (in.has("size") || in.has("polygons") || in.flag("3d") || in.flag("origin") ||
+            in.flag("fit")) {
+            throw UsageError("--size, --polygons, --3d, --origin et --fit vont avec --png");
         }
         NoMap map;
         return dessine(in.paths, options, map, in.progress);
@@ -131,19 +135,31 @@ CommandResult runDraw(Invocation& in) {
         in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
     QImageSurface surface(size);
     MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
+    // Fitted, the map's geometry is kept as it is read and the picture drawn from it at the end.
+    const bool fit = in.flag("fit");
+    const auto projection =
+        in.flag("3d") ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan;
+    std::optional<MapGeometry> geometry(std::in_place, projection);
+    MapGeometryRecorder recorder(*geometry, in.flag("origin"));
     // The picture is made and written with the other outputs, before any of them replaces a file.
-    AddedOutput picture{pngPath, [&](ByteSink& file, const PolygonOutlines& outlines) {
-                            if (in.has("polygons")) {
-                                if (const auto refusal = voirpol(in.value("polygons"), outlines,
-                                                                 in.flag("3d"), surface)) {
-                                    throw Error(*refusal + " : rien n'a été écrit, ni l'image « " +
-                                                shownName(pngPath) + " » ni les autres fichiers.");
-                                }
-                            }
-                            const QByteArray bytes = pngBytes(surface.image(), pngPath);
-                            file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
-                        }};
-    CommandResult result = dessine(in.paths, options, map, in.progress, &picture);
+    AddedOutput picture{
+        pngPath, [&](ByteSink& file, const PolygonOutlines& outlines) {
+            if (in.has("polygons")) {
+                if (const auto refusal = voirpol(in.value("polygons"), outlines, in.flag("3d"),
+                                                 surface, fit ? &geometry : nullptr)) {
+                    throw Error(*refusal + " : rien n'a été écrit, ni l'image « " +
+                                shownName(pngPath) + " » ni les autres fichiers.");
+                }
+            }
+            if (fit) {
+                geometry->finish();
+                surface = fittedPicture(*geometry, size);
+            }
+            const QByteArray bytes = pngBytes(surface.image(), pngPath);
+            file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
+        }};
+    MapRequests& requests = fit ? static_cast<MapRequests&>(recorder) : map;
+    CommandResult result = dessine(in.paths, options, requests, in.progress, &picture);
     result.status += "\nImage " + shownName(pngPath) + " générée.";
     return result;
 }
@@ -156,10 +172,7 @@ CommandResult runUpdate(Invocation& in) {
     b.terrainMaximum = in.value("max");
     b.textureNumber = in.value("texture");
     b.targetPolygon = in.value("polygon");
-    if (!updateStarts(b)) {
-        throw UsageError(
-            "update demande au moins --ground, --buildings, --texture, ou --min avec --max");
-    }
+    if (const std::optional<std::string> refusal = updateRefusal(b)) throw UsageError(*refusal);
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
     return modifie(in.paths, b, seed, in.progress);
@@ -262,7 +275,9 @@ const std::vector<CommandDef>& commands() {
           {"size", "LxH", "taille de l'image en pixels (449x417 par défaut)"},
           {"3d", "", "vue 3D (« 3D Display »)"},
           {"origin", "", "lignes d'origine (« Départ (0,0) »)"},
-          {"polygons", "TEXTE", "l'image montre ces polygones (comme « Voir Polygone(s) »)"}},
+          {"polygons", "TEXTE", "l'image montre ces polygones (comme « Voir Polygone(s) »)"},
+          {"fit", "",
+           "l'image ajustée à la carte, une échelle sur les deux axes (comme la fenêtre)"}},
          runDraw},
         {"check",
          Command::check,
@@ -284,7 +299,9 @@ const std::vector<CommandDef>& commands() {
          {{"ground", "V", "hauteur du sol (« * du sol »)"},
           {"buildings", "V", "hauteur des immeubles (« * des Immeubles »)"},
           {"min", "V", "minimum du générateur de terrain"},
-          {"max", "V", "largeur du générateur de terrain (« * Maximum »)"},
+          {"max", "V",
+           "largeur du générateur de terrain (« * Maximum ») : les hauteurs tirées au hasard vont "
+           "de --min à --min + --max"},
           {"texture", "V", "numéro de texture (« Mettre la Texture n° »)"},
           {"polygon", "V", "sur le polygone n°"},
           {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
@@ -389,6 +406,10 @@ Invocation parse(const CommandDef& def, const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!optionsEnded && a == "-h") {  // as --help, for every command
+            in.wantsHelp = true;
+            continue;
+        }
         if (optionsEnded || a.size() < 3 || a.rfind("--", 0) != 0) {
             if (a == "--") {
                 optionsEnded = true;
@@ -489,10 +510,10 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!statusWritten(out, err, true)) return failedCode;
         return result.exitCode;
     } catch (const UsageError& e) {
-        err << "quarlex-cli : " << e.what() << "\n";
+        err << "quarlex-cli : " << forCommandLine(e.what()) << "\n";
         return 2;
     } catch (const Error& e) {
-        err << e.what() << "\n";
+        err << forCommandLine(e.what()) << "\n";
         return failedCode;
     } catch (const std::bad_alloc&) {
         err << "Mémoire insuffisante : la commande a été abandonnée, aucun fichier n'a été "

@@ -12,11 +12,13 @@
 namespace quarlex {
 
 CommandResult dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map,
-                      const CommandContext& context, const AddedOutput* added) {
+                      const CommandContext& context, const AddedOutput* added,
+                      MapRequests* alongside) {
     CommandInput input(paths.inputPath, context);
     // Every output is opened, and so checked, before anything is read.
     OutputSet files(paths.inputPath, context.outputs);
     DrawOutputs outputs;
+    outputs.alongside = alongside;
     if (options.keepReports) {
         outputs.report = &files.add(paths.outputPath);
         outputs.outlines = &files.add(paths.polygonTextPath);
@@ -50,10 +52,12 @@ CommandResult dessine(const CommandPaths& paths, const DrawOptions& options, Map
     PolygonsRead& read = result.polygons.emplace();
     read.outlines.polygonCount = drawn.polygonCount;
     // Without kept outlines every entry reads as empty.
-    if (options.keepOutlines)
+    if (options.keepOutlines) {
+        outlines.polygonOutlines.shrink_to_fit();
         read.outlines.polygonOutlines = std::move(outlines.polygonOutlines);
-    else
+    } else {
         read.outlines.polygonOutlines.assign(1, std::string());
+    }
     read.viewMin = drawn.viewMin;
     read.viewMax = drawn.viewMax;
     return result;

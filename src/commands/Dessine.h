@@ -29,8 +29,10 @@ struct AddedOutput {
 };
 
 // Returns the polygons read (their outlines when kept) and the view extents; throws Error, leaving
-// the outputs as they were. Report files that are not kept are left as they are.
+// the outputs as they were. Report files that are not kept are left as they are. alongside, when
+// given, hears the same map requests as map, on a thread of its own.
 CommandResult dessine(const CommandPaths& paths, const DrawOptions& options, MapRequests& map,
-                      const CommandContext& context = {}, const AddedOutput* added = nullptr);
+                      const CommandContext& context = {}, const AddedOutput* added = nullptr,
+                      MapRequests* alongside = nullptr);
 
 }  // namespace quarlex

@@ -15,14 +15,25 @@ namespace {
 
 // Marks the rooms with findings, one bit each: a city can have findings in every room. The marks
 // grow as rooms with findings come: the stored room count is not trusted to size anything before
-// the rooms it counts have been read.
+// the rooms it counts have been read. Hands the findings on to also, when there is one (the
+// window's list).
 class RoomsWithFindings final : public CheckSink {
   public:
-    void start(const CheckHead& head) override { psdlMagic_ = head.magicForm != PsdlForm::unknown; }
+    explicit RoomsWithFindings(CheckSink* also) : also_(also) {}
+    void start(const CheckHead& head) override {
+        psdlMagic_ = head.magicForm != PsdlForm::unknown;
+        if (also_) also_->start(head);
+    }
     void findings(const FindingBlock& block) override {
         for (const Finding& f : block.findings()) mark(f.room);
+        if (also_) also_->findings(block);
     }
-    void finish(const CheckTotals&) override {}
+    void unparsed(const UnparsedBytes& bytes) override {
+        if (also_) also_->unparsed(bytes);
+    }
+    void finish(const CheckTotals& totals) override {
+        if (also_) also_->finish(totals);
+    }
 
     // Whether the file began with a PSDL magic: the check of anything else does not count as run.
     bool psdlMagic() const { return psdlMagic_; }
@@ -45,6 +56,7 @@ class RoomsWithFindings final : public CheckSink {
         marked_[static_cast<size_t>(room)] = true;
     }
 
+    CheckSink* also_;
     std::vector<bool> marked_;
     bool psdlMagic_ = false;
 };
@@ -60,11 +72,11 @@ CheckTotals checkInput(const std::string& inputPath, bool midnightForm, const Ch
 }
 
 CommandResult verifie(const CommandPaths& paths, bool midnightForm, const CommandContext& context,
-                      CheckPrinter* printer) {
+                      CheckPrinter* printer, CheckSink* findingsOut) {
     OutputSet files(paths.inputPath, context.outputs);
     AtomicOutputFile& file = files.add(paths.outputPath);
     CheckTextWriter text(file, TextEncoding::windows1252CrLf);
-    RoomsWithFindings rooms;
+    RoomsWithFindings rooms(findingsOut);
     CheckOutputs outputs(text);
     outputs.findings = &rooms;
     if (printer) outputs.printers.push_back(printer);

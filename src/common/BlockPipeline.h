@@ -110,7 +110,9 @@ class BlockPipeline {
         {
             std::lock_guard lock(mutex_);
             ++filled_;
-            slot.writersLeft = shape_.outputs;
+            // A pass with no output still holds its block until a worker has made it: the slot
+            // must not go back to the reader while the block is read.
+            slot.writersLeft = shape_.outputs == 0 && !madeAlready ? 1 : shape_.outputs;
             slot.made = madeAlready;
             if (!madeAlready) toMake_.push_back(seq);
         }
@@ -145,6 +147,12 @@ class BlockPipeline {
         return *own_;
     }
     bool allWritten() const {
+        if (shape_.outputs == 0) {
+            for (const Slot& slot : slots_) {
+                if (slot.writersLeft != 0) return false;
+            }
+            return true;
+        }
         for (const uint64_t n : writeNext_) {
             if (n != filled_) return false;
         }
@@ -207,6 +215,11 @@ class BlockPipeline {
                 lock.unlock();
                 wakeAll();
                 return;
+            }
+            if (shape_.outputs == 0) {
+                slot.writersLeft = 0;  // nothing to write: free once made
+                slotFree_.notify_one();
+                continue;
             }
             slot.made = true;
             lock.unlock();

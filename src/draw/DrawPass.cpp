@@ -229,7 +229,7 @@ void appendLine(std::string& out, std::string_view line) {
 }
 
 // The outputs the pass writes, each with a writer of its own.
-enum class DrawOutput { report, outlines, vrml, map };
+enum class DrawOutput { report, outlines, vrml, map, alongside };
 
 class DrawBlocks {
   public:
@@ -238,7 +238,7 @@ class DrawBlocks {
         : t_(tables),
           outputs_(outputs),
           map_(map),
-          keepsMap_(map.keepsRequests()),
+          keepsMap_(map.keepsRequests() || outputs.alongside),
           outlines_(outputs.outlines || outputs.keptOutlines),
           bufferSize_(bufferSize),
           kinds_(kinds(outputs, keepsMap_)),
@@ -267,6 +267,7 @@ class DrawBlocks {
         if (o.outlines || o.keptOutlines) k.push_back(DrawOutput::outlines);
         if (o.vrml) k.push_back(DrawOutput::vrml);
         if (keepsMap) k.push_back(DrawOutput::map);
+        if (o.alongside) k.push_back(DrawOutput::alongside);
         return k;
     }
     static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs) {
@@ -327,6 +328,9 @@ class DrawBlocks {
             case DrawOutput::map:
                 b.map.replay(map_);
                 return;
+            case DrawOutput::alongside:
+                b.map.replay(*outputs_.alongside);
+                return;
         }
     }
 
@@ -379,6 +383,7 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
 
     readSections(reader, input.name(), midnightForm, report ? &*report : nullptr, t);
     map.setUpView(t.viewMin, t.viewMax);
+    if (outputs.alongside) outputs.alongside->setUpView(t.viewMin, t.viewMax);
     handReportOn();
     if (outputs.keptOutlines) outputs.keptOutlines->polygonOutlines.assign(1, std::string());
 

@@ -58,14 +58,54 @@ Place placeInPicture(const MapView& view, double kx, double ky, float minX, floa
 
 }  // namespace render_detail
 
+namespace {
+
+// A ring of radius pixels about the middle of the outline, when the outline is smaller than that.
+void drawRingIfSmall(const std::vector<GeometryStep>& steps, const MapView& view, double radius,
+                     Rgb colour, DrawingSurface& surface) {
+    UserBox box;
+    for (const GeometryStep& s : steps) {
+        if (s.colour == StepColour::outline) box.widen(s.x, s.y);
+    }
+    if (box.empty()) return;
+    const double kx = std::fabs(view.unitsPerPixelX()), ky = std::fabs(view.unitsPerPixelY());
+    if ((box.maxX - box.minX) / kx >= radius && (box.maxY - box.minY) / ky >= radius) return;
+    const double cx = (box.minX + box.maxX) / 2, cy = (box.minY + box.maxY) / 2;
+    constexpr int kSides = 16;
+    const auto at = [&](int k) {
+        const double a = 2 * 3.14159265358979323846 * k / kSides;
+        return UserPoint{cx + radius * kx * std::cos(a), cy + radius * ky * std::sin(a)};
+    };
+    for (int k = 0; k < kSides; ++k) {
+        const UserPoint a = at(k), b = at(k + 1);
+        surface.line(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
+                     static_cast<float>(b.y), colour);
+    }
+}
+
+}  // namespace
+
 void renderMarks(const MapGeometry& geometry, const MapMarks& marks, DrawingSurface& surface) {
     std::vector<GeometryStep> steps;
-    const std::vector<int64_t>* rooms = marks.roomsWithFindings;
+    const std::vector<MarkedRoom>* rooms = marks.rooms;
     if (rooms && !rooms->empty()) {
+        // The polygon indices of the marked rooms, each with its level, walked worst level last.
+        std::vector<std::pair<uint8_t, size_t>> drawn;
         for (size_t i = 0; i < geometry.polygonCount(); ++i) {
-            if (!std::binary_search(rooms->begin(), rooms->end(), geometry.number(i))) continue;
+            const int64_t number = geometry.number(i);
+            const auto found =
+                std::lower_bound(rooms->begin(), rooms->end(), number,
+                                 [](const MarkedRoom& r, int64_t n) { return r.number < n; });
+            if (found != rooms->end() && found->number == number)
+                drawn.emplace_back(found->level, i);
+        }
+        std::stable_sort(drawn.begin(), drawn.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [level, i] : drawn) {
+            const Rgb colour = kLevelColours[std::min<int>(level, kMarkLevels - 1)];
             geometry.steps(i, steps);
-            drawOutline(steps, kFindingRed, surface);
+            drawOutline(steps, colour, surface);
+            if (marks.view) drawRingIfSmall(steps, *marks.view, marks.ringPixels, colour, surface);
         }
     }
     if (marks.picked && *marks.picked < geometry.polygonCount()) {

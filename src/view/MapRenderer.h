@@ -17,10 +17,31 @@ namespace quarlex {
 inline constexpr Rgb kFindingRed{255, 0, 0};
 inline constexpr Rgb kPickedOrange{255, 140, 0};
 
-// The outlines drawn over the map: the rooms with findings in red, the picked polygon on top.
+// The levels of the check's findings, the worst first, and the colour a room is outlined in for
+// the worst of its findings.
+inline constexpr int kMarkLevels = 4;
+inline constexpr Rgb kLevelColours[kMarkLevels] = {
+    {170, 0, 200},  // plantage
+    {0, 150, 210},  // hors ville
+    kFindingRed,    // erreur
+    {225, 170, 0},  // avertissement
+};
+
+// A room outlined over the map: its number and the level (0 worst) of its worst finding.
+struct MarkedRoom {
+    int64_t number = 0;
+    uint8_t level = 2;
+};
+
+// The outlines drawn over the map: the marked rooms in their levels' colours (the worst on top),
+// the picked polygon over them.
 struct MapMarks {
-    const std::vector<int64_t>* roomsWithFindings = nullptr;  // polygon numbers, increasing
-    std::optional<size_t> picked;                             // a polygon index of the geometry
+    const std::vector<MarkedRoom>* rooms = nullptr;  // by increasing number
+    std::optional<size_t> picked;                    // a polygon index of the geometry
+    // With a view, a marked room smaller than ringPixels there gets a ring of that radius too,
+    // so that it shows on a whole-city view.
+    const MapView* view = nullptr;
+    double ringPixels = 6;
 };
 
 // The surface's view must already be view's corners, and the surface cleared.

@@ -202,6 +202,55 @@ std::optional<size_t> PolygonGrid::pickNearest(const MapGeometry& geometry, User
     return best;
 }
 
+namespace {
+
+// The indices of candidates in increasing order of their key; among equal keys the one the single
+// pick keeps first (the first in file order, or the last with laterFirst).
+std::vector<size_t> byKey(std::vector<std::pair<double, size_t>>& found, bool laterFirst) {
+    std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return laterFirst ? a.second > b.second : a.second < b.second;
+    });
+    std::vector<size_t> order;
+    order.reserve(found.size());
+    for (const auto& f : found) order.push_back(f.second);
+    return order;
+}
+
+}  // namespace
+
+std::vector<size_t> PolygonGrid::stackInside(const MapGeometry& geometry, UserPoint at) const {
+    UserBox here;
+    here.widen(at.x, at.y);
+    std::vector<GeometryStep> steps;
+    std::vector<UserPoint> ring;
+    std::vector<std::pair<double, size_t>> found;
+    forEachCandidate(here, [&](size_t i) {
+        outlineOf(geometry, i, steps, ring);
+        if (ring.size() >= 3 && ringHolds(ring, at)) found.emplace_back(ringArea(ring), i);
+    });
+    return byKey(found, false);
+}
+
+std::vector<size_t> PolygonGrid::stackNearest(const MapGeometry& geometry, UserPoint at,
+                                              const MapView& view, double radius) const {
+    const double rx = std::fabs(radius * view.unitsPerPixelX()),
+                 ry = std::fabs(radius * view.unitsPerPixelY());
+    UserBox around;
+    around.widen(at.x - rx, at.y - ry);
+    around.widen(at.x + rx, at.y + ry);
+    std::vector<GeometryStep> steps;
+    std::vector<UserPoint> path;
+    std::vector<std::pair<double, size_t>> found;
+    forEachCandidate(around, [&](size_t i) {
+        outlineOf(geometry, i, steps, path);
+        if (path.empty()) return;
+        const double d = pathDistancePixels(path, at, view);
+        if (d <= radius) found.emplace_back(d, i);
+    });
+    return byKey(found, true);
+}
+
 size_t PolygonGrid::bytes() const {
     return sizeof(*this) +
            (cellStart_.capacity() + entries_.capacity() + large_.capacity()) * sizeof(uint32_t);

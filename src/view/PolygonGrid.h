@@ -22,6 +22,12 @@ class PolygonGrid {
     // with the view's scales.
     std::optional<size_t> pickNearest(const MapGeometry& geometry, UserPoint at,
                                       const MapView& view, double radius) const;
+    // Every polygon a click there could pick, the one the pick above gives first: in plan those
+    // whose outline holds (x, y), smallest first; in the oblique view those within radius pixels,
+    // nearest first. Rooms stacked over others are reached one click after another.
+    std::vector<size_t> stackInside(const MapGeometry& geometry, UserPoint at) const;
+    std::vector<size_t> stackNearest(const MapGeometry& geometry, UserPoint at, const MapView& view,
+                                     double radius) const;
     size_t bytes() const;
 
   private:

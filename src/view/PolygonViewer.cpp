@@ -134,11 +134,12 @@ void drawPoints(std::string_view text, bool view3d, std::optional<Rgb> colour,
     });
 }
 
-}  // namespace
-
-std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state,
-                                   bool view3d, DrawingSurface& surface,
-                                   std::optional<MapGeometry>* kept) {
+// The viewer over any store of outline strings: entryOf(p) gives polygon p's, valid until the
+// next call.
+template <typename EntryOf>
+std::optional<std::string> view(std::string_view getpolyText, int64_t polygonCount,
+                                EntryOf&& entryOfNumber, bool view3d, DrawingSurface& surface,
+                                std::optional<MapGeometry>* kept) {
     Selection selection;
     if (!selection.parse(getpolyText)) return std::string(kRefusal);
     surface.clear();
@@ -147,11 +148,11 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOu
         geometry = &kept->emplace(view3d ? MapGeometry::Projection::oblique
                                          : MapGeometry::Projection::plan);
 
-    const auto entryOf = [&](double value) { return state.outline(roundHalfEvenToInt64(value)); };
+    const auto entryOf = [&](double value) { return entryOfNumber(roundHalfEvenToInt64(value)); };
 
     Extents extents;
     const bool accepted = selection.forEachItem([&](bool isNumber, double value) {
-        if (!isNumber || value < 1 || value > static_cast<double>(state.polygonCount)) return false;
+        if (!isNumber || value < 1 || value > static_cast<double>(polygonCount)) return false;
         forEachPoint(outlinePart(entryOf(value)),
                      [&](double x, double y, double d) { extents.widen(x, y, d); });
         return true;
@@ -192,6 +193,29 @@ std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOu
     });
     if (geometry) geometry->finish();
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state,
+                                   bool view3d, DrawingSurface& surface,
+                                   std::optional<MapGeometry>* kept) {
+    return view(
+        getpolyText, state.polygonCount, [&](int64_t p) { return state.outline(p); }, view3d,
+        surface, kept);
+}
+
+std::optional<std::string> voirpol(std::string_view getpolyText, const KeptOutlines& outlines,
+                                   int64_t polygonCount, bool view3d, DrawingSurface& surface,
+                                   std::optional<MapGeometry>* kept) {
+    std::string text;
+    return view(
+        getpolyText, polygonCount,
+        [&](int64_t p) {
+            outlines.outline(p, text);
+            return std::string_view(text);
+        },
+        view3d, surface, kept);
 }
 
 }  // namespace quarlex

@@ -8,6 +8,7 @@
 
 #include "draw/PolygonOutlines.h"
 #include "view/DrawingSurface.h"
+#include "view/KeptOutlines.h"
 #include "view/MapGeometry.h"
 
 namespace quarlex {
@@ -17,6 +18,10 @@ namespace quarlex {
 // of what is drawn after it, so that the drawing can be redrawn for another view.
 std::optional<std::string> voirpol(std::string_view getpolyText, const PolygonOutlines& state,
                                    bool view3d, DrawingSurface& surface,
+                                   std::optional<MapGeometry>* kept = nullptr);
+// The same over outlines kept compactly; polygonCount bounds the numbers accepted.
+std::optional<std::string> voirpol(std::string_view getpolyText, const KeptOutlines& outlines,
+                                   int64_t polygonCount, bool view3d, DrawingSurface& surface,
                                    std::optional<MapGeometry>* kept = nullptr);
 
 }  // namespace quarlex

@@ -14,7 +14,6 @@
 #include <filesystem>
 
 #include "app/Form1.h"
-#include "commands/CommandRules.h"
 #include "support/TempDir.h"
 #include "support/WindowHelpers.h"
 
@@ -92,7 +91,9 @@ TEST(Form1, HasEveryControlWithItsCaptionOrDefault) {
     EXPECT_EQ(w.findChild<QWidget*>(u("sortt"))->cursor().shape(), Qt::CrossCursor);
     // Controls keep the places of the layout (twips at 15 per pixel).
     EXPECT_EQ(w.findChild<QWidget*>(u("sortt"))->geometry(), QRect(416, 16, 449, 417));
-    EXPECT_EQ(w.findChild<QWidget*>(u("File1"))->geometry(), QRect(8, 152, 121, 71));
+    // The file list leaves its lowest rows to the file-type choice, under it.
+    EXPECT_EQ(w.findChild<QWidget*>(u("File1"))->geometry(), QRect(8, 152, 121, 49));
+    EXPECT_EQ(w.findChild<QWidget*>(u("typeFichiers"))->geometry(), QRect(8, 202, 121, 21));
 }
 
 TEST(Form1, MenusCarryTheirCaptionsAndAccessKeys) {
@@ -145,43 +146,49 @@ TEST(Form1, CommandsWithoutAFileStopAndOnlyTheDumpSaysSo) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(Form1, UpdateStopsSilentlyWithoutAnySetting) {
-    struct Case {
-        const char* ground;
-        const char* min;
-        const char* max;
-        const char* texture;
-        const char* polygon;
-        bool runs;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"",  "",   "",   "",  "",  false},
-        {"",  "",   "",   "",  "3", false},  // the polygon box alone never starts it
-        {"",  "10", "",   "",  "",  false},
-        {"",  "",   "20", "",  "",  false},
-        {"",  "10", "20", "",  "",  true},
-        {" ", "",   "",   "",  "",  true},   // blanks count as text
-        {"",  "",   "",   "2", "",  true},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        UpdateTexts b;
-        b.groundHeight = c.ground, b.terrainMinimum = c.min, b.terrainMaximum = c.max,
-        b.textureNumber = c.texture, b.targetPolygon = c.polygon;
-        EXPECT_EQ(updateStarts(b), c.runs)
-            << c.ground << "|" << c.min << "|" << c.max << "|" << c.texture << "|" << c.polygon;
-    }
+// A setting given in part, or none, is refused with its message and writes nothing; a whole one
+// runs.
+TEST(Form1, UpdateRefusesASettingGivenInPartAndWritesNothing) {
     TempDir dir;
     test::writeFile(dir.file("ville.psdl"), "x");
     WindowInFolder f(dir.path());
     f.window->show();
     f.click("ville.psdl");
-    child<QLineEdit>(*f.window, "surpolygone")->setText(u("3"));
+    const struct {
+        const char* box;
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {nullptr, nullptr, "Aucune modification demandée."},
+        {"minalea", "10",
+         "« * Maximum » est vide : le générateur de terrain demande un minimum et un maximum."},
+        {"maxalea", "20",
+         "« * Minimum » est vide : le générateur de terrain demande un minimum et un maximum."},
+        {"settexture", "2",
+         "« Sur le polygone n° » est vide : l'affectation demande une texture et un polygone."},
+        {"surpolygone", "3",
+         "« Mettre la Texture n° » est vide : l'affectation demande une texture et un polygone."},
+    };
+    for (const auto& c : cases) {
+        for (const char* b : {"minalea", "maxalea", "settexture", "surpolygone"})
+            child<QLineEdit>(*f.window, b)->clear();
+        if (c.box) {
+            auto* box = child<QLineEdit>(*f.window, c.box);
+            box->setFocus();
+            QTest::keyClicks(box, u(c.text));
+        }
+        trigger(*f.window, "m2executer");
+        EXPECT_EQ(msgText(*f.window), u(c.refusal)) << (c.box ? c.box : "-");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"}) << (c.box ? c.box : "-");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    // Both bounds: the command runs (and fails on this file with its own message).
+    child<QLineEdit>(*f.window, "surpolygone")->clear();
     child<QLineEdit>(*f.window, "minalea")->setText(u("10"));
+    child<QLineEdit>(*f.window, "maxalea")->setText(u("20"));
     trigger(*f.window, "m2executer");
-    EXPECT_EQ(msgText(*f.window).toStdString(), dir.path() + "/ville.psdl");  // unchanged
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
+    EXPECT_NE(msgText(*f.window), u("Aucune modification demandée."));
+    EXPECT_FALSE(msgText(*f.window).contains(u("est vide")));
 }
 
 TEST(Form1, FailedCommandShowsItsErrorAndRestoresTheCursor) {

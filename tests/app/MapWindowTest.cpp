@@ -56,10 +56,12 @@ std::string nineSquaresAndATriangle() {
 QPointF pixelOf(double x, double y) { return {(x + 20) * 449 / 640, (y + 20) * 417 / 640}; }
 
 struct MapWindow {
-    explicit MapWindow(bool view3d = false) {
+    // The map as its command framed it (the pixels of pixelOf), or fitted.
+    explicit MapWindow(bool view3d = false, bool commandFraming = true) {
         test::writeFile(dir.file("ville.psdl"), nineSquaresAndATriangle());
         EXPECT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
         child<QCheckBox>(w, "t3d")->setChecked(view3d);
+        if (commandFraming) test::chooseCommandFraming(w);
         w.show();
         draw();
         sortt = child<DrawingArea>(w, "sortt");
@@ -92,7 +94,9 @@ TEST(MapWindow, DrawingAreaGrowsWithTheWindowAndItsRowStaysUnderIt) {
     auto* sortt = m.sortt;
     auto* xmouse = child<QLineEdit>(m.w, "xmouse");
     auto* voirpol = child<QWidget>(m.w, "voirpol");
-    const QRect file1 = child<QWidget>(m.w, "File1")->geometry(),
+    const QRect dir1 = child<QWidget>(m.w, "Dir1")->geometry(),
+                file1 = child<QWidget>(m.w, "File1")->geometry(),
+                msg = child<QWidget>(m.w, "msg")->geometry(),
                 frame5 = child<QWidget>(m.w, "Frame5")->geometry();
     const QRect box = xmouse->geometry(), button = voirpol->geometry();
     EXPECT_EQ(sortt->geometry(), QRect(416, 16, 449, 417));
@@ -103,7 +107,10 @@ TEST(MapWindow, DrawingAreaGrowsWithTheWindowAndItsRowStaysUnderIt) {
     EXPECT_EQ(sortt->geometry(), QRect(416, 16, 749, 617));
     EXPECT_EQ(xmouse->geometry(), box.translated(0, 200));
     EXPECT_EQ(voirpol->geometry(), button.translated(0, 200));
-    EXPECT_EQ(child<QWidget>(m.w, "File1")->geometry(), file1);
+    // The folder and file lists share the new height; what is under them moves down.
+    EXPECT_EQ(child<QWidget>(m.w, "Dir1")->geometry(), dir1.adjusted(0, 0, 0, 100));
+    EXPECT_EQ(child<QWidget>(m.w, "File1")->geometry(), file1.adjusted(0, 100, 0, 200));
+    EXPECT_EQ(child<QWidget>(m.w, "msg")->geometry(), msg.translated(0, 200));
     EXPECT_EQ(child<QWidget>(m.w, "Frame5")->geometry(), frame5);
     // Redrawn for the new size, not stretched: the lines stay one pixel wide.
     EXPECT_EQ(sortt->surface().image().size(), QSize(749, 617));
@@ -113,6 +120,7 @@ TEST(MapWindow, DrawingAreaGrowsWithTheWindowAndItsRowStaysUnderIt) {
     QApplication::processEvents();
     EXPECT_EQ(sortt->geometry(), QRect(416, 16, 449, 417));
     EXPECT_EQ(xmouse->geometry(), box);
+    EXPECT_EQ(child<QWidget>(m.w, "File1")->geometry(), file1);
     EXPECT_EQ(sortt->surface().image(), first);  // the command's own view, drawn again
 }
 
@@ -190,7 +198,7 @@ TEST(MapWindow, ClickNamesThePolygonUnderItAndHighlightsIt) {
         const QPoint at =
             view3d ? QPointF((500 + 20) * 449.0 / 640, (20.0 / 3 + 20) * 417 / 640).toPoint()
                    : pixelOf(150, 150).toPoint();
-        QTest::mouseClick(m.sortt, Qt::LeftButton, {}, at);
+        test::clickMap(m.sortt, at);
         EXPECT_EQ(m.text("getpoly"), view3d ? u("10") : u("5")) << view3d;
         EXPECT_EQ(m.msg(), view3d ? u("Polygone 10 : 3 points") : u("Polygone 5 : 4 points"))
             << view3d;
@@ -203,7 +211,7 @@ TEST(MapWindow, ClickNamesThePolygonUnderItAndHighlightsIt) {
         // Between the squares and the triangle, far from every outline.
         const UserPoint empty = m.sortt->view().toPixel(450, view3d ? 200.0 / 3 : 200);
         const QPoint nowhere = QPointF(empty.x, empty.y).toPoint();
-        QTest::mouseClick(m.sortt, Qt::LeftButton, {}, nowhere);
+        test::clickMap(m.sortt, nowhere);
         EXPECT_EQ(m.msg(), u("Aucun polygone sous le curseur.")) << view3d;
         EXPECT_EQ(countPixels(m.sortt->surface().image(), kOrange), 0) << view3d;
     }
@@ -214,7 +222,7 @@ TEST(MapWindow, NewDrawingStartsAgainFromTheCommandView) {
     const QImage first = m.sortt->surface().image();
     const MapView firstView = m.sortt->view();
     m.wheel(QPointF(50, 60), 4);
-    QTest::mouseClick(m.sortt, Qt::LeftButton, {}, QPoint(200, 200));
+    test::clickMap(m.sortt, QPoint(200, 200));
     ASSERT_NE(m.sortt->surface().image(), first);
     m.draw();
     EXPECT_EQ(m.sortt->surface().image(), first);

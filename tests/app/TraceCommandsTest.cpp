@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "app/Form1.h"
 #include "support/PsdlBuilder.h"
@@ -50,8 +52,14 @@ TEST(TraceCommands, DrawingShowsThePolygonCountAndItsClosingText) {
     trigger(w, "m2dessiner");
     EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(), u("Dessin généré."));
     EXPECT_EQ(w.findChild<QLabel*>(u("nbpoly"))->text(), u("sur 2"));
-    EXPECT_EQ(w.windowState().polygonOutlines.size(), 3u);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The viewer finds both polygons' outlines, kept by the window in its compact form.
+    w.findChild<QLineEdit*>(u("getpoly"))->setText(u("1 2"));
+    w.findChild<QPushButton*>(u("voirpol"))->click();
+    EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(), u("Dessin généré."));
+    w.findChild<QLineEdit*>(u("getpoly"))->setText(u("3"));
+    w.findChild<QPushButton*>(u("voirpol"))->click();
+    EXPECT_EQ(w.findChild<QLabel*>(u("msg"))->text(), u("Mauvaise valeur de polygone"));
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ TEST(ViewerWindow, RefusedRangeKeepsTheReadoutUnits) {
 
 TEST(ViewerWindow, EmptyRangeClearsWithoutMessageAndTheReadoutFollowsTheViewerScale) {
     Form1 w;
+    test::chooseCommandFraming(w);
     auto* sortt = child<DrawingArea>(w, "sortt");
     child<QLabel>(w, "msg")->setText(u("avant"));
     child<QLineEdit>(w, "getpoly")->setText(u("8-5"));
@@ -104,6 +105,7 @@ struct DrawnWindow {
         test::writeFile(dir.file("ville.psdl"), squareCity());
         EXPECT_TRUE(w.chooseFile(QString::fromStdString(dir.file("ville.psdl"))));
         child<QCheckBox>(w, "t3d")->setChecked(view3d);
+        test::chooseCommandFraming(w);
         w.findChild<QAction*>(u("m2dessiner"))->trigger();
         sortt = child<DrawingArea>(w, "sortt");
     }

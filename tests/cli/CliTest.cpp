@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "commands/ControlNames.h"
 #include "support/CliRunner.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
@@ -59,9 +60,7 @@ TEST(Cli, UsageErrorsExitWithTwoAndWriteNothing) {
         EXPECT_TRUE(r.out.empty()) << joined;
         EXPECT_FALSE(r.err.empty()) << joined;
     }
-    EXPECT_NE(
-        cli({"update", file}).err.find("--ground, --buildings, --texture, ou --min avec --max"),
-        std::string::npos);
+    EXPECT_EQ(cli({"update", file}).err, "quarlex-cli : Aucune modification demandée.\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
 }
 
@@ -110,6 +109,48 @@ TEST(Cli, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
     EXPECT_TRUE(cli({"hexdump", file}, pipe).err.empty());
 }
 
+// The messages name the options where the window's name its boxes.
+TEST(Cli, MessagesNameTheOptionsNotTheWindowsBoxes) {
+    test::TempDir dir;
+    const std::string file = dir.file("ville.psdl");
+    test::writeFile(file, test::PsdlBuilder().vertex(1, 2, 3).texture("route").bytes());
+    // clang-format off
+    const struct { std::vector<std::string> args; int code; std::string err; } cases[] = {
+        {{"update", "--ground", "abc", file}, 1, "--ground n'est pas un nombre : abc\n"},
+        {{"update", "--min", "10", file}, 2,
+         "quarlex-cli : --max manque : le générateur de terrain demande un minimum et un maximum.\n"},
+        {{"update", "--texture", "1", file}, 2,
+         "quarlex-cli : --polygon manque : l'affectation demande une texture et un polygone.\n"},
+        {{"hexdump", "--per-line", "x", file}, 1, "--per-line n'est pas un nombre : x\n"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[1];
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville.psdl"}));
+    // The table turns each box's message into its option's.
+    EXPECT_EQ(
+        forCommandLine("« x.psdl » est au format Midnight (PSD1) : cochez « Midnight PSDL »."),
+        "« x.psdl » est au format Midnight (PSD1) : ajoutez --midnight.");
+    EXPECT_EQ(forCommandLine("convertissez-le d'abord avec « Vers Midtown »."),
+              "convertissez-le d'abord avec quarlex-cli to-midtown.");
+}
+
+// -h is --help for every command, never a file name.
+TEST(Cli, DashHIsHelpForEveryCommand) {
+    for (const char* command :
+         {"draw", "check", "vrml", "update", "to-midtown", "hexdump", "unhex"}) {
+        const CliRun shortForm = cli({command, "-h"}), longForm = cli({command, "--help"});
+        EXPECT_EQ(shortForm.code, 0) << command;
+        EXPECT_EQ(shortForm.out, longForm.out) << command;
+        EXPECT_NE(shortForm.out.find("Usage : quarlex-cli " + std::string(command)),
+                  std::string::npos);
+    }
+    EXPECT_NE(cli({"update", "-h"}).out.find("de --min à --min + --max"), std::string::npos);
+}
+
 TEST(Cli, FileOfTheOtherFormOrNoPsdlFileIsRefusedWithWhatToDo) {
     test::TempDir dir;
     test::writeFile(dir.file("passwd"), "root:x:0:0:root:/root:/bin/bash\n");
@@ -121,7 +162,7 @@ TEST(Cli, FileOfTheOtherFormOrNoPsdlFileIsRefusedWithWhatToDo) {
          "« passwd » n'est pas un fichier PSDL : il commence par « root », « PSD0 » ou « PSD1 » attendu.\n"},
         {{"to-midtown", dir.file("med.psdl")}, "« med.psdl » est déjà au format Midtown (PSD0) : rien à convertir.\n"},
         {{"draw", "--midnight", "--keep-report", dir.file("med.psdl")},
-         "« med.psdl » est au format Midtown (PSD0) : décochez « Midnight PSDL ».\n"},
+         "« med.psdl » est au format Midtown (PSD0) : retirez --midnight.\n"},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -62,6 +62,35 @@ TEST(DrawPicture, PngShowsTheMapAtTheAreaSizeOrTheGivenSize) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"carte.png", "ville.psdl"}));
 }
 
+// A strip far from the origin: the command's framing shows it as a thin line in a corner; --fit
+// gives it the picture's whole width, with one scale on both axes.
+TEST(DrawPicture, FitGivesTheMapThePictureWithOneScale) {
+    TempDir dir;
+    test::PsdlBuilder b;
+    b.vertex(0, 0, 5000).vertex(1000, 0, 5000).vertex(1000, 0, 5100).vertex(0, 0, 5100);
+    b.texture("ROAD");
+    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {});
+    test::writeFile(dir.file("ville.psdl"), b.bytes());
+    const auto blackBox = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == kBlack) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("a.png")}).code, 0);
+    const QRect framed = blackBox(load(dir.file("a.png")));
+    ASSERT_EQ(cli({"draw", dir.file("ville.psdl"), "--png", dir.file("b.png"), "--fit"}).code, 0);
+    const QRect fit = blackBox(load(dir.file("b.png")));
+    EXPECT_LT(framed.width(), 100);
+    // 1000 units across the 441 pixels inside the margins; 100 units are then 44 pixels high.
+    EXPECT_NEAR(fit.left(), 4, 1);
+    EXPECT_NEAR(fit.right(), 444, 1);
+    EXPECT_NEAR(fit.height(), 1 + 100 * 440.0 / 1000, 2);
+    EXPECT_NEAR(fit.center().y(), 208, 1);
+    EXPECT_EQ(cli({"draw", dir.file("ville.psdl"), "--fit"}).code, 2);  // --fit goes with --png
+}
+
 TEST(DrawPicture, ThreeDimensionalViewAndOriginLines) {
     TempDir dir;
     test::writeFile(dir.file("ville.psdl"), squareCity());

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/BlockPipeline.h"
@@ -112,6 +113,35 @@ TEST(BlockPipeline, BlocksMadeOutOfOrderComeOutInOrder) {
         EXPECT_EQ(r.written[1], expected(40));
         EXPECT_EQ(r.threadsStarted, spread);
     }
+}
+
+// A pass without outputs (a drawing that writes nothing but its count) still holds each block
+// until it is made: the reader does not refill a block a worker is reading, and finish waits for
+// every block.
+TEST(BlockPipeline, WithoutOutputsEachBlockIsMadeOnceAsHandedIn) {
+    std::atomic<bool> done[41] = {};
+    std::mutex mutex;
+    std::multiset<int> made;
+    const Outcome r = run(
+        shape(PassThreads::spread, 2, 0, 3), 40,
+        [&](Block& b) {
+            // An even block is made once the block after it is, unless the reader takes it back.
+            const int number = b.number;
+            while (number % 2 == 0 && number + 1 < 40 && !done[number + 1] && b.number == number)
+                std::this_thread::yield();
+            EXPECT_EQ(b.number, number);
+            {
+                std::lock_guard lock(mutex);
+                made.insert(b.number);
+            }
+            done[number] = true;
+        },
+        [](Block&, size_t) {});
+    EXPECT_EQ(r.failure, "");
+    std::multiset<int> all;
+    for (int i = 0; i < 40; ++i) all.insert(i);
+    EXPECT_EQ(made, all);
+    EXPECT_LE(r.blocksCreated, 2u);
 }
 
 // However slow the writers, no more blocks than the bound exist and are held between the reader

@@ -47,7 +47,7 @@ class RecordedMap final : public MapRequests {
 };
 
 struct Made {
-    std::string report, outlines, vrmlPoints, vrmlIndices, map;
+    std::string report, outlines, vrmlPoints, vrmlIndices, map, alongside;
     PolygonOutlines kept;
     DrawResult result;
     int64_t faces = 0;
@@ -57,11 +57,11 @@ Made drawn(const std::string& bytes, PassThreads threads, size_t bufferSize) {
     Made m;
     StringSink report, outlines;
     RecordedVrmlLines vrml;
-    RecordedMap map;
+    RecordedMap map, alongside;
     MemoryByteSource first(bytes, "ville.psdl");
     const DrawPlan plan = planDrawing(first, false, bufferSize, threads);
     m.faces = plan.faceCount;
-    DrawOutputs outputs{&report, &outlines, &vrml, &m.kept, &plan};
+    DrawOutputs outputs{&report, &outlines, &vrml, &m.kept, &plan, &alongside};
     MemoryByteSource source(bytes, "ville.psdl");
     m.result = drawPsdl(source, false, map, outputs, bufferSize, threads);
     m.report = report.bytes;
@@ -69,6 +69,7 @@ Made drawn(const std::string& bytes, PassThreads threads, size_t bufferSize) {
     m.vrmlPoints = vrml.points;
     m.vrmlIndices = vrml.indices;
     m.map = map.lines;
+    m.alongside = alongside.lines;
     return m;
 }
 
@@ -103,6 +104,9 @@ TEST(DrawPass, OneThreadMakesWhatTheThreadsMake) {
         EXPECT_EQ(one.vrmlPoints, threads.vrmlPoints);
         EXPECT_EQ(one.vrmlIndices, threads.vrmlIndices);
         EXPECT_EQ(one.map, threads.map);
+        // The second listener hears what the map hears, on its own thread.
+        EXPECT_EQ(threads.alongside, threads.map);
+        EXPECT_EQ(one.alongside, one.map);
         EXPECT_EQ(one.kept.polygonOutlines, threads.kept.polygonOutlines);
         EXPECT_EQ(one.faces, threads.faces);
         EXPECT_EQ(one.result.polygonCount, polygons);

@@ -25,28 +25,35 @@ std::string errorOf(const UpdateTexts& b) {
     return "(pas d'erreur)";
 }
 
-TEST(UpdateStart, RunsOnlyWithAHeightTheTextureBoxOrBothTerrainBoxes) {
+TEST(UpdateStart, RunsOnlyOnWholeSettingsAndNamesTheEmptyBox) {
+    const std::string terrain =
+        " est vide : le générateur de terrain demande un minimum et un maximum.";
+    const std::string texture = " est vide : l'affectation demande une texture et un polygone.";
     // clang-format off
-    const struct { UpdateTexts boxes; bool runs; } cases[] = {
-        {{"",  "",  "",  "",  "",  ""},  false},  // all empty
-        {{"",  "",  "",  "",  "",  "3"}, false},  // the polygon box alone
-        {{"",  "",  "5", "",  "",  ""},  false},  // minimum alone
-        {{"",  "",  "",  "5", "",  ""},  false},  // maximum alone
-        {{"",  "",  "5", "",  "",  "3"}, false},
-        {{"1", "",  "",  "",  "",  ""},  true},
-        {{"",  "1", "",  "",  "",  ""},  true},
-        {{"",  "",  "",  "",  "1", ""},  true},   // texture without polygon still runs
-        {{"",  "",  "5", "9", "",  ""},  true},
-        {{"1", "",  "5", "",  "",  ""},  true},   // ground with a lone minimum
-        {{" ", "",  "",  "",  "",  ""},  true},   // a blank is text
+    const struct { UpdateTexts boxes; std::string refusal; } cases[] = {
+        {{"",  "",  "",  "",  "",  ""},  "Aucune modification demandée."},
+        {{"",  "",  "5", "",  "",  ""},  "« * Maximum »" + terrain},
+        {{"",  "",  "",  "5", "",  ""},  "« * Minimum »" + terrain},
+        {{"1", "",  "5", "",  "",  ""},  "« * Maximum »" + terrain},  // even beside a whole one
+        {{"",  "",  "",  "",  "1", ""},  "« Sur le polygone n° »" + texture},
+        {{"",  "",  "",  "",  "",  "3"}, "« Mettre la Texture n° »" + texture},
+        {{"1", "",  "",  "",  "",  ""},  ""},
+        {{"",  "1", "",  "",  "",  ""},  ""},
+        {{"",  "",  "5", "9", "",  ""},  ""},
+        {{"",  "",  "",  "",  "1", "3"}, ""},
+        {{" ", "",  "",  "",  "",  ""},  ""},  // a blank is text
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(updateStarts(c.boxes), c.runs)
+        EXPECT_EQ(updateRefusal(c.boxes).value_or(""), c.refusal)
             << "[" << c.boxes.groundHeight << "|" << c.boxes.buildingHeight << "|"
             << c.boxes.terrainMinimum << "|" << c.boxes.terrainMaximum << "|"
             << c.boxes.textureNumber << "|" << c.boxes.targetPolygon << "]";
     }
+    // A setting of no box (a check box) is whole by itself; it does not make a part whole.
+    EXPECT_EQ(updateRefusal({"", "", "", "", "", ""}, true), std::nullopt);
+    EXPECT_EQ(updateRefusal({"", "", "5", "", "", ""}, true).value_or(""),
+              "« * Maximum »" + terrain);
 }
 
 TEST(UpdateRequest, SettingsArePresentOnlyWhenTheirBoxesAreFilled) {

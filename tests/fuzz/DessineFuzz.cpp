@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "contours mal numérotés");
     std::string outlineFile;
     for (size_t p = 1; p < outlines.size(); ++p) {
-        check(isOutlineString(outlines[p]), "contour mal formé : " + outlines[p]);
-        outlineFile += outlines[p] + "\r\n";
+        const std::string entry(outlines[p]);
+        check(isOutlineString(entry), "contour mal formé : " + entry);
+        outlineFile += entry + "\r\n";
     }
     check(r.outputs[1] == outlineFile, "le fichier _.txt ne reprend pas les contours");
     const std::string& report = r.outputs[0];

@@ -79,7 +79,7 @@ std::optional<std::vector<std::string>> expectedCalls(const std::vector<int64_t>
         return view3d ? float(double(p[1]) / 3 + double(p[2])) : float(p[1]);
     };
     for (int64_t n : items) {
-        const std::string& entry = state.polygonOutlines[size_t(n)];
+        const std::string entry(state.polygonOutlines[size_t(n)]);
         const size_t colon = entry.find(':');
         const auto outline = plainPoints(entry.substr(0, colon));
         if (!outline) return std::nullopt;

@@ -1,12 +1,14 @@
 // What the window tests share: a control found by its object name, a menu item triggered by
-// its name, the status text.
+// its name, the status text, the framing of a new map, a click on the map.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QString>
+#include <QTest>
 
 #include "app/Form1.h"
 
@@ -29,6 +31,20 @@ inline void trigger(Form1& w, const char* item) {
     QAction* a = w.findChild<QAction*>(u(item));
     ASSERT_NE(a, nullptr) << item;
     a->trigger();
+}
+
+// "Affichage › Cadrage d'origine": a new map shows as its command framed it, not fitted.
+inline void chooseCommandFraming(Form1& w) {
+    QAction* a = w.findChild<QAction*>(u("m2cadrage"));
+    ASSERT_NE(a, nullptr);
+    a->setChecked(true);
+}
+
+// A click on the map, and the wait until it picks: a click picks once no second click can make
+// it a double click.
+inline void clickMap(QWidget* area, QPoint at) {
+    QTest::mouseClick(area, Qt::LeftButton, {}, at);
+    QTest::qWait(QApplication::doubleClickInterval() + 60);
 }
 
 }  // namespace quarlex::test

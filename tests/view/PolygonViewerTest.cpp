@@ -16,15 +16,15 @@ using Calls = std::vector<std::string>;
 PolygonOutlines tenSinglePoints() {
     PolygonOutlines state;
     state.polygonCount = 10;
-    state.polygonOutlines.assign(11, "");
-    for (int k = 1; k <= 10; ++k) state.polygonOutlines[k] = std::to_string(10 * k) + " 0 0 ";
+    state.polygonOutlines.push_back("");
+    for (int k = 1; k <= 10; ++k) state.polygonOutlines.push_back(std::to_string(10 * k) + " 0 0 ");
     return state;
 }
 
 PolygonOutlines onePolygon(std::string outline) {
     PolygonOutlines state;
     state.polygonCount = 1;
-    state.polygonOutlines = {"", std::move(outline)};
+    state.polygonOutlines = {"", outline};
     return state;
 }
 

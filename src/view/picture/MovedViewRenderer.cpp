@@ -147,4 +147,16 @@ void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSur
     part(0);
 }
 
+MapView fittedView(const MapGeometry& geometry, int width, int height) {
+    return fitted(geometry.extent(), width, height, kFitMargin, geometry.framing(width, height));
+}
+
+QImageSurface fittedPicture(const MapGeometry& geometry, QSize size) {
+    QImageSurface s(size);
+    const MapView view = fittedView(geometry, size.width(), size.height());
+    s.setMovedView(view.left, view.top, view.right, view.bottom);
+    renderMovedView(geometry, view, s);
+    return s;
+}
+
 }  // namespace quarlex

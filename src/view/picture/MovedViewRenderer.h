@@ -16,4 +16,12 @@ namespace quarlex {
 void renderMovedView(const MapGeometry& geometry, const MapView& view, QImageSurface& surface,
                      unsigned threads = 0);
 
+// Pixels kept clear around a fitted map.
+inline constexpr int kFitMargin = 4;
+// The view that fits the whole map in a picture of that size, one scale on both axes, centred;
+// its axes turn as the command's framing does.
+MapView fittedView(const MapGeometry& geometry, int width, int height);
+// A picture of that size showing the map fitted.
+QImageSurface fittedPicture(const MapGeometry& geometry, QSize size);
+
 }  // namespace quarlex
