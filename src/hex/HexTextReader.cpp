@@ -85,7 +85,11 @@ class Decoder {
                 case Mode::lineStart:
 #if defined(QUARLEX_LINE_SHAPES)
                     // The bulk of any dump: whole lines of the form of an earlier one.
-                    if (end - p >= ptrdiff_t(LineShape::kRoom)) p = decodeShapedLines(p, end, o);
+                    if (learnPause_ != 0) {
+                        --learnPause_;
+                    } else if (end - p >= ptrdiff_t(LineShape::kRoom)) {
+                        p = decodeShapedLines(p, end, o);
+                    }
 #endif
                     if (*p == '@') {
                         mode_ = Mode::addressStart;
@@ -163,8 +167,9 @@ class Decoder {
 #if defined(QUARLEX_LINE_SHAPES)
     // Decodes the whole lines from p that have one of the two forms learnt last, learning the
     // form of a line that has neither; stops at a line of no form it can learn (for the general
-    // steps) or near the end of the chunk. After a line it cannot learn it tries again only some
-    // lines later, so that a text of no fixed form costs little more than the general steps.
+    // steps) or near the end of the chunk. After a line it cannot learn, the general steps read
+    // the next lines too, some of them, so that a text of no fixed form (or of digits alone, as
+    // fast through the general steps) costs no more than them.
     const unsigned char* decodeShapedLines(const unsigned char* p, const unsigned char* end,
                                            unsigned char*& o) {
         uint64_t lines = 0;
@@ -173,10 +178,6 @@ class Decoder {
             if (!shape->matches(p)) {
                 shape = &shapes_[1];
                 if (!shape->matches(p)) {
-                    if (learnPause_ != 0) {
-                        --learnPause_;
-                        break;
-                    }
                     LineShape& older = shapes_[olderShape_];
                     if (!older.learn(p)) {
                         learnPause_ = kLearnPause;

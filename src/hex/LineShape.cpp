@@ -66,6 +66,10 @@ bool LineShape::learn(const unsigned char* p) {
         }
     }
 
+    // A line of digits alone goes as fast through the general steps, which read 32 digits at a
+    // time.
+    if (runs == 1 && runStart[0] == 0 && i == 2u * bytes + (p[i - 2] == '\r' ? 2 : 1)) return false;
+
     length_ = i;
     blocks_ = (i + 15) / 16;
     bytes_ = bytes;

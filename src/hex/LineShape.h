@@ -27,8 +27,8 @@ class LineShape {
 
     // Learns the form of the line at p (at least kRoom bytes before end): an optional address
     // field ("@", one to fifteen digits, "|"), then pairs of digits and spaces, then either its
-    // end (LF or CR LF) or "*" and anything up to a LF. False for any other line, which keeps
-    // the form learnt before.
+    // end (LF or CR LF) or "*" and anything up to a LF. False for any other line, and for a line
+    // of digits alone; the form learnt before is kept.
     bool learn(const unsigned char* p);
 
     // Whether the line at p (at least kRoom bytes before end) has this form.
