@@ -24,6 +24,8 @@ struct PathRooms {
 
 RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t bufferSize) {
     RoomLinks links;
+    // The check asks only whether an edge without a neighbour is another room's, reversed.
+    EdgeIndex::Builder edges(/*unlinkedPartnersOnly=*/true);
     PsdlReader reader(source, midnightForm, bufferSize);
     auto skip = [](const char*, int64_t, int64_t) {};
     int64_t room = 0;
@@ -49,7 +51,9 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
                 const auto b = static_cast<uint16_t>(point.linkedPolygon);
                 if (b != 0) n.push_back(b);
+                edges.point(static_cast<uint16_t>(point.vertexIndex), b == 0);
             });
+            edges.endRoom(p);
             std::sort(n.begin() + static_cast<std::ptrdiff_t>(first), n.end());
             n.erase(std::unique(n.begin() + static_cast<std::ptrdiff_t>(first), n.end()), n.end());
             // Past 4G neighbours (a file of more than 16 GB) the later polygons stay unknown.
@@ -69,6 +73,7 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
         if (links.propPathRooms_.size() != links.starts_.size())
             links.propPathRooms_.assign(links.starts_.size(), false);
     }
+    links.edges_ = edges.finish();
     links.neighbours_.shrink_to_fit();
     links.starts_.shrink_to_fit();
     return links;
@@ -85,6 +90,7 @@ bool RoomLinks::hasNeighbour(int64_t b, int64_t a) const {
 void RoomLinks::releaseNeighbours() {
     std::vector<uint16_t>().swap(neighbours_);
     std::vector<uint32_t>{0}.swap(starts_);
+    edges_ = EdgeIndex();
 }
 
 }  // namespace quarlex

@@ -74,8 +74,11 @@ class RoomChecker {
     int64_t distinctVertices() const;
     // The corners of the outline and which of them are spike tips and slit edges.
     void findOutlineFaults();
-    // The findings of the points read, in point order (with the outline's when it was tested).
-    void pointFindings(uint64_t pointsOffset, bool withOutline);
+    // The edges without a neighbour that another room holds reversed, in point order.
+    void findUnlinkedEdges();
+    // The findings of the points read, in point order (with the outline's when it was tested,
+    // and the unlinked edges' when the perimeter was read whole).
+    void pointFindings(uint64_t pointsOffset, bool withOutline, bool whole);
 
     const CheckTables& t_;
     int64_t room_ = 0;
@@ -90,6 +93,11 @@ class RoomChecker {
     std::vector<std::pair<uint32_t, uint32_t>> cornerPoints_;
     std::vector<uint16_t> cornerVertex_;
     std::vector<uint32_t> spikes_, slits_;
+    // The edges without a neighbour that another room holds reversed: point, vertices, room.
+    struct UnlinkedEdge {
+        int64_t point, a, b, room;
+    };
+    std::vector<UnlinkedEdge> unlinked_;
     OutlineScratch outlineScratch_;
     // By neighbour: whether the room being read reported it; cleared after each room's points,
     // made at the first neighbour.

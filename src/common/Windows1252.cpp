@@ -50,7 +50,12 @@ std::string toWindows1252(std::string_view utf8) {
         char32_t cp;
         size_t len;
         if (b < 0x80) {
-            cp = b, len = 1;
+            // A run of ASCII is the same bytes in both: copied whole.
+            size_t end = i + 1;
+            while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+            out.append(utf8.data() + i, end - i);
+            i = end;
+            continue;
         } else if ((b & 0xE0) == 0xC0) {
             cp = b & 0x1F, len = 2;
         } else if ((b & 0xF0) == 0xE0) {

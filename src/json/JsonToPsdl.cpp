@@ -2,16 +2,23 @@
 
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/BlockPipeline.h"
@@ -28,20 +35,132 @@ namespace quarlex {
 
 namespace {
 
-// The whole text, read in large parts, with a closing NUL for RapidJSON's reader of text in
-// memory (its fastest but one; the text is held once, the city's bytes beside it).
-std::string wholeText(ByteSource& source, size_t bufferSize) {
-    std::string text;
-    for (;;) {
-        const size_t at = text.size();
-        text.resize(at + bufferSize);
-        const size_t got = source.readSome(text.data() + at, bufferSize);
-        text.resize(at + got);
-        if (got == 0) break;
+// The whole text in one block, with a closing NUL for RapidJSON's reader of text in memory (its
+// fastest but one; the text is held once, the city's bytes beside it). The block is mapped
+// memory that doubles as it fills: the kernel moves its pages rather than copying them. Clearing
+// the fresh pages is most of a read into new memory: threads of the block's own fault them in
+// a little ahead of the reads (without large pages, whose compaction can stall a fault for a
+// tenth of a second). Built for the address sanitizer, the block is the heap's, so that a read
+// past the NUL is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARLEX_TEXT_ON_HEAP 1
+#else
+#define QUARLEX_TEXT_ON_HEAP 0
+#endif
+class WholeText {
+  public:
+    WholeText(ByteSource& source, size_t bufferSize) {
+        try {
+            size_t size = 0;
+            grow(std::max<size_t>(bufferSize + 1, size_t(8) << 20));
+            startFaulting(0);
+            for (;;) {
+                if (capacity_ - size < bufferSize + 1) {
+                    stopFaulting();
+                    grow(2 * capacity_);
+                    startFaulting(resumeAt_);
+                }
+                const size_t got =
+                    source.readSome(data_ + size, std::min(bufferSize, capacity_ - size - 1));
+                if (got == 0) break;
+                size += got;
+                {
+                    std::lock_guard lock(mutex_);
+                    filled_ = size;
+                }
+                readMore_.notify_all();
+            }
+            stopFaulting();
+            data_[size] = '\0';
+            size_ = size + 1;
+        } catch (...) {
+            release();
+            throw;
+        }
     }
-    text.push_back('\0');
-    return text;
-}
+    ~WholeText() { release(); }
+    WholeText(const WholeText&) = delete;
+    WholeText& operator=(const WholeText&) = delete;
+
+    // The text and its closing NUL.
+    std::string_view view() const { return {data_, size_}; }
+    void release() {
+        stopFaulting();
+#if QUARLEX_TEXT_ON_HEAP
+        std::free(data_);
+#else
+        if (data_) ::munmap(data_, capacity_);
+#endif
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+  private:
+    void grow(size_t capacity) {
+#if QUARLEX_TEXT_ON_HEAP
+        void* grown = std::realloc(data_, capacity);
+        if (!grown) throw std::bad_alloc();
+#else
+        void* grown = data_ ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                            : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (grown == MAP_FAILED) throw std::bad_alloc();
+#endif
+        data_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+    }
+
+    // Faults in the pages from offset from, at most kAhead past the bytes read, on kFaulters
+    // threads in turns of a step each; the kernel keeps what is in a page already faulted in,
+    // so the threads never touch the text.
+    void startFaulting(size_t from) {
+#if !QUARLEX_TEXT_ON_HEAP && defined(MADV_POPULATE_WRITE)
+        static constexpr size_t kStep = size_t(1) << 20, kAhead = size_t(16) << 20;
+        stopping_ = false;
+        for (size_t k = 0; k < kFaulters; ++k) {
+            faulted_[k] = from;
+            faulters_[k] = std::thread([this, from, k] {
+                for (size_t at = from + k * kStep; at < capacity_; at += kFaulters * kStep) {
+                    {
+                        std::unique_lock lock(mutex_);
+                        readMore_.wait(lock, [&] { return stopping_ || at <= filled_ + kAhead; });
+                        if (stopping_) return;
+                    }
+                    const size_t n = std::min(kStep, capacity_ - at);
+                    // An older kernel has no such advice: the reads then fault the pages in.
+                    if (::madvise(data_ + at, n, MADV_POPULATE_WRITE) != 0) return;
+                    faulted_[k] = at + n;
+                }
+            });
+        }
+#else
+        (void)from;
+#endif
+    }
+    void stopFaulting() {
+        if (!faulters_[0].joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        readMore_.notify_all();
+        for (std::thread& t : faulters_) {
+            if (t.joinable()) t.join();
+        }
+        resumeAt_ = *std::min_element(std::begin(faulted_), std::end(faulted_));
+    }
+
+    char* data_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+    static constexpr size_t kFaulters = 3;
+    std::thread faulters_[kFaulters];
+    std::mutex mutex_;
+    std::condition_variable readMore_;
+    size_t filled_ = 0;               // the bytes read, under mutex_
+    bool stopping_ = false;           // under mutex_
+    size_t faulted_[kFaulters] = {};  // each faulter's progress, read once it stopped
+    size_t resumeAt_ = 0;             // where the faulters start again
+};
 
 // The line and column (from 1) of offset in text.
 std::pair<int64_t, int64_t> placeOf(std::string_view text, size_t offset) {
@@ -344,9 +463,31 @@ struct City {
     uint32_t paths = 0;
 };
 
+// The frames of the values being read: the form nests seven deep at most, and the handler
+// refuses any nesting that the form has not before it opens a frame.
+class FrameStack {
+  public:
+    void push_back(const Frame& f) {
+        if (size_ == kDepth) throw Refusal{};
+        frames_[size_++] = f;
+    }
+    void pop_back() { --size_; }
+    Frame& back() { return frames_[size_ - 1]; }
+    const Frame& back() const { return frames_[size_ - 1]; }
+    const Frame& operator[](size_t i) const { return frames_[i]; }
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+  private:
+    static constexpr size_t kDepth = 16;
+    std::array<Frame, kDepth> frames_;
+    size_t size_ = 0;
+};
+
 class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   public:
-    explicit Handler(const std::string& name) : name_(name) { stack_.reserve(16); }
+    explicit Handler(const std::string& name) : name_(name) {}
 
     // Where the root's "rooms" list opened (the offset after its "["), read from *cursor - base
     // when a cursor is given.
@@ -1229,7 +1370,7 @@ class Handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> 
     const char* const* cursor_ = nullptr;
     const char* base_ = nullptr;
     size_t roomsListAt_ = SIZE_MAX;
-    std::vector<Frame> stack_;
+    FrameStack stack_;
     bool pendingIndex_ = false;
     bool boolValue_ = false;
     float vertex_[3] = {};
@@ -1540,44 +1681,166 @@ class TextStream {
 constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag;
 
 // The room lines as tojson writes them: after a line "\"rooms\": [" at the start of a line, one
-// room a line, each "{...}" followed by "," but the last, up to a line "]". Empty when the text
-// is not laid out so.
+// room a line, each "{...}" followed by "," but the last, up to a line "]". The workers find the
+// lines and the end; first is null when the text has no such line.
 struct RoomLineRun {
     const char* first = nullptr;  // the first room line
-    const char* end = nullptr;    // the newline before "]"
-    std::vector<const char*> starts;
+    const char* end = nullptr;    // the newline before "]", once read
 };
 
 RoomLineRun roomLinesOf(std::string_view text) {
     RoomLineRun run;
     static constexpr std::string_view kHead = "\n\"rooms\": [\n";
     const size_t at = text.find(kHead);
-    if (at == std::string_view::npos) return run;
-    const char* p = text.data() + at + kHead.size();
-    const char* const end = text.data() + text.size();
-    std::vector<const char*> starts;
-    while (p < end && *p == '{') {
-        const char* nl =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        if (!nl) return run;
-        starts.push_back(p);
-        const bool comma = nl[-1] == ',';
-        p = nl + 1;
-        if (!comma) {
-            if (p < end && *p == ']') {
-                run.first = starts.front();
-                run.end = nl;
-                run.starts = std::move(starts);
-            }
-            return run;
-        }
-    }
+    if (at != std::string_view::npos && text[at + kHead.size()] == '{')
+        run.first = text.data() + at + kHead.size();
     return run;
 }
 
-// A block of room lines read on a worker: their rooms' bytes, flags and rules, as a City's.
+// One room line read by a tokenizer of the text tojson writes (spaces between tokens, names of
+// printable ASCII without escapes, numbers without an exponent and of at most 18 digits before
+// the point), which hands the handler the events RapidJSON would, without copying each string
+// and number first (a quarter of the rooms' reading). A line that strays from that text is read
+// by RapidJSON: the tokenizer only strays before the room's object closes, and the handler
+// starts each room and each of its parts afresh.
+class RoomLineTokenizer {
+  public:
+    enum class Outcome { read, strays, refused };
+
+    // Reads the object at p; on read, end is where it closed.
+    Outcome read(const char* p, Handler& handler, const char*& end) {
+        depth_ = 0;
+        Expect expect = Expect::value;
+        for (;;) {
+            while (*p == ' ') ++p;
+            const char c = *p;
+            switch (expect) {
+                case Expect::key:
+                case Expect::keyOrClose:
+                    if (c == '}' && expect == Expect::keyOrClose) {
+                        if (!close(p, handler, end)) return Outcome::refused;
+                        if (depth_ == 0) return Outcome::read;
+                        expect = Expect::commaOrClose;
+                        continue;
+                    }
+                    {
+                        std::string_view name;
+                        if (c != '"' || !string(p, name)) return Outcome::strays;
+                        if (!handler.Key(name.data(), size(name), false)) return Outcome::refused;
+                    }
+                    while (*p == ' ') ++p;
+                    if (*p != ':') return Outcome::strays;
+                    ++p;
+                    expect = Expect::value;
+                    continue;
+                case Expect::value:
+                case Expect::valueOrClose:
+                    if (c == ']' && expect == Expect::valueOrClose) {
+                        if (!close(p, handler, end)) return Outcome::refused;
+                        if (depth_ == 0) return Outcome::read;
+                        expect = Expect::commaOrClose;
+                        continue;
+                    }
+                    if (c == '{' || c == '[') {
+                        if (depth_ == kDepth) return Outcome::strays;
+                        object_[depth_++] = c == '{';
+                        ++p;
+                        if (!(c == '{' ? handler.StartObject() : handler.StartArray()))
+                            return Outcome::refused;
+                        expect = c == '{' ? Expect::keyOrClose : Expect::valueOrClose;
+                        continue;
+                    }
+                    if (depth_ == 0) return Outcome::strays;
+                    if (const Outcome o = scalar(p, handler); o != Outcome::read) return o;
+                    expect = Expect::commaOrClose;
+                    continue;
+                case Expect::commaOrClose:
+                    if (c == ',') {
+                        ++p;
+                        expect = object_[depth_ - 1] ? Expect::key : Expect::value;
+                        continue;
+                    }
+                    if (c != (object_[depth_ - 1] ? '}' : ']')) return Outcome::strays;
+                    if (!close(p, handler, end)) return Outcome::refused;
+                    if (depth_ == 0) return Outcome::read;
+                    continue;
+            }
+        }
+    }
+
+  private:
+    enum class Expect { value, valueOrClose, key, keyOrClose, commaOrClose };
+    static constexpr int kDepth = 16;
+
+    static rapidjson::SizeType size(std::string_view s) {
+        return static_cast<rapidjson::SizeType>(s.size());
+    }
+    bool close(const char*& p, Handler& handler, const char*& end) {
+        const bool object = object_[--depth_];
+        ++p;
+        end = p;
+        return object ? handler.EndObject(0) : handler.EndArray(0);
+    }
+    // A string of printable ASCII without escapes, p on its opening quote.
+    static bool string(const char*& p, std::string_view& s) {
+        const char* q = p + 1;
+        while (*q >= 0x20 && *q < 0x7F && *q != '"' && *q != '\\') ++q;
+        if (*q != '"') return false;
+        s = {p + 1, static_cast<size_t>(q - p - 1)};
+        p = q + 1;
+        return true;
+    }
+    // A scalar value, handed to the handler unless the text strays.
+    static Outcome scalar(const char*& p, Handler& handler) {
+        const auto handed = [](bool ok) { return ok ? Outcome::read : Outcome::refused; };
+        const char c = *p;
+        if (c == '"') {
+            std::string_view s;
+            if (!string(p, s)) return Outcome::strays;
+            return handed(handler.String(s.data(), size(s), false));
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            const char* q = p;
+            if (*q == '-') ++q;
+            const char* digits = q;
+            if (*q == '0') {
+                ++q;
+            } else {
+                while (*q >= '0' && *q <= '9') ++q;
+            }
+            if (q == digits || q - digits > 18) return Outcome::strays;
+            if (*q == '.') {
+                ++q;
+                const char* fraction = q;
+                while (*q >= '0' && *q <= '9') ++q;
+                if (q == fraction) return Outcome::strays;
+            }
+            if (*q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9')) return Outcome::strays;
+            const char* number = p;
+            p = q;
+            return handed(
+                handler.RawNumber(number, static_cast<rapidjson::SizeType>(q - number), false));
+        }
+        for (const std::string_view word :
+             {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+            if (std::strncmp(p, word.data(), word.size()) == 0) {
+                p += word.size();
+                return handed(word[0] == 'n' ? handler.Null() : handler.Bool(word[0] == 't'));
+            }
+        }
+        return Outcome::strays;
+    }
+
+    bool object_[kDepth] = {};
+    int depth_ = 0;
+};
+
+// A block of room lines read on a worker: from a line's start to another's, or to the end of the
+// text; their rooms' bytes, flags and rules, as a City's.
 struct RoomLineBlock {
-    size_t from = 0, to = 0;  // lines of the run
+    const char* from = nullptr;
+    const char* to = nullptr;
+    const char* runEnd = nullptr;  // the newline before "]", where the run ends in the block
     City city;
     bool failed = false;
 };
@@ -1585,65 +1848,102 @@ struct RoomLineBlock {
 struct RoomLineReader {
     explicit RoomLineReader(const std::string& name) : handler(name) {}
     Handler handler;
+    RoomLineTokenizer tokenizer;
     rapidjson::Reader reader;
+
+    // The room whose line starts at p, by the tokenizer or else RapidJSON: where its object
+    // closed, or null where it does not read.
+    const char* room(const char* p) {
+        handler.startInRooms(0);
+        const char* closed = nullptr;
+        const RoomLineTokenizer::Outcome outcome = tokenizer.read(p, handler, closed);
+        if (outcome == RoomLineTokenizer::Outcome::read) return closed;
+        if (outcome == RoomLineTokenizer::Outcome::refused) return nullptr;
+        rapidjson::StringStream line(p);
+        handler.startInRooms(0);
+        if (reader.Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(line, handler).IsError())
+            return nullptr;
+        return p + line.Tell();
+    }
+    // The lines of block, up to its end or the run's.
+    void read(RoomLineBlock& block) {
+        handler.city = City{};
+        block.failed = false;
+        block.runEnd = nullptr;
+        for (const char* p = block.from; p < block.to;) {
+            const char* closed = *p == '{' ? room(p) : nullptr;
+            if (closed && closed[0] == ',' && closed[1] == '\n') {
+                p = closed + 2;
+            } else if (closed && closed[0] == '\n' && closed[1] == ']') {
+                block.runEnd = closed;
+                break;
+            } else {
+                block.failed = true;
+                break;
+            }
+        }
+        block.city = std::move(handler.city);
+    }
 };
 
-// Reads the rooms of run on worker threads into city; false when a line does not read alone (the
-// whole text is then read again in order, for the refusal of the first fault in it).
-bool readRoomLines(const RoomLineRun& run, const std::string& name, City& city,
+// Reads the rooms of run on worker threads into rooms, and finds the run's end; false when a line
+// does not read alone (the whole text is then read again in order, for the refusal of the first
+// fault in it).
+bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& name, City& rooms,
                    PassThreads threads) {
-    constexpr size_t kLines = 2048;
+    constexpr size_t kBlockBytes = size_t(256) << 10;
     bool failed = false;
+    std::atomic<bool> ended{false};
     BlockPipeline<RoomLineBlock, RoomLineReader>::Shape shape;
     shape.threads = threads;
+    // A large text: the workers start at the first block.
+    shape.threshold = 0;
     BlockPipeline<RoomLineBlock, RoomLineReader> blocks(
         shape, [&name] { return std::make_unique<RoomLineReader>(name); },
-        [&run](RoomLineBlock& block, RoomLineReader& r) {
-            r.handler.city = City{};
-            block.failed = false;
-            for (size_t i = block.from; i < block.to && !block.failed; ++i) {
-                const char* lineEnd = i + 1 < run.starts.size() ? run.starts[i + 1] - 2 : run.end;
-                // The room's object alone: the parse stops after it, which must end the line.
-                rapidjson::StringStream line(run.starts[i]);
-                r.handler.startInRooms(static_cast<int64_t>(i));
-                block.failed =
-                    r.reader.Parse<kParseFlags | rapidjson::kParseStopWhenDoneFlag>(line, r.handler)
-                        .IsError() ||
-                    run.starts[i] + line.Tell() != lineEnd;
-            }
-            block.city = std::move(r.handler.city);
-        },
+        [](RoomLineBlock& block, RoomLineReader& r) { r.read(block); },
         [&](RoomLineBlock& block, size_t) {
-            if (block.failed || failed) {
+            // The blocks after the run's end are not rooms.
+            if (ended.load(std::memory_order_relaxed) || failed) return;
+            if (block.failed) {
                 failed = true;
                 return;
             }
             const City& c = block.city;
-            if (c.firstRoomWithoutFlags && !city.firstRoomWithoutFlags)
-                city.firstRoomWithoutFlags = city.rooms + c.firstRoomWithoutFlags;
-            if (c.firstRoomWithFlags && !city.firstRoomWithFlags)
-                city.firstRoomWithFlags = city.rooms + c.firstRoomWithFlags;
-            city.roomBytes += c.roomBytes;
-            city.roomFlags += c.roomFlags;
-            city.roomRules += c.roomRules;
-            city.rooms += c.rooms;
-            city.roomsWithFlags += c.roomsWithFlags;
-            city.roomsWithRules += c.roomsWithRules;
+            if (c.firstRoomWithoutFlags && !rooms.firstRoomWithoutFlags)
+                rooms.firstRoomWithoutFlags = rooms.rooms + c.firstRoomWithoutFlags;
+            if (c.firstRoomWithFlags && !rooms.firstRoomWithFlags)
+                rooms.firstRoomWithFlags = rooms.rooms + c.firstRoomWithFlags;
+            rooms.roomBytes += c.roomBytes;
+            rooms.roomFlags += c.roomFlags;
+            rooms.roomRules += c.roomRules;
+            rooms.rooms += c.rooms;
+            rooms.roomsWithFlags += c.roomsWithFlags;
+            rooms.roomsWithRules += c.roomsWithRules;
+            if (block.runEnd) {
+                run.end = block.runEnd;
+                ended.store(true, std::memory_order_relaxed);
+            }
         });
-    for (size_t from = 0; from < run.starts.size(); from += kLines) {
+    for (const char* from = run.first; from < textEnd && !ended.load(std::memory_order_relaxed);) {
+        const char* to = textEnd;
+        if (static_cast<size_t>(textEnd - from) > kBlockBytes) {
+            const char* nl = static_cast<const char*>(std::memchr(
+                from + kBlockBytes, '\n', static_cast<size_t>(textEnd - from) - kBlockBytes));
+            if (nl) to = nl + 1;
+        }
         RoomLineBlock& block = blocks.next();
         block.from = from;
-        block.to = std::min(run.starts.size(), from + kLines);
-        const char* end = block.to < run.starts.size() ? run.starts[block.to] : run.end;
-        blocks.submit(static_cast<uint64_t>(end - run.starts[from]));
+        block.to = to;
+        blocks.submit(static_cast<uint64_t>(to - from));
+        from = to;
     }
     blocks.finish();
-    return !failed;
+    return !failed && run.end;
 }
 
 // The whole text read in order by one parser: the reference reading, and the one that gives the
 // refusal of the first fault.
-City readInOrder(const std::string& text, const std::string& name) {
+City readInOrder(std::string_view text, const std::string& name) {
     TextStream stream(text.data(), nullptr, nullptr);
     Handler handler(name);
     rapidjson::Reader reader;
@@ -1664,10 +1964,17 @@ City readInOrder(const std::string& text, const std::string& name) {
 
 // The text read with its room lines apart, on worker threads; nothing when it is not laid out
 // as tojson writes it or has a fault (readInOrder then tells which).
-std::optional<City> readWithRoomLines(const std::string& text, const std::string& name,
+std::optional<City> readWithRoomLines(std::string_view text, const std::string& name,
                                       PassThreads threads) {
-    const RoomLineRun run = roomLinesOf(text);
-    if (run.starts.size() < 4096) return std::nullopt;
+    RoomLineRun run = roomLinesOf(text);
+    // The rooms read apart only where there are many: the reader in order is the reference.
+    const char* const textEnd = text.data() + text.size() - 1;
+    constexpr size_t kFewRoomBytes = size_t(256) << 10;
+    if (!run.first ||
+        (threads != PassThreads::spreadAlways && size_t(textEnd - run.first) < kFewRoomBytes))
+        return std::nullopt;
+    City rooms;
+    if (!readRoomLines(run, textEnd, name, rooms, threads)) return std::nullopt;
     TextStream stream(text.data(), run.first, run.end);
     Handler handler(name);
     handler.watchCursor(stream.cursor(), text.data());
@@ -1678,20 +1985,40 @@ std::optional<City> readWithRoomLines(const std::string& text, const std::string
     if (handler.roomsListAt() != static_cast<size_t>(run.first - 1 - text.data()))
         return std::nullopt;
     City city = std::move(handler.city);
-    if (city.rooms != 0 || !readRoomLines(run, name, city, threads)) return std::nullopt;
+    if (city.rooms != 0) return std::nullopt;
+    city.roomBytes = std::move(rooms.roomBytes);
+    city.roomFlags = std::move(rooms.roomFlags);
+    city.roomRules = std::move(rooms.roomRules);
+    city.rooms = rooms.rooms;
+    city.roomsWithFlags = rooms.roomsWithFlags;
+    city.roomsWithRules = rooms.roomsWithRules;
+    city.firstRoomWithoutFlags = rooms.firstRoomWithoutFlags;
+    city.firstRoomWithFlags = rooms.firstRoomWithFlags;
     return city;
 }
 
 }  // namespace
 
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, size_t bufferSize) {
-    std::string text = wholeText(json, bufferSize);
+    WholeText whole(json, bufferSize);
+    const std::string_view text = whole.view();
     std::optional<City> city;
-    // The rooms read apart only where there are many: the reader in order is the reference.
     if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
     if (!city) city = readInOrder(text, json.name());
-    std::string().swap(text);
-    return writeCity(*city, json.name(), sink, bufferSize);
+    if (threads == PassThreads::callingThread) {
+        whole.release();
+        return writeCity(*city, json.name(), sink, bufferSize);
+    }
+    // Giving the text's pages back takes about as long as writing the file: both at once.
+    std::thread releasing([&whole] { whole.release(); });
+    try {
+        const PsdlForm form = writeCity(*city, json.name(), sink, bufferSize);
+        releasing.join();
+        return form;
+    } catch (...) {
+        releasing.join();
+        throw;
+    }
 }
 
 }  // namespace quarlex

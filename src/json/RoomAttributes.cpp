@@ -1,5 +1,7 @@
 #include "json/RoomAttributes.h"
 
+#include <array>
+
 namespace quarlex {
 
 namespace {
@@ -53,8 +55,14 @@ constexpr const char* kNames[13] = {
 const char* attributeJsonName(uint8_t type) { return type < 13 ? kNames[type] : ""; }
 
 int attributeTypeOfJsonName(std::string_view name) {
-    for (int t = 0; t < 13; ++t) {
-        if (name == kNames[t]) return t;
+    // The names as views, their lengths counted once.
+    static constexpr auto kViews = [] {
+        std::array<std::string_view, 13> views;
+        for (size_t t = 0; t < views.size(); ++t) views[t] = kNames[t];
+        return views;
+    }();
+    for (size_t t = 0; t < kViews.size(); ++t) {
+        if (name == kViews[t]) return static_cast<int>(t);
     }
     return -1;
 }

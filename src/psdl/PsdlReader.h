@@ -189,6 +189,11 @@ class PsdlReader {
     void skipTrailerBytes(PsdlField field, int64_t first, int64_t last) {
         readRecords(field, 0, first, last, 1, [](const char*, int64_t, int64_t) {});
     }
+    // The same entries handed to onBlock(bytes, firstNumber, n) as they stand, for copying.
+    template <typename OnBlock>
+    void readTrailerBytes(PsdlField field, int64_t first, int64_t last, OnBlock&& onBlock) {
+        readRecords(field, 0, first, last, 1, onBlock);
+    }
 
     // The trailing bytes, up to the end of the file.
     uint64_t skipTrailingBytes();

@@ -81,7 +81,7 @@ const RuleCase kRules[] = {
      {"polygone 1, octet 184 : erreur (neighbour-range) : point 1 : voisin 3, le fichier a 2 polygones"}},
     {"few-vertices", [](CheckCity& c) { points(c, 2) = {{1, 0}, {4, 0}, {4, 0}, {1, 1}}; },
      {"polygone 2, octet 212 : erreur (few-vertices) : périmètre de 2 vertex distincts, il en faut au moins 3"}},
-    {"neighbour-back", [](CheckCity& c) { points(c, 2)[3].second = 0; },
+    {"neighbour-back", [](CheckCity& c) { points(c, 2)[3].second = 2; },
      {"polygone 1, octet 188 : avertissement (neighbour-back) : point 2 : le voisin 2 n'a aucun bord vers le polygone 1"}},
     // Out to vertex 6 and back along the same line.
     {"spike", [](CheckCity& c) { points(c, 1) = {{0, 0}, {1, 0}, {6, 0}, {1, 2}, {2, 0}, {3, 0}}; },

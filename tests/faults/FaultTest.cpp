@@ -33,6 +33,7 @@
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
+#include "commands/Reparer.h"
 #include "commands/Verifier.h"
 #include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
@@ -73,6 +74,17 @@ std::string jsonOf(const std::string& bytes) {
     StringSink json;
     writePsdlJson(quick, source, json);
     return json.bytes;
+}
+
+// The example city with its second room turned the other way: the two rooms share the edge
+// between vertices 1 and 2 but neither names the other there, which the repair mends.
+std::string seamCity() {
+    test::PsdlBuilder b;
+    b.vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100).vertex(0, 3, 100);
+    b.vertex2(10).vertex2(12).texture("route").texture("mur");
+    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 3, 1, 2, 0});
+    b.polygon({{2, 0}, {1, 0}, {3, 0}}, {80, 2, 0, 1});
+    return b.trailing("fin").bytes();
 }
 
 std::vector<CommandRun> commands() {
@@ -135,6 +147,16 @@ std::vector<CommandRun> commands() {
                      UpdateTexts boxes;
                      boxes.groundHeight = "5";
                      return modifie(p, boxes, 1, context);
+                 }});
+    c.push_back({"repare",
+                 Command::repair,
+                 "ville.psdl",
+                 seamCity(),
+                 {"ville-repare.psdl", "ville-repare.txt"},
+                 {&CommandPaths::outputPath, &CommandPaths::changeListPath},
+                 true,
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     return repare(p, RepairOptions{}, context);
                  }});
     c.push_back({"vers_midtown",
                  Command::toMidtown,

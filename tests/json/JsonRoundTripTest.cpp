@@ -2,9 +2,11 @@
 // cut at every offset, both forms, bytes after the trailer, random bytes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 
+#include "common/Error.h"
 #include "json/JsonSupport.h"
 #include "support/CheckCity.h"
 #include "support/CommandSupport.h"
@@ -176,6 +178,48 @@ TEST(JsonRoundTrip, RoomLinesReadOnWorkersRefuseAsInOrder) {
     f = json;
     f.replace(json.find("\"propRule\": 2", late), 13, "\"propRule\": 7");
     EXPECT_EQ(fromJson(f, 4096, PassThreads::spreadAlways), fromJson(f));
+}
+
+TEST(JsonRoundTrip, RoomLinesWrittenOtherwiseReadOnWorkersAsInOrder) {
+    CheckCity city;
+    for (int i = 0; i < 9000; ++i) city.rooms.push_back(city.rooms[i % 2]);
+    city.trailer.flags.resize(city.rooms.size() + 1, 0x08);
+    city.trailer.propRules.resize(city.rooms.size() + 1, 2);
+    const std::string json = toJson(city.bytes());
+    const size_t late = json.find("\"propRule\": 2", json.size() * 3 / 4);
+    const auto outcome = [](const std::string& text, PassThreads threads) {
+        try {
+            return fromJson(text, 4096, threads);
+        } catch (const Error& e) {
+            return std::string("refus : ") + e.what();
+        }
+    };
+    // Valid JSON that tojson does not write, and texts that are not JSON, in a late room.
+    // clang-format off
+    const char* const kValues[] = {
+        ":\t2", ": 2 ", ":2", ": 2e0", ": 2E+0", ": 2.0", ": -0", ": 02", ": 2.", ": -",
+        ": 1000000000000000000000", ": 255", ": 256", ": true", ": null", ": \"2\"",
+        ": \"\\u0032\"", ",", ": 2,", ": [2]", ": {}", ": 2}, {", ": NaN"};
+    // clang-format on
+    for (const char* value : kValues) {
+        std::string f = json;
+        f.replace(late + 10, 3, value);
+        EXPECT_EQ(outcome(f, PassThreads::spreadAlways), outcome(f, PassThreads::callingThread))
+            << value;
+    }
+    // A field name escaped, spaces before a comma, the last room's line.
+    for (const auto& [from, to] :
+         {std::pair{"\"flags\"", "\"fl\\u0061gs\""}, std::pair{"\"flags\"", "\"fl\\\"ags\""},
+          std::pair{"]], ", "]]  , "}, std::pair{"]]", "]\t]"}}) {
+        std::string f = json;
+        f.replace(json.find(from, late), std::strlen(from), to);
+        EXPECT_EQ(outcome(f, PassThreads::spreadAlways), outcome(f, PassThreads::callingThread))
+            << to;
+    }
+    std::string f = json;
+    f.replace(json.rfind("\"propRule\": 2"), 13, "\"propRule\": 3");
+    EXPECT_EQ(outcome(f, PassThreads::spreadAlways), outcome(f, PassThreads::callingThread));
+    EXPECT_EQ(outcome(f, PassThreads::spreadAlways).rfind("refus", 0), std::string::npos);
 }
 
 TEST(JsonRoundTrip, RandomBytesComeBackByteForByte) {
