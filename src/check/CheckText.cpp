@@ -49,9 +49,9 @@ size_t literalLength(const MessageWords::Pattern& p) {
 }
 
 char* putText(char* p, std::string_view utf8, TextEncoding encoding) {
-    if (encoding == TextEncoding::utf8Lf || ascii(utf8)) return line::text(p, utf8);
+    if (encoding == TextEncoding::utf8Lf) return line::text(p, utf8);
     // Windows-1252 is never longer than the UTF-8 it comes from.
-    return line::text(p, toWindows1252(utf8));
+    return putWindows1252(p, utf8);
 }
 
 }  // namespace
@@ -82,12 +82,13 @@ CheckTextWriter::CheckTextWriter(ByteSink& sink, TextEncoding encoding, const Me
         severityNames_[i] = encoded(words_.sentence(kFirstSeverity + i).text);
 }
 
-void CheckTextWriter::line(std::string_view utf8, std::string& out) const {
+void CheckTextWriter::line(std::string_view utf8, TextBuffer& out) const {
     if (encoding_ == TextEncoding::utf8Lf || ascii(utf8))
         out.append(utf8);
     else
         out.append(toWindows1252(utf8));
-    out.append(encoding_ == TextEncoding::utf8Lf ? "\n" : "\r\n");
+    out.append(encoding_ == TextEncoding::utf8Lf ? std::string_view("\n")
+                                                 : std::string_view("\r\n"));
 }
 
 std::string CheckTextWriter::sentence(int id, std::initializer_list<std::string_view> values,
@@ -95,7 +96,7 @@ std::string CheckTextWriter::sentence(int id, std::initializer_list<std::string_
     return fill(words_.sentence(id, count, !(count > -2 && count < 2)).text, values);
 }
 
-void CheckTextWriter::head(const CheckHead& head, std::string& out) const {
+void CheckTextWriter::head(const CheckHead& head, TextBuffer& out) const {
     // The file's name without its folder: the report lies beside it, and two checks of the same
     // file in two folders give the same report. A backslash is a character of the name.
     const size_t slash = head.file.rfind('/');
@@ -137,7 +138,7 @@ char* CheckTextWriter::findingLine(char* p, const Finding& f) const {
         p, encoding_ == TextEncoding::utf8Lf ? std::string_view("\n") : std::string_view("\r\n"));
 }
 
-void CheckTextWriter::findings(const FindingBlock& block, std::string& out) const {
+void CheckTextWriter::findings(const FindingBlock& block, TextBuffer& out) const {
     // The numbers' room past the last line's end, and each line's length at most (Windows-1252
     // is never longer than the UTF-8 it comes from): a city can have a finding in every room.
     size_t room = line::kNumberMax;
@@ -145,15 +146,12 @@ void CheckTextWriter::findings(const FindingBlock& block, std::string& out) cons
         room += lineWords_ + 2 * line::kNumberMax + severityNames_[size_t(f.severity)].size() +
                 ruleInfo(f.rule).code.size() + (shown_ ? f.shownMessage : f.message).size() + 2;
     }
-    const size_t start = out.size();
-    out.resize(start + room);
-    char* const begin = out.data() + start;
-    char* p = begin;
+    char* p = out.need(room);
     for (const Finding& f : block.findings()) p = findingLine(p, f);
-    out.resize(start + static_cast<size_t>(p - begin));
+    out.advance(p);
 }
 
-void CheckTextWriter::unparsed(const UnparsedBytes& bytes, std::string& out) const {
+void CheckTextWriter::unparsed(const UnparsedBytes& bytes, TextBuffer& out) const {
     line(sentence(kUnparsed,
                   {decimalText(static_cast<int64_t>(bytes.offset)),
                    decimalText(static_cast<int64_t>(bytes.length))},
@@ -161,7 +159,7 @@ void CheckTextWriter::unparsed(const UnparsedBytes& bytes, std::string& out) con
          out);
 }
 
-void CheckTextWriter::summary(const CheckTotals& totals, std::string& out) const {
+void CheckTextWriter::summary(const CheckTotals& totals, TextBuffer& out) const {
     line(checkSummaryText(totals, shown_), out);
     std::string counts;
     for (int i = 0; i < kSeverityCount; ++i) {

@@ -23,13 +23,13 @@ class CheckTextWriter final : public CheckPrinter {
     // report's French); the findings then show their messages in that language.
     CheckTextWriter(ByteSink& sink, TextEncoding encoding, const MessageWords* shown = nullptr);
 
-    void head(const CheckHead& head, std::string& out) const override;
-    void findings(const FindingBlock& block, std::string& out) const override;
-    void unparsed(const UnparsedBytes& bytes, std::string& out) const override;
-    void summary(const CheckTotals& totals, std::string& out) const override;
+    void head(const CheckHead& head, TextBuffer& out) const override;
+    void findings(const FindingBlock& block, TextBuffer& out) const override;
+    void unparsed(const UnparsedBytes& bytes, TextBuffer& out) const override;
+    void summary(const CheckTotals& totals, TextBuffer& out) const override;
 
   private:
-    void line(std::string_view utf8, std::string& out) const;
+    void line(std::string_view utf8, TextBuffer& out) const;
     char* findingLine(char* p, const Finding& f) const;
     std::string sentence(int id, std::initializer_list<std::string_view> values,
                          int64_t count = 1) const;
