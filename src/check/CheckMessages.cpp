@@ -99,72 +99,76 @@ MessageWords::Pattern compiled(std::string text) {
     return p;
 }
 
-// A value for one place of a sentence.
-struct Value {
-    enum class Kind : uint8_t { number, text, vertex };
-    template <typename N, typename = std::enable_if_t<std::is_integral_v<N>>>
-    Value(N value) : kind(Kind::number), n(static_cast<int64_t>(value)) {}  // NOLINT
-    Value(std::string_view value) : kind(Kind::text), s(value) {}           // NOLINT
-    Value(const char* value) : kind(Kind::text), s(value) {}                // NOLINT
-    static Value vertex(int64_t index) {
-        Value v(index);
-        v.kind = Kind::vertex;
-        return v;
-    }
-    Kind kind;
-    int64_t n = 0;
-    std::string_view s;
+// A vertex named by a message: "vertex 88 (512,00 ; 0,00 ; -96,50)".
+struct VertexArg {
+    int64_t index;
 };
 
 class Writer {
   public:
     Writer(Message& m, const MessageContext& c, const MessageWords& w) : m_(m), c_(c), w_(w) {}
 
-    void put(const MessageWords::Pattern& p, std::initializer_list<Value> values) {
-        const Value* v = values.begin();
+    // The sentence with each place filled by its value, the values put into words first.
+    template <typename... A>
+    void put(const MessageWords::Pattern& p, const A&... values) {
         const char* text = p.text.data();
-        for (const MessageWords::Pattern::Run& run : p.runs) {
-            if (run.length != 0) m_ << std::string_view(text + run.start, run.length);
-            if (run.place >= 0 && static_cast<size_t>(run.place) < values.size())
-                value(v[run.place]);
+        if constexpr (sizeof...(A) == 0) {
+            for (const MessageWords::Pattern::Run& run : p.runs)
+                m_ << std::string_view(text + run.start, run.length);
+        } else {
+            char store[sizeof...(A)][24];
+            size_t slot = 0, vertex = 0;
+            const std::string_view views[] = {view(values, store[slot++], vertex)...};
+            for (const MessageWords::Pattern::Run& run : p.runs) {
+                if (run.length != 0) m_ << std::string_view(text + run.start, run.length);
+                if (run.place >= 0 && static_cast<size_t>(run.place) < sizeof...(A))
+                    m_ << views[run.place];
+            }
         }
     }
-    // The sentence id for count, French taking the singular below 2.
-    void put(int id, int64_t count, std::initializer_list<Value> values) {
-        put(w_.sentence(id, count, !(count > -2 && count < 2)), values);
+    template <typename... A>
+    void put(int id, const A&... values) {
+        put(w_.sentence(id), values...);
     }
-    void put(int id, std::initializer_list<Value> values) { put(w_.sentence(id), values); }
+    // The sentence id for count, French taking the singular below 2.
+    template <typename... A>
+    void putCounted(int id, int64_t count, const A&... values) {
+        put(w_.sentence(id, count, !(count > -2 && count < 2)), values...);
+    }
     std::string_view attribute(int64_t type) const {
         return w_.attributeName(static_cast<uint8_t>(type));
     }
 
   private:
-    void value(const Value& v) {
-        switch (v.kind) {
-            case Value::Kind::number:
-                m_ << v.n;
-                return;
-            case Value::Kind::text:
-                m_ << v.s;
-                return;
-            case Value::Kind::vertex:
-                vertex(v.n);
-                return;
-        }
+    template <typename N, typename = std::enable_if_t<std::is_integral_v<N>>>
+    static std::string_view view(N n, char* b, size_t&) {
+        char* end = std::is_signed_v<N> ? line::decimal(b, static_cast<int64_t>(n))
+                                        : line::unsignedDecimal(b, static_cast<uint64_t>(n));
+        return {b, static_cast<size_t>(end - b)};
     }
-    // "vertex 88 (512,00 ; 0,00 ; -96,50)": the number the drawing's report gives it (from 1)
-    // and its three floats in file order.
-    void vertex(int64_t index) {
-        if (!c_.vertices || index < 0 || static_cast<uint64_t>(index) >= c_.vertices->size()) {
-            put(w_.sentence(kVertexAlone), {index + 1});
-            return;
-        }
-        const std::array<float, 3>& v = (*c_.vertices)[static_cast<size_t>(index)];
-        for (const MessageWords::Pattern::Run& run : w_.sentence(kVertexPlace).runs) {
-            m_ << std::string_view(w_.sentence(kVertexPlace).text).substr(run.start, run.length);
-            if (run.place == 0) m_ << index + 1;
-            if (run.place >= 1 && run.place <= 3)
-                m_.coordinate(v[static_cast<size_t>(run.place - 1)], w_.decimalPoint());
+    static std::string_view view(std::string_view s, char*, size_t&) { return s; }
+    static std::string_view view(const char* s, char*, size_t&) { return s; }
+    std::string_view view(VertexArg v, char*, size_t& vertex) {
+        // At most three vertices a message, each put into words in a buffer kept by the thread.
+        thread_local Message texts[3];
+        Message& t = texts[vertex++ % 3];
+        t.clear();
+        vertexInto(t, v.index);
+        return t.view();
+    }
+    // The number the drawing's report gives the vertex (from 1) and its three floats in file
+    // order.
+    void vertexInto(Message& t, int64_t index) const {
+        const bool known =
+            c_.vertices && index >= 0 && static_cast<uint64_t>(index) < c_.vertices->size();
+        const MessageWords::Pattern& p = w_.sentence(known ? kVertexPlace : kVertexAlone);
+        for (const MessageWords::Pattern::Run& run : p.runs) {
+            t << std::string_view(p.text).substr(run.start, run.length);
+            if (run.place == 0) t << index + 1;
+            if (known && run.place >= 1 && run.place <= 3) {
+                const std::array<float, 3>& v = (*c_.vertices)[static_cast<size_t>(index)];
+                t.coordinate(v[static_cast<size_t>(run.place - 1)], w_.decimalPoint());
+            }
         }
     }
 
@@ -258,87 +262,87 @@ void describeFinding(const RawFinding& f, const MessageContext& c, Message& m,
     const std::string_view truncatedField = french ? c.truncatedField : c.shownTruncatedField;
     switch (f.rule) {
         case Rule::form:
-            w.put(c.midnight ? 0 : 1, {c.formText, formName(c.midnight)});
+            w.put(c.midnight ? 0 : 1, c.formText, formName(c.midnight));
             return;
         case Rule::truncated:
-            w.put(2, {f.offset, truncatedField});
+            w.put(2, f.offset, truncatedField);
             return;
         case Rule::trailerShort:
-            w.put(c.midnight ? 3 : 4, {f.offset, truncatedField});
+            w.put(c.midnight ? 3 : 4, f.offset, truncatedField);
             return;
         case Rule::vertexRange:
-            w.put(5, v[2], {v[0], v[1], v[2]});
+            w.putCounted(5, v[2], v[0], v[1], v[2]);
             return;
         case Rule::neighbourRange:
-            w.put(6, v[2], {v[0], v[1], v[2]});
+            w.putCounted(6, v[2], v[0], v[1], v[2]);
             return;
         case Rule::fewVertices:
-            w.put(words.sentence(7, v[0], v[0] > 1), {v[0]});
+            w.put(words.sentence(7, v[0], v[0] > 1), v[0]);
             return;
         case Rule::neighbourBack:
-            w.put(8, {v[0], v[1], v[2]});
+            w.put(8, v[0], v[1], v[2]);
             return;
         case Rule::spike:
-            w.put(9, {v[0], Value::vertex(v[1]), Value::vertex(v[2]), Value::vertex(v[3])});
+            w.put(9, v[0], VertexArg{v[1]}, VertexArg{v[2]}, VertexArg{v[3]});
             return;
         case Rule::slit:
-            w.put(10, {v[0], Value::vertex(v[1]), Value::vertex(v[2])});
+            w.put(10, v[0], VertexArg{v[1]}, VertexArg{v[2]});
             return;
         case Rule::unknownType:
-            w.put(11, {v[0], v[2], v[1]});
+            w.put(11, v[0], v[2], v[1]);
             return;
         case Rule::bodyOverrun:
             if (v[2] < 0) {
-                w.put(12, {v[0], v[1], w.attribute(v[1])});
+                w.put(12, v[0], v[1], w.attribute(v[1]));
             } else {
-                w.put(13, v[2], {v[0], v[1], w.attribute(v[1]), v[2], v[3]});
+                w.putCounted(13, v[2], v[0], v[1], w.attribute(v[1]), v[2], v[3]);
             }
             return;
         case Rule::afterLast:
-            w.put(14, v[1], {v[1], v[0]});
+            w.putCounted(14, v[1], v[1], v[0]);
             return;
         case Rule::noLast:
             if (v[1] < 0) {
-                w.put(15, {});
+                w.put(15);
             } else {
-                w.put(16, {v[1], v[0]});
+                w.put(16, v[1], v[0]);
             }
             return;
         case Rule::fixedSubtype:
-            w.put(17, {v[0], v[1], w.attribute(v[1]), v[2], v[3]});
+            w.put(17, v[0], v[1], w.attribute(v[1]), v[2], v[3]);
             return;
         case Rule::vertexRef:
-            w.put(18, v[2], {v[0], v[4], v[3], v[1], v[2]});
+            w.putCounted(18, v[2], v[0], v[4], v[3], v[1], v[2]);
             return;
         case Rule::heightRef:
-            w.put(19, v[2], {v[0], v[4], v[3], v[1], v[2]});
+            w.putCounted(19, v[2], v[0], v[4], v[3], v[1], v[2]);
             return;
         case Rule::crosswalkSize:
-            w.put(20, v[1], {v[0], v[1]});
+            w.putCounted(20, v[1], v[0], v[1]);
             return;
         case Rule::textureRef:
-            w.put(21, v[2], {v[0], v[1], v[2]});
+            w.putCounted(21, v[2], v[0], v[1], v[2]);
             return;
         case Rule::propTexture:
-            w.put(22, {v[0], v[1], v[2]});
+            w.put(22, v[0], v[1], v[2]);
             return;
         case Rule::textureLimit:
-            w.put(23, {v[0]});
+            w.put(23, v[0]);
             return;
         case Rule::vertexLimit:
-            w.put(24, {v[0]});
+            w.put(24, v[0]);
             return;
         case Rule::trailerExtra:
-            w.put(25, v[0], {v[0]});
+            w.putCounted(25, v[0], v[0]);
             return;
         case Rule::pathRoom:
-            w.put(26, {v[0], v[1], v[2], v[3]});
+            w.put(26, v[0], v[1], v[2], v[3]);
             return;
         case Rule::bounds:
-            w.put(27, v[0], {v[0]});
+            w.putCounted(27, v[0], v[0]);
             return;
         case Rule::unlinkedEdge:
-            w.put(40, {v[0], Value::vertex(v[1]), Value::vertex(v[2]), v[3]});
+            w.put(40, v[0], VertexArg{v[1]}, VertexArg{v[2]}, v[3]);
             return;
     }
 }
