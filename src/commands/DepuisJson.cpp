@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <exception>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "check/CheckPass.h"
 #include "commands/CommandInput.h"
@@ -25,13 +29,33 @@ void refuseExisting(const std::string& path) {
         " » existe déjà : il n'est remplacé qu'à la demande (--force), rien n'a été écrit.");
 }
 
-std::string checkSummary(const std::string& path, PsdlForm form) {
-    FileByteSource file(path);
-    CheckOptions options;
-    options.midnightForm = form == PsdlForm::midnight;
-    // The totals only: the summary is all that the command shows of the check.
-    return checkSummaryText(checkPsdl(file, file, options, CheckOutputs{}));
-}
+// The check of the file written, read from memory while it is written: its summary, or what
+// the check throws (a file of no PSDL magic), for once the file is in place.
+class CheckAlongside {
+  public:
+    explicit CheckAlongside(std::string name) : name_(std::move(name)) {}
+    void operator()(std::span<const std::string_view> file, PsdlForm form) {
+        RunsByteSource bytes(file, name_);
+        CheckOptions options;
+        options.midnightForm = form == PsdlForm::midnight;
+        try {
+            // The totals only: the summary is all that the command shows of the check.
+            summary_ = checkSummaryText(checkPsdl(bytes, bytes, options, CheckOutputs{}));
+        } catch (const Error&) {
+            failure_ = std::current_exception();
+        }
+    }
+    // The summary; throws what the check threw.
+    const std::string& summary() const {
+        if (failure_) std::rethrow_exception(failure_);
+        return summary_;
+    }
+
+  private:
+    std::string name_;
+    std::string summary_;
+    std::exception_ptr failure_;
+};
 
 }  // namespace
 
@@ -49,13 +73,14 @@ CommandResult depuis_json(const CommandPaths& paths, const FromJsonOptions& opti
     ByteSource& source = fromSource ? *fromSource : input->source();
     OutputSet outputs(fromSource ? std::string() : paths.inputPath, context.outputs);
     AtomicOutputFile& file = outputs.add(paths.outputPath);
-    const PsdlForm form = writeJsonAsPsdl(source, file, PassThreads::spread);
+    CheckAlongside check(shownName(paths.outputPath));
+    writeJsonAsPsdl(source, file, PassThreads::spread, std::ref(check));
     // A file that appeared meanwhile is not replaced either.
     if (!options.replaceExisting && outputExists(paths.outputPath))
         refuseExisting(paths.outputPath);
     outputs.commitAll();
     return {"Fichier " + shownName(paths.outputPath) + " généré. " +
-            checkSummary(paths.outputPath, form)};
+            check.summary()};
 }
 
 }  // namespace quarlex

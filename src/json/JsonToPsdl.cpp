@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -1447,18 +1448,59 @@ std::array<float, 10> boundsOf(const std::string& vertexBytes) {
     return b;
 }
 
-void put32(BufferedWriter& out, uint32_t v) {
-    char b[4];
-    le::store32(b, v);
-    out.write(b, 4);
-}
+// The bytes of the file being laid out, in file order: the short runs (counts, names) copied
+// into a block of its own, the long lists referred to where the city holds them.
+class PsdlLayout {
+  public:
+    void put(char c) { own_.push_back(c); }
+    void put32(uint32_t v) {
+        char b[4];
+        le::store32(b, v);
+        own_.append(b, 4);
+    }
+    void write(std::string_view bytes) {
+        if (bytes.size() < kReferredFrom) {
+            own_.append(bytes);
+            return;
+        }
+        closeOwnRun();
+        runs_.push_back({false, 0, bytes.size(), bytes.data()});
+    }
+    // The runs, once the whole file is laid out; valid while the layout and the city live.
+    std::vector<std::string_view> runs() {
+        closeOwnRun();
+        std::vector<std::string_view> views;
+        views.reserve(runs_.size());
+        for (const Run& r : runs_) views.emplace_back(r.own ? own_.data() + r.from : r.data, r.size);
+        return views;
+    }
 
-PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_t bufferSize) {
+  private:
+    static constexpr size_t kReferredFrom = 4096;
+    // A run of own_ is kept as an offset: own_ moves as it grows.
+    struct Run {
+        bool own;
+        size_t from;
+        size_t size;
+        const char* data;
+    };
+    void closeOwnRun() {
+        if (own_.size() == closed_) return;
+        runs_.push_back({true, closed_, own_.size() - closed_, nullptr});
+        closed_ = own_.size();
+    }
+
+    std::string own_;
+    size_t closed_ = 0;
+    std::vector<Run> runs_;
+};
+
+PsdlForm layOutCity(const City& c, const std::string& name, PsdlLayout& out) {
     if (c.format.empty()) refuseCity(name, "champ « format » absent (« quarlex-psdl » attendu)");
     if (!c.version) refuseCity(name, "champ « version » absent");
     if (c.form.empty()) refuseCity(name, "champ « form » absent");
-    BufferedWriter out(sink, bufferSize);
-    const std::string unparsed = c.unparsed.value_or("");
+    static const std::string kNone;
+    const std::string& unparsed = c.unparsed ? *c.unparsed : kNone;
     if (c.form == "other") {
         const char* psdlOnly[] = {"headerWord2", "vertices", "heights", "textures", "rooms"};
         const bool present[] = {c.headerWord2.has_value(), c.hasVertices, c.hasHeights,
@@ -1477,7 +1519,6 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
             refuseCity(name, "magic : 4 octets attendus quand des octets les suivent");
         out.write(m);
         out.write(unparsed);
-        out.flush();
         return PsdlForm::unknown;
     }
     if (c.magic) refuseCity(name, "magic : seulement pour form « other »");
@@ -1610,16 +1651,16 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
 
     out.write(midnight ? "PSD1" : "PSD0");
     if (present >= 1) {
-        put32(out, *c.headerWord2);
-        put32(out, static_cast<uint32_t>(c.vertexCount.value_or(static_cast<int32_t>(vertices))));
+        out.put32(*c.headerWord2);
+        out.put32(static_cast<uint32_t>(c.vertexCount.value_or(static_cast<int32_t>(vertices))));
         out.write(c.vertexBytes);
     }
     if (present >= 2) {
-        put32(out, static_cast<uint32_t>(c.vertex2Count.value_or(static_cast<int32_t>(heights))));
+        out.put32(static_cast<uint32_t>(c.vertex2Count.value_or(static_cast<int32_t>(heights))));
         out.write(c.heightBytes);
     }
     if (present >= 3) {
-        put32(out, static_cast<uint32_t>(
+        out.put32(static_cast<uint32_t>(
                        c.storedTextureCount.value_or(static_cast<int32_t>(textures + 1))));
         for (const std::string& t : c.textureNames) {
             out.put(static_cast<char>(t.size() - (midnight ? 1 : 0)));
@@ -1627,9 +1668,9 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
         }
     }
     if (present >= 4) {
-        put32(out, static_cast<uint32_t>(
+        out.put32(static_cast<uint32_t>(
                        c.storedPolygonCount.value_or(static_cast<int32_t>(c.rooms + 1))));
-        put32(out, *c.polygonSectionWord);
+        out.put32(*c.polygonSectionWord);
         out.write(c.roomBytes);
     }
     if (present == 5) {
@@ -1639,13 +1680,12 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
         out.write(c.roomRules);
         if (!midnight) {
             const std::array<float, 10> b = c.recomputeBounds ? boundsOf(c.vertexBytes) : *c.bounds;
-            for (float f : b) put32(out, le::floatBits(f));
-            put32(out, c.paths);
+            for (float f : b) out.put32(le::floatBits(f));
+            out.put32(c.paths);
             out.write(c.pathBytes);
         }
     }
     out.write(unparsed);
-    out.flush();
     return midnight ? PsdlForm::midnight : PsdlForm::midtown;
 }
 
@@ -2000,25 +2040,57 @@ std::optional<City> readWithRoomLines(std::string_view text, const std::string& 
 }  // namespace
 
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, size_t bufferSize) {
+    return writeJsonAsPsdl(json, sink, threads, ReadAlongside(), bufferSize);
+}
+
+PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
+                         const ReadAlongside& readAlongside, size_t bufferSize) {
     WholeText whole(json, bufferSize);
     const std::string_view text = whole.view();
     std::optional<City> city;
     if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
     if (!city) city = readInOrder(text, json.name());
+    PsdlLayout layout;
+    const PsdlForm form = layOutCity(*city, json.name(), layout);
+    const std::vector<std::string_view> runs = layout.runs();
+    const auto write = [&] {
+        BufferedWriter out(sink, bufferSize);
+        for (const std::string_view run : runs) out.write(run);
+        out.flush();
+    };
     if (threads == PassThreads::callingThread) {
         whole.release();
-        return writeCity(*city, json.name(), sink, bufferSize);
-    }
-    // Giving the text's pages back takes about as long as writing the file: both at once.
-    std::thread releasing([&whole] { whole.release(); });
-    try {
-        const PsdlForm form = writeCity(*city, json.name(), sink, bufferSize);
-        releasing.join();
+        write();
+        if (readAlongside) readAlongside(runs, form);
         return form;
-    } catch (...) {
+    }
+    // Giving the text's pages back takes about as long as writing the file, and the reader
+    // beside the write reads the bytes from memory: all three at once.
+    std::thread releasing([&whole] { whole.release(); });
+    std::exception_ptr readFailure;
+    std::thread reading;
+    if (readAlongside) {
+        reading = std::thread([&] {
+            try {
+                readAlongside(runs, form);
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+        });
+    }
+    const auto join = [&] {
+        if (reading.joinable()) reading.join();
         releasing.join();
+    };
+    try {
+        write();
+    } catch (...) {
+        join();
         throw;
     }
+    join();
+    if (readFailure) std::rethrow_exception(readFailure);
+    return form;
 }
 
 }  // namespace quarlex
