@@ -79,8 +79,7 @@ CommandResult depuis_json(const CommandPaths& paths, const FromJsonOptions& opti
     if (!options.replaceExisting && outputExists(paths.outputPath))
         refuseExisting(paths.outputPath);
     outputs.commitAll();
-    return {"Fichier " + shownName(paths.outputPath) + " généré. " +
-            check.summary()};
+    return {"Fichier " + shownName(paths.outputPath) + " généré. " + check.summary()};
 }
 
 }  // namespace quarlex

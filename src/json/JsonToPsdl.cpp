@@ -1471,7 +1471,8 @@ class PsdlLayout {
         closeOwnRun();
         std::vector<std::string_view> views;
         views.reserve(runs_.size());
-        for (const Run& r : runs_) views.emplace_back(r.own ? own_.data() + r.from : r.data, r.size);
+        for (const Run& r : runs_)
+            views.emplace_back(r.own ? own_.data() + r.from : r.data, r.size);
         return views;
     }
 
@@ -1661,7 +1662,7 @@ PsdlForm layOutCity(const City& c, const std::string& name, PsdlLayout& out) {
     }
     if (present >= 3) {
         out.put32(static_cast<uint32_t>(
-                       c.storedTextureCount.value_or(static_cast<int32_t>(textures + 1))));
+            c.storedTextureCount.value_or(static_cast<int32_t>(textures + 1))));
         for (const std::string& t : c.textureNames) {
             out.put(static_cast<char>(t.size() - (midnight ? 1 : 0)));
             out.write(t);
@@ -1669,7 +1670,7 @@ PsdlForm layOutCity(const City& c, const std::string& name, PsdlLayout& out) {
     }
     if (present >= 4) {
         out.put32(static_cast<uint32_t>(
-                       c.storedPolygonCount.value_or(static_cast<int32_t>(c.rooms + 1))));
+            c.storedPolygonCount.value_or(static_cast<int32_t>(c.rooms + 1))));
         out.put32(*c.polygonSectionWord);
         out.write(c.roomBytes);
     }
@@ -1689,17 +1690,46 @@ PsdlForm layOutCity(const City& c, const std::string& name, PsdlLayout& out) {
     return midnight ? PsdlForm::midnight : PsdlForm::midtown;
 }
 
+// Where the run of room lines ends, once the workers have found it: the outer reading waits for
+// it at the run's first line. A run that does not read alone ends nowhere (stop).
+class RunEnd {
+  public:
+    void found(const char* end) {
+        {
+            std::lock_guard lock(mutex_);
+            end_ = end;
+            isKnown_ = true;
+        }
+        known_.notify_all();
+    }
+    // The end, or stop when there is none.
+    const char* wait(const char* stop) {
+        std::unique_lock lock(mutex_);
+        known_.wait(lock, [&] { return isKnown_; });
+        return end_ ? end_ : stop;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable known_;
+    bool isKnown_ = false;
+    const char* end_ = nullptr;
+};
+
 // The text of a JSON form held in memory, read by RapidJSON, optionally without a run of it (the
-// lines of the rooms, read apart).
+// lines of the rooms, read apart), whose end may be found while the text is read.
 class TextStream {
   public:
     using Ch = char;
     TextStream(const char* begin, const char* skipFrom, const char* skipTo)
         : begin_(begin), p_(begin), skipFrom_(skipFrom), skipTo_(skipTo) {}
+    // Skips from skipFrom to the end that runEnd gives, or to stop (the text's closing NUL).
+    TextStream(const char* begin, const char* skipFrom, RunEnd& runEnd, const char* stop)
+        : begin_(begin), p_(begin), skipFrom_(skipFrom), runEnd_(&runEnd), stop_(stop) {}
     Ch Peek() const { return *p_; }
     Ch Take() {
         const Ch c = *p_++;
-        if (p_ == skipFrom_) p_ = skipTo_;
+        if (p_ == skipFrom_) p_ = runEnd_ ? runEnd_->wait(stop_) : skipTo_;
         return c;
     }
     size_t Tell() const { return static_cast<size_t>(p_ - begin_); }
@@ -1713,7 +1743,9 @@ class TextStream {
     const char* begin_;
     const char* p_;
     const char* skipFrom_;
-    const char* skipTo_;
+    const char* skipTo_ = nullptr;
+    RunEnd* runEnd_ = nullptr;
+    const char* stop_ = nullptr;
 };
 
 // The recursive parser: the handler refuses any nesting that the form has not, so it never goes
@@ -1926,9 +1958,18 @@ struct RoomLineReader {
     }
 };
 
+// The room lines' workers. Their writer only appends each block's bytes, so that more of them
+// than a pass of a file starts read faster, up to about ten (measured on the bench city).
+unsigned roomLineWorkers() {
+    constexpr unsigned kMostWorkers = 10;
+    const unsigned allowed = processorsAllowed();
+    return allowed < 2 ? 0 : std::min(allowed - 1, kMostWorkers);
+}
+
 // Reads the rooms of run on worker threads into rooms, and finds the run's end; false when a line
 // does not read alone (the whole text is then read again in order, for the refusal of the first
 // fault in it).
+
 bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& name, City& rooms,
                    PassThreads threads) {
     constexpr size_t kBlockBytes = size_t(256) << 10;
@@ -1938,6 +1979,8 @@ bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& nam
     shape.threads = threads;
     // A large text: the workers start at the first block.
     shape.threshold = 0;
+    shape.workers = roomLineWorkers();
+    shape.inFlight = 2 * shape.workers + 2;
     BlockPipeline<RoomLineBlock, RoomLineReader> blocks(
         shape, [&name] { return std::make_unique<RoomLineReader>(name); },
         [](RoomLineBlock& block, RoomLineReader& r) { r.read(block); },
@@ -2013,14 +2056,37 @@ std::optional<City> readWithRoomLines(std::string_view text, const std::string& 
     if (!run.first ||
         (threads != PassThreads::spreadAlways && size_t(textEnd - run.first) < kFewRoomBytes))
         return std::nullopt;
-    City rooms;
-    if (!readRoomLines(run, textEnd, name, rooms, threads)) return std::nullopt;
-    TextStream stream(text.data(), run.first, run.end);
+    // The rest of the text is read beside the workers, up to the run, where it waits for them.
+    RunEnd runEnd;
     Handler handler(name);
-    handler.watchCursor(stream.cursor(), text.data());
-    rapidjson::Reader reader;
-    if (reader.Parse<kParseFlags>(stream, handler).IsError() || stream.Tell() != text.size() - 1)
-        return std::nullopt;
+    bool outerRead = false;
+    std::exception_ptr outerFailure;
+    std::thread outer([&] {
+        try {
+            TextStream stream(text.data(), run.first, runEnd, textEnd);
+            handler.watchCursor(stream.cursor(), text.data());
+            rapidjson::Reader reader;
+            outerRead = !reader.Parse<kParseFlags>(stream, handler).IsError() &&
+                        stream.Tell() == text.size() - 1;
+            handler.watchCursor(nullptr, text.data());
+        } catch (...) {
+            outerFailure = std::current_exception();
+        }
+    });
+    City rooms;
+    bool roomsRead = false;
+    try {
+        roomsRead = readRoomLines(run, textEnd, name, rooms, threads);
+    } catch (...) {
+        runEnd.found(nullptr);
+        outer.join();
+        throw;
+    }
+    runEnd.found(roomsRead ? run.end : nullptr);
+    outer.join();
+    if (!roomsRead) return std::nullopt;
+    if (outerFailure) std::rethrow_exception(outerFailure);
+    if (!outerRead) return std::nullopt;
     // The run skipped must be the root's own list of rooms.
     if (handler.roomsListAt() != static_cast<size_t>(run.first - 1 - text.data()))
         return std::nullopt;

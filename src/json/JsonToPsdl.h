@@ -23,12 +23,11 @@ PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
                          size_t bufferSize = size_t(1) << 20);
 
 // What reads the file's bytes while they are written, from memory: the runs of bytes that make
-// the file, in order, valid until it returns, and the file's form. It is called once the JSON is read whole and
-// every refusal is past, on a thread of its own beside the write unless threads keeps the pass
-// on the calling thread (then after the write). A failure of the write is thrown first; then
-// the reader's own.
-using ReadAlongside =
-    std::function<void(std::span<const std::string_view> file, PsdlForm form)>;
+// the file, in order, valid until it returns, and the file's form. It is called once the JSON is
+// read whole and every refusal is past, on a thread of its own beside the write unless threads
+// keeps the pass on the calling thread (then after the write). A failure of the write is thrown
+// first; then the reader's own.
+using ReadAlongside = std::function<void(std::span<const std::string_view> file, PsdlForm form)>;
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
                          const ReadAlongside& readAlongside, size_t bufferSize = size_t(1) << 20);
 
