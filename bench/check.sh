@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # quarlex-cli check next to quarlex-cli draw (no report kept) on the same file, in one run, on two
 # synthetic cities of the same size: the usual bench city (legacy attribute words, no trailer: a
-# finding or more in every room) and the same grid written by the grammar (no finding). Each
-# command runs five times in turn and keeps its fastest; prints the ratios, the peak memories
-# against the input's size, and what the check found, counted by rule.
+# finding or more in every room) and the grid written by the grammar, on one colour of a
+# chequerboard (no finding). Each command runs five times in turn and keeps its fastest; prints
+# the ratios, the peak memories against the input's size, and what the check found, counted by
+# rule. Then the repair next to the check on the grammar city with faults to mend, and its change
+# list counted by mend.
 # Usage: bench/check.sh [BUILD_DIR] [POLYGONS]   (defaults: build-bench, 300000)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,3 +47,13 @@ for city in bench grammar; do
   sed -n 's/^[^:]* : [^(]*(\([a-z-]*\)) : .*/\1/p' "$work/check.out" | sort | uniq -c | sort -rn
   tail -2 "$work/check.out"
 done
+
+"$build/bench/make_city" "$work/ville.psdl" "$polygons" --grammar --faults
+cat "$work/ville.psdl" >/dev/null
+check_s=$(fastest check "$cli" check "$work/ville.psdl")
+repair_s=$(fastest repair "$cli" repair "$work/ville.psdl")
+echo "== grammar city with faults: input $(stat -c %s "$work/ville.psdl") bytes ($polygons polygons)"
+printf 'repair / check                = %.2f   (target: 2 or less)\n' "$(echo "$repair_s / $check_s" | bc -l)"
+iconv -f WINDOWS-1252 -t UTF-8 "$work/ville-repare.txt" >"$work/repair.txt"
+sed -n 's/^[^:]* : \([^ ]*\) (\([a-z-]*\)) : .*/\1 \2/p' "$work/repair.txt" | sort | uniq -c | sort -rn
+tail -2 "$work/repair.txt"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# "&Exécuter" and "&Vers Midtown" on large synthetic PSDL files, each timed next to `cp` of the
-# same input in the same run (best of ROUNDS, interleaved); prints the ratios and the peak memory
-# of each pass on the large file and on one an eighth of its size (flat memory: about equal).
+# "&Exécuter" (also with --fix-bounds) and "&Vers Midtown" (also with --keep-trailer) on large
+# synthetic PSDL files, each timed next to `cp` of the same input in the same run (best of ROUNDS,
+# interleaved); prints the ratios and the peak memory of each pass on the large file and on one an
+# eighth of its size (flat memory: about equal).
 # Usage: bench/edit.sh [BUILD_DIR] [ROUNDS]   (defaults: build-bench, 3)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,12 @@ timed() {
 }
 min() { printf '%s\n' "$@" | sort -g | head -1; }
 
+# A Midtown file with a trailer to recompute the bounds of: the spread file converted.
+"$cli" to-midtown --quiet "$work/spreadmn.psdl" >/dev/null
+mv "$work/spreadmn2.bin" "$work/spreadfix.psdl"
+"$cli" to-midtown --quiet "$work/smallmn.psdl" >/dev/null
+mv "$work/smallmn2.bin" "$work/smallfix.psdl"
+
 update_all=(update --ground 2,5 --buildings 12 --min 10 --max 20 --seed 7 --texture 5 --polygon 3)
 update_texture=(update --texture 5 --polygon 3)
 
@@ -44,8 +51,10 @@ cases=(
   "update, texture only, city|city.psdl|city2.psdl|${update_texture[*]}"
   "update, every setting, city|city.psdl|city2.psdl|${update_all[*]}"
   "update, every setting, spread|spread.psdl|spread2.psdl|${update_all[*]}"
+  "update, every setting, fix-bounds|spreadfix.psdl|spreadfix2.psdl|${update_all[*]} --fix-bounds"
   "to-midtown, city|citymn.psdl|citymn2.bin|to-midtown"
   "to-midtown, spread|spreadmn.psdl|spreadmn2.bin|to-midtown"
+  "to-midtown --keep-trailer, spread|spreadmn.psdl|spreadmn2.bin|to-midtown --keep-trailer"
 )
 
 for c in "${cases[@]}"; do

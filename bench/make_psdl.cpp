@@ -1,6 +1,7 @@
 // Writes a synthetic PSDL file whose size is spread over every section, for the benchmarks of the
 // updater and the converter: VERTICES vertex records (indices wrap at 16 bits), VERTEX2 values,
-// TEXTURES names, POLYGONS polygons of 3 to 6 points and 4 to 12 attribute words, trailing bytes.
+// TEXTURES names, POLYGONS polygons of 3 to 6 points and 4 to 12 attribute words, trailing bytes
+// (with --midnight, a Midnight trailer: flags, prop rules, blocks of their known sizes).
 // Usage: make_psdl OUTPUT VERTICES VERTEX2 TEXTURES POLYGONS [--midnight]
 #include <cstdint>
 #include <cstdio>
@@ -67,7 +68,16 @@ int main(int argc, char** argv) {
         for (int w = 0; w < words; ++w) u16(o, uint16_t(w == 0 ? 80 : (p + w) % 1000));
         spill();
     }
-    o += "TRAILER!";
+    if (midnight) {
+        // The Midnight trailer: flags and prop rules (room 0 first), then blocks of the sizes one
+        // public reader gives them.
+        for (long long r = 0; r <= polygons; ++r) o += char(r % 3 == 0 ? 0x08 : 0x04);
+        o.append(size_t(polygons + 1), '\0');
+        std::fwrite(o.data(), 1, o.size(), f);
+        o.assign(size_t(30 * polygons + 702 + 44), '\x5A');
+    } else {
+        o += "TRAILER!";
+    }
     std::fwrite(o.data(), 1, o.size(), f);
     return std::fclose(f) == 0 ? 0 : 1;
 }

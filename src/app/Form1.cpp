@@ -48,6 +48,7 @@
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
+#include "commands/Reparer.h"
 #include "commands/RoomDetails.h"
 #include "commands/Verifier.h"
 #include "commands/VersJson.h"
@@ -269,7 +270,9 @@ void Form1::buildControls() {
     sethauteur_ = box(f7, "sethauteur", "", 120, 480, 1695);
     label(f7, "Label10", "* des Immeubles", 120, 840, 1695);
     setimm_ = box(f7, "setimm", "", 120, 1080, 1695);
-    QGroupBox* f8 = frame(f5, "Frame8", "Générateur de Terrain", 120, 2040, 1935, 1455);
+    // Frames 8 and 6 sit a little closer together than at first, to make room for the check box
+    // under them.
+    QGroupBox* f8 = frame(f5, "Frame8", "Générateur de Terrain", 120, 1965, 1935, 1455);
     label(f8, "Label5", "* Minimum", 120, 240, 1695);
     minalea_ = box(f8, "minalea", "", 120, 480, 1695);
     label(f8, "Label11", "* Maximum", 120, 840, 1695);
@@ -279,11 +282,12 @@ void Form1::buildControls() {
           "(« * Maximum » est la largeur de l'intervalle).");
     minalea_->setToolTip(terrainTip);
     maxalea_->setToolTip(terrainTip);
-    QGroupBox* f6 = frame(f5, "Frame6", "Affectations", 120, 3600, 1935, 1575);
+    QGroupBox* f6 = frame(f5, "Frame6", "Affectations", 120, 3450, 1935, 1575);
     label(f6, "Label8", "Mettre la Texture n°", 120, 240, 1695);
     settexture_ = box(f6, "settexture", "", 120, 480, 1695);
     label(f6, "Label9", "Sur le polygone n°", 120, 840, 1695);
     surpolygone_ = box(f6, "surpolygone", "", 120, 1080, 1695);
+    fixbounds_ = check(f5, "fixbounds", "Recalculer les limites", 120, 5025, 1935);
 
     sortt_ = new DrawingArea(QSize(px(6735), px(6255)), c);
     sortt_->setObjectName(u("sortt"));
@@ -424,7 +428,9 @@ void Form1::buildMenus() {
     QMenu* hexdec = menu("m1hexdec", "&HexDec");
     item(hexdec, "m2exe", "E&xe --> Hexa-Ascii", run(&Form1::runDump));
     item(hexdec, "m2ascii", "&Hexa-Ascii --> Exe", run(&Form1::runUnhex));
-    item(menu("m1update", "&Update"), "m2executer", "&Exécuter", run(&Form1::runUpdate));
+    QMenu* update = menu("m1update", "&Update");
+    item(update, "m2executer", "&Exécuter", run(&Form1::runUpdate));
+    item(update, "m2reparer", "&Réparer", run(&Form1::runRepair));
     QMenu* trace = menu("m1trace", "&Trace");
     item(trace, "m2dessiner", "&Dessiner", run(&Form1::runDraw));
     item(trace, "m2vrml", "Sortie en &VRML", run(&Form1::runVrml));
@@ -847,14 +853,21 @@ void Form1::runUpdate() {
     b.terrainMaximum = text(maxalea_);
     b.textureNumber = text(settexture_);
     b.targetPolygon = text(surpolygone_);
+    b.fixBounds = fixbounds_->isChecked();
     if (paths_.inputPath.empty()) return;
     // A setting given in part, or none at all, is refused before any file is named or written.
-    if (const std::optional<std::string> refusal = updateRefusal(b)) {
+    if (const std::optional<std::string> refusal = updateRefusal(b, b.fixBounds)) {
         setMsg(*refusal);
         return;
     }
     runCommand(Command::update, [this, b](ProgressListener& progress) {
         return modifie(paths_, b, std::nullopt, &progress);
+    });
+}
+
+void Form1::runRepair() {
+    runCommand(Command::repair, [this](ProgressListener& progress) {
+        return repare(paths_, RepairOptions{}, &progress);
     });
 }
 

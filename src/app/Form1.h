@@ -95,6 +95,7 @@ class Form1 final : public QMainWindow {
     void runVrml();
     void runCheck();
     void runUpdate();
+    void runRepair();
     void runToMidtown();
     void runToJson();
     void runFromJson();
@@ -119,6 +120,7 @@ class Form1 final : public QMainWindow {
     QLineEdit *tbheader_, *htrunc_, *soudec_;
     QCheckBox *affasc_, *affup_, *adresse_;
     QLineEdit *sethauteur_, *setimm_, *minalea_, *maxalea_, *settexture_, *surpolygone_;
+    QCheckBox* fixbounds_;  // "Recalculer les limites"
     DrawingArea* sortt_;
     QLineEdit *xmouse_, *ymouse_, *getpoly_;
     QLabel *nbpoly_, *msg_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "check/EdgeIndex.h"
 #include "common/ByteIo.h"
 
 namespace quarlex {
@@ -27,7 +28,10 @@ class RoomLinks {
         return room >= 1 && static_cast<uint64_t>(room) < propPathRooms_.size() &&
                propPathRooms_[static_cast<size_t>(room)];
     }
-    // Frees the neighbour lists once the polygons have been checked.
+    // The edges of the rooms whose points were all read that may be, reversed, an edge without
+    // a neighbour (the only question the check asks of them).
+    const EdgeIndex& edges() const { return edges_; }
+    // Frees the neighbour lists and the edges once the polygons have been checked.
     void releaseNeighbours();
 
   private:
@@ -36,6 +40,7 @@ class RoomLinks {
     std::vector<uint32_t> starts_{0};
     std::vector<uint16_t> neighbours_;
     std::vector<bool> propPathRooms_;
+    EdgeIndex edges_;
     int64_t endRoom_ = 0;  // the polygon the file ends in, 0 if none
 };
 

@@ -11,19 +11,21 @@ namespace {
 
 std::string_view formName(bool midnight) { return midnight ? "Midnight" : "Midtown"; }
 
-// "vertex 88 (512,00 ; 0,00 ; -96,50)": the number the drawing's report gives it (from 1) and
-// its three floats in file order.
 void vertex(Message& m, const MessageContext& c, int64_t index) {
+    vertexText(m, c.vertices, index);
+}
+
+}  // namespace
+
+void vertexText(Message& m, const std::vector<std::array<float, 3>>* vertices, int64_t index) {
     m << "vertex " << index + 1;
-    if (!c.vertices || index < 0 || static_cast<uint64_t>(index) >= c.vertices->size()) return;
-    const std::array<float, 3>& v = (*c.vertices)[static_cast<size_t>(index)];
+    if (!vertices || index < 0 || static_cast<uint64_t>(index) >= vertices->size()) return;
+    const std::array<float, 3>& v = (*vertices)[static_cast<size_t>(index)];
     m << " (";
     m.coordinate(v[0]) << " ; ";
     m.coordinate(v[1]) << " ; ";
     m.coordinate(v[2]) << ")";
 }
-
-}  // namespace
 
 Message& Message::coordinate(float value) {
     // A float times 100 is exact in a double, so rounding it to the nearest (ties to even) gives
@@ -167,6 +169,14 @@ void describeFinding(const RawFinding& f, const MessageContext& c, Message& m) {
         case Rule::bounds:
             m.count(v[0], "vertex", "vertex");
             m << " hors des bornes enregistrées (de plus de 0,01)";
+            return;
+        case Rule::unlinkedEdge:
+            m << "point " << v[0] << " : bord sans voisin du ";
+            vertex(m, c, v[1]);
+            m << " au ";
+            vertex(m, c, v[2]);
+            m << ", que le polygone " << v[3]
+              << " a aussi, à l'envers : une voiture sort de la ville par la jointure";
             return;
     }
 }

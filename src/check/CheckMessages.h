@@ -59,6 +59,10 @@ struct MessageContext {
     const std::vector<std::array<float, 3>>* vertices = nullptr;
 };
 
+// "vertex 88 (512,00 ; 0,00 ; -96,50)": vertex index (from 0) by the number the drawing's report
+// gives it (from 1) and, when vertices holds it, its three floats in file order.
+void vertexText(Message& m, const std::vector<std::array<float, 3>>* vertices, int64_t index);
+
 // Puts finding f into words in m (which the caller clears).
 void describeFinding(const RawFinding& f, const MessageContext& context, Message& m);
 

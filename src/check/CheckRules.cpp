@@ -30,6 +30,7 @@ const std::array<RuleInfo, kRuleCount>& checkRules() {
         {Rule::pathRoom, "path-room", S::erreur, "un chemin d'objets désigne un polygone hors de 1 au nombre de polygones"},
         {Rule::propTexture, "prop-texture", S::plantage, "une référence de texture de sous-type non nul dans un polygone d'un chemin d'objets : le jeu quitte (« Invalid command »)"},
         {Rule::bounds, "bounds", S::avertissement, "des vertex hors des bornes enregistrées de plus de 0,01"},
+        {Rule::unlinkedEdge, "unlinked-edge", S::horsVille, "un bord sans voisin qu'un autre polygone a aussi, à l'envers : une voiture sort de la ville par la jointure"},
     }};
     // clang-format on
     return kRules;

@@ -38,8 +38,9 @@ enum class Rule : uint8_t {
     pathRoom,
     propTexture,
     bounds,
+    unlinkedEdge,
 };
-inline constexpr int kRuleCount = 24;
+inline constexpr int kRuleCount = 25;
 
 struct RuleInfo {
     Rule rule;

@@ -1,5 +1,7 @@
 #include "check/RoomChecker.h"
 
+#include "check/UnlinkedEdges.h"
+
 namespace quarlex {
 
 namespace {
@@ -82,7 +84,8 @@ struct RoomChecker::AttributeRules {
     }
 };
 
-void RoomChecker::checkRoom(PsdlReader& reader, int64_t r) {
+template <class Records>
+void RoomChecker::checkRoom(Records& reader, int64_t r) {
     room_ = r;
     const uint64_t headOffset = reader.offset();
     const PolygonHead head = reader.readPolygonHead(r);
@@ -95,7 +98,7 @@ void RoomChecker::checkRoom(PsdlReader& reader, int64_t r) {
                                static_cast<uint16_t>(point.linkedPolygon)});
         });
     } catch (const PsdlTruncated&) {
-        pointFindings(pointsOffset, false);
+        pointFindings(pointsOffset, false, false);
         throw;
     }
     bool vertexOutOfRange = false;
@@ -107,7 +110,8 @@ void RoomChecker::checkRoom(PsdlReader& reader, int64_t r) {
     if (words_ == 0) add(Rule::noLast, headOffset + 4, 0, -1);
     const bool withOutline = distinctCount >= 3 && !vertexOutOfRange;
     if (withOutline) findOutlineFaults();
-    pointFindings(pointsOffset, withOutline);
+    findUnlinkedEdges();
+    pointFindings(pointsOffset, withOutline, true);
 
     const uint64_t wordsOffset = pointsOffset + 4 * static_cast<uint64_t>(pointEntries);
     AttributeRules rules{*this};
@@ -119,6 +123,9 @@ void RoomChecker::checkRoom(PsdlReader& reader, int64_t r) {
     });
     decoder_.finish(rules);
 }
+
+template void RoomChecker::checkRoom(PsdlReader&, int64_t);
+template void RoomChecker::checkRoom(RoomSpan&, int64_t);
 
 void RoomChecker::flush(int64_t room, const MessageContext& context, FindingBlock& out) {
     for (const RawFinding& f : found_) {
@@ -177,13 +184,23 @@ void RoomChecker::findOutlineFaults() {
         [&](size_t i) { slits_.push_back(static_cast<uint32_t>(i)); });
 }
 
+void RoomChecker::findUnlinkedEdges() {
+    unlinked_.clear();
+    quarlex::findUnlinkedEdges(points_, room_, t_.links.edges(),
+                               [&](int64_t k, int64_t a, int64_t b, int64_t other) {
+                                   unlinked_.push_back({k, a, b, other});
+                               });
+}
+
 // Point k's findings, at its vertex field then its neighbour field: a vertex out of range or a
-// spike at the corner it starts, then a neighbour out of range or without an edge back, or a
-// slit on the edge that leaves the corner it ends.
-void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline) {
+// spike at the corner it starts, then a neighbour out of range or without an edge back, an edge
+// without a neighbour that another room holds, or a slit on the edge that leaves the corner it
+// ends.
+void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline, bool whole) {
     const size_t m = corners_.size();
-    size_t spike = 0, slit = 0;
+    size_t spike = 0, slit = 0, unlinked = 0;
     if (!withOutline) spike = spikes_.size(), slit = slits_.size();
+    if (!whole) unlinked = unlinked_.size();
     for (size_t i = 0; i < points_.size(); ++i) {
         const PerimeterPoint& p = points_[i];
         const auto k = static_cast<int64_t>(i + 1);
@@ -203,6 +220,10 @@ void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline) {
             if (backReported_.empty()) backReported_.assign(size_t(1) << 16, 0);
             backReported_[b] = 1;
             add(Rule::neighbourBack, at + 2, k, b, room_);
+        }
+        if (unlinked < unlinked_.size() && unlinked_[unlinked].point == k) {
+            const UnlinkedEdge& e = unlinked_[unlinked++];
+            add(Rule::unlinkedEdge, at + 2, k, e.a, e.b, e.room);
         }
         if (slit < slits_.size() && cornerPoints_[slits_[slit]].second == k) {
             const size_t c = slits_[slit++];

@@ -24,6 +24,7 @@
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
 #include "commands/OutputNaming.h"
+#include "commands/Reparer.h"
 #include "commands/Verifier.h"
 #include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
@@ -172,10 +173,40 @@ CommandResult runUpdate(Invocation& in) {
     b.terrainMaximum = in.value("max");
     b.textureNumber = in.value("texture");
     b.targetPolygon = in.value("polygon");
-    if (const std::optional<std::string> refusal = updateRefusal(b)) throw UsageError(*refusal);
+    b.fixBounds = in.flag("fix-bounds");
+    if (const std::optional<std::string> refusal = updateRefusal(b, b.fixBounds))
+        throw UsageError(*refusal);
     std::optional<uint64_t> seed;
     if (in.has("seed")) seed = parseSeed(in.value("seed"));
     return modifie(in.paths, b, seed, in.progress);
+}
+
+// --only bounds,no-last,neighbours: the mends named, each once or more.
+RepairMends parseMends(const std::string& text) {
+    RepairMends m{false, false, false};
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string name = text.substr(start, comma - start);
+        if (name == "bounds")
+            m.bounds = true;
+        else if (name == "no-last")
+            m.noLast = true;
+        else if (name == "neighbours")
+            m.neighbours = true;
+        else
+            throw UsageError(
+                "--only attend bounds, no-last ou neighbours, séparés par des virgules : " + text);
+        if (comma == std::string::npos) return m;
+        start = comma + 1;
+    }
+}
+
+CommandResult runRepair(Invocation& in) {
+    RepairOptions options;
+    if (in.has("only")) options.mends = parseMends(in.value("only"));
+    options.dryRun = in.flag("dry-run");
+    return repare(in.paths, options, in.progress);
 }
 
 CommandResult runHexdump(Invocation& in) {
@@ -304,13 +335,29 @@ const std::vector<CommandDef>& commands() {
            "de --min à --min + --max"},
           {"texture", "V", "numéro de texture (« Mettre la Texture n° »)"},
           {"polygon", "V", "sur le polygone n°"},
+          {"fix-bounds", "",
+           "recalculer les bornes d'après les vertex (« Recalculer les limites »)"},
           {"seed", "N", "graine fixe du générateur, pour refaire un tirage"}},
          runUpdate},
+        {"repair",
+         Command::repair,
+         "« &Réparer » : NOM-repare.psdl, ce qui se répare sans deviner (bornes, bit de fin, "
+         "voisins), "
+         "et NOM-repare.txt, la liste des changements",
+         {{"dry-run", "", "n'écrire que la liste des changements"},
+          {"only", "LISTE",
+           "les réparations, parmi bounds, no-last, neighbours (toutes par défaut)"}},
+         runRepair},
         {"to-midtown",
          Command::toMidtown,
          "« &Vers Midtown » : NOM2.bin",
-         {},
-         [](Invocation& in) { return vers_midtown(in.paths, in.progress); }},
+         {{"keep-trailer", "",
+           "garder la fin du fichier Midnight telle quelle (sans bornes ni chemins Midtown)"}},
+         [](Invocation& in) {
+             ConvertOptions options;
+             options.keepTrailer = in.flag("keep-trailer");
+             return vers_midtown(in.paths, CommandContext(in.progress), options);
+         }},
         {"tojson",
          Command::toJson,
          "« Vers &JSON » : NOM.json, la forme JSON sans perte de tout fichier",
@@ -383,7 +430,7 @@ void printHelp(std::ostream& out) {
            "usage ;\n"
         << "3 la vérification n'a pas pu aller à son terme (fichier absent, illisible ou pas un "
            "fichier PSDL,\n"
-        << "sortie impossible à écrire).\n"
+        << "sortie impossible à écrire). repair : 0 quand il a écrit ou n'avait rien à réparer.\n"
         << "\nConstats de check (code, niveau, ce qu'il signale) :\n";
     for (const RuleInfo& r : checkRules()) {
         const std::string code(r.code);

@@ -11,6 +11,7 @@ struct CommandPaths {
     std::string outputPath;
     std::string polygonTextPath;
     std::string vrmlPath;
+    std::string changeListPath;  // the repair's list of changes
 };
 
 }  // namespace quarlex

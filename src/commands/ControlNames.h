@@ -23,6 +23,7 @@ inline constexpr ControlName kControlNames[] = {
     {"* Maximum", "--max"},
     {"Mettre la Texture n°", "--texture"},
     {"Sur le polygone n°", "--polygon"},
+    {"Recalculer les limites", "--fix-bounds"},
     {"à Passer", "--skip"},
     {"Valeur par ligne", "--per-line"},
     {"Sous découpage", "--group"},

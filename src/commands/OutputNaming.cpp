@@ -57,6 +57,10 @@ std::string assignOutputPaths(CommandPaths& paths, Command command) {
         case Command::fromJson:
             paths.outputPath = named(".psdl", ".psdl");
             return paths.outputPath;
+        case Command::repair:
+            paths.outputPath = named("-repare.psdl", "-repare.psdl");
+            paths.changeListPath = named("-repare.txt", "-repare.txt");
+            return paths.outputPath;
     }
     return paths.outputPath;
 }

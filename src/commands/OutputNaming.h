@@ -8,7 +8,18 @@
 
 namespace quarlex {
 
-enum class Command { hexDump, unhex, draw, vrml, update, toMidtown, check, toJson, fromJson };
+enum class Command {
+    hexDump,
+    unhex,
+    draw,
+    vrml,
+    update,
+    toMidtown,
+    check,
+    toJson,
+    fromJson,
+    repair
+};
 
 // Writes the command's slots of paths from paths.inputPath and returns the path that the status
 // label shows after "-->". Only the file name is searched for its first dot: a dot in a folder

@@ -5,10 +5,13 @@
 #include "commands/CommandContext.h"
 #include "commands/CommandPaths.h"
 #include "commands/CommandResult.h"
+#include "edit/ConvertPass.h"
 
 namespace quarlex {
 
-// Throws Error, leaving the output as it was.
-CommandResult vers_midtown(const CommandPaths& paths, const CommandContext& context = {});
+// The status is the closing text (after a new trailer, a line before it with the Midnight-only
+// bytes left out); throws Error, leaving the output as it was.
+CommandResult vers_midtown(const CommandPaths& paths, const CommandContext& context = {},
+                           const ConvertOptions& options = {});
 
 }  // namespace quarlex

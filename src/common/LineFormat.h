@@ -227,4 +227,16 @@ inline std::string decimalText(int64_t v) {
     return s;
 }
 
+// The same with its digits in groups of three, as French texts write counts: "8 412".
+inline std::string groupedDecimalText(int64_t v) {
+    const std::string plain = decimalText(v);
+    const size_t sign = v < 0 ? 1 : 0;
+    std::string s = plain.substr(0, sign);
+    for (size_t i = sign; i < plain.size(); ++i) {
+        if (i != sign && (plain.size() - i) % 3 == 0) s.push_back(' ');
+        s.push_back(plain[i]);
+    }
+    return s;
+}
+
 }  // namespace quarlex

@@ -1,11 +1,14 @@
 #include "edit/UpdatePass.h"
 
 #include <cmath>
+#include <vector>
 
 #include "edit/RecordCopy.h"
+#include "edit/VertexBounds.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
+#include "psdl/PsdlTrailer.h"
 
 namespace quarlex {
 
@@ -21,8 +24,13 @@ bool isTextureReference(uint16_t word) {
 class Updater {
   public:
     Updater(PsdlReader& reader, BufferedWriter& out, const UpdateRequest& request,
-            UnitRandom& random, const std::string& inputName)
-        : reader_(reader), out_(out), request_(request), random_(random), inputName_(inputName) {
+            UnitRandom& random, ByteSource& input)
+        : reader_(reader),
+          out_(out),
+          request_(request),
+          random_(random),
+          input_(input),
+          inputName_(input.name()) {
         if (request.buildingHeight)
             le::store32(buildingBytes_, le::floatBits(*request.buildingHeight));
         if (request.textureOn()) textureWord_ = static_cast<uint16_t>(request.textureWord());
@@ -60,6 +68,7 @@ class Updater {
         }
         polygons(polygonCount);
 
+        if (request_.fixBounds) boundsInTrailer(polygonCount);
         WriterSink sink(out_);
         reader_.copyTrailingBytes(sink);
         out_.write(signature);
@@ -72,25 +81,68 @@ class Updater {
         return le::floatBits(static_cast<float>(std::floor(maximum * r + minimum)));
     }
 
-    // The terrain height, when the generator is on, replaces the ground height.
-    void vertices(int64_t count) {
+    // The terrain height, when the generator is on, replaces the ground height. first: the
+    // index of the first record (from 0); with keepStarts, the generator's state at the start of
+    // each block of the bounds is kept, to draw the same heights when the block is read again.
+    void patchVertices(char* records, int64_t first, int64_t n, bool keepStarts) {
         if (request_.terrainOn()) {
             const double minimum = *request_.terrainMinimum, maximum = *request_.terrainMaximum;
-            copyVertices(count, [&](char* records, int64_t, int64_t n) {
-                // A local generator: the stores into the records cannot alias its state.
-                UnitRandom random = random_;
-                for (int64_t i = 0; i < n; ++i)
-                    le::store32(records + 12 * i + 4, terrainBits(random, minimum, maximum));
-                random_ = random;
-            });
+            // A local generator: the stores into the records cannot alias its state.
+            UnitRandom random = random_;
+            const int64_t block = bounds_.blockVertices();
+            // The record of these at which the next block starts (none without keepStarts).
+            int64_t nextStart = keepStarts ? (first + block - 1) / block * block - first : n;
+            for (int64_t i = 0; i < n; ++i) {
+                if (i == nextStart) {
+                    blockStarts_.push_back(random);
+                    nextStart += block;
+                }
+                le::store32(records + 12 * i + 4, terrainBits(random, minimum, maximum));
+            }
+            random_ = random;
         } else if (request_.groundHeight) {
             const uint32_t ground = le::floatBits(*request_.groundHeight);
-            copyVertices(count, [ground](char* records, int64_t, int64_t n) {
-                for (int64_t i = 0; i < n; ++i) le::store32(records + 12 * i + 4, ground);
-            });
-        } else {
-            copyVertices(count, nullptr);
+            for (int64_t i = 0; i < n; ++i) le::store32(records + 12 * i + 4, ground);
         }
+    }
+
+    void vertices(int64_t count) {
+        const bool changed = request_.terrainOn() || request_.groundHeight;
+        if (!request_.fixBounds) {
+            if (!changed) return copyVertices(count, nullptr);
+            return copyVertices(count, [&](char* records, int64_t number, int64_t n) {
+                patchVertices(records, number - 1, n, false);
+            });
+        }
+        // The bounds hold the vertices as written: the extent is taken from the output's records,
+        // the radius from the input's read again and changed the same way, the generator started
+        // again from its state at the start of the block.
+        copyVertices(count, [&](char* records, int64_t number, int64_t n) {
+            patchVertices(records, number - 1, n, true);
+            bounds_.addExtent(records, n);
+        });
+        bounds_.fixCentre();
+        const UnitRandom end = random_;
+        addRadiusFromSource(
+            bounds_, input_, reader_.offsets().firstVertex,
+            [&](char* records, int64_t first, int64_t n) {
+                if (request_.terrainOn())
+                    random_ = blockStarts_[static_cast<size_t>(first / bounds_.blockVertices())];
+                patchVertices(records, first, n, false);
+            });
+        random_ = end;
+    }
+
+    // The flags and prop rules copied, the bounds that follow them written anew.
+    void boundsInTrailer(int64_t rooms) {
+        const auto copy = [&](const char* bytes, int64_t, int64_t n) {
+            out_.write(bytes, static_cast<size_t>(n));
+        };
+        reader_.readTrailerBytes(PsdlField::roomFlags, 0, rooms, copy);
+        reader_.readTrailerBytes(PsdlField::propRule, 0, rooms, copy);
+        for (int i = 1; i <= 10; ++i) reader_.readTrailerFloat(PsdlField::bounds, i);
+        const auto b = boundsBytes(bounds_.bounds());
+        out_.write(b.data(), b.size());
     }
 
     template <typename Patch>
@@ -150,9 +202,12 @@ class Updater {
     BufferedWriter& out_;
     const UpdateRequest& request_;
     UnitRandom& random_;
+    ByteSource& input_;  // read again for the bounds
     const std::string& inputName_;
     char buildingBytes_[4] = {};
-    int64_t target_ = 0;  // 0: no polygon gets the texture
+    BoundsBuilder bounds_;
+    std::vector<UnitRandom> blockStarts_;  // the generator at the start of each block of bounds_
+    int64_t target_ = 0;                   // 0: no polygon gets the texture
     uint16_t textureWord_ = 0;
 };
 
@@ -162,7 +217,7 @@ void updatePsdl(ByteSource& input, ByteSink& output, const UpdateRequest& reques
                 UnitRandom& random, size_t bufferSize) {
     PsdlReader reader(input, /*midnightForm=*/false, bufferSize);
     BufferedWriter out(output, bufferSize, BufferedWriter::Placement::inStepWithFileOffsets);
-    Updater(reader, out, request, random, input.name()).run();
+    Updater(reader, out, request, random, input).run();
     out.flush();
 }
 

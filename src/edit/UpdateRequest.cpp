@@ -79,6 +79,7 @@ void refuseTargetWithoutTexture(int64_t polygon, const std::string& found) {
 
 UpdateRequest readUpdateRequest(const UpdateTexts& b) {
     UpdateRequest r;
+    r.fixBounds = b.fixBounds;
     if (!b.groundHeight.empty()) r.groundHeight = boxFloat(b.groundHeight, groundLabel);
     if (!b.buildingHeight.empty()) {
         // Read as a double, then rounded to the nearest float (texts such as 1.0000000596046448

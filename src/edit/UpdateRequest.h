@@ -1,5 +1,6 @@
-// The settings of one "&Exécuter" run, read from the six boxes of the "Update PSDL" frame when the
-// run starts. A setting is present only when its boxes are filled; only those boxes are read.
+// The settings of one "&Exécuter" run, read from the six boxes and the check box of the "Update
+// PSDL" frame when the run starts. A setting is present only when its boxes are filled; only those
+// boxes are read.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ struct UpdateTexts {
     std::string terrainMaximum;  // "* Maximum"
     std::string textureNumber;   // "Mettre la Texture n°"
     std::string targetPolygon;   // "Sur le polygone n°"
+    bool fixBounds = false;      // "Recalculer les limites", ticked
 };
 
 struct UpdateRequest {
@@ -26,6 +28,8 @@ struct UpdateRequest {
     std::optional<double> textureNumber;   // texture setting: both present or both absent
     std::optional<double> targetPolygon;
     std::string textureNumberText, targetPolygonText;  // as typed, for the messages
+    // The trailer's bounds computed again from the vertices as written.
+    bool fixBounds = false;
 
     bool terrainOn() const { return terrainMinimum && terrainMaximum; }
     bool textureOn() const { return textureNumber && targetPolygon; }

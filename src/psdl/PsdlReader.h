@@ -161,6 +161,10 @@ class PsdlReader {
     // last and never including polygon stop; they are consumed and *next moves past them. An
     // empty view means that polygon *next must be read field by field.
     std::string_view wholePolygons(int64_t* next, int64_t last, int64_t stop);
+    // Polygon p read field by field (one split across two fills of the buffer), its bytes as they
+    // stand in the file appended to out; a file that ends among them gives the message of the
+    // first missing field.
+    void readPolygonBytes(int64_t polygon, std::string& out);
 
     // The trailer's fields, each named in the truncation message by field, a and b (for the prop
     // paths: the path number and the entry's number in it).
@@ -188,6 +192,11 @@ class PsdlReader {
     // numbered in the truncation message.
     void skipTrailerBytes(PsdlField field, int64_t first, int64_t last) {
         readRecords(field, 0, first, last, 1, [](const char*, int64_t, int64_t) {});
+    }
+    // The same entries handed to onBlock(bytes, firstNumber, n) as they stand, for copying.
+    template <typename OnBlock>
+    void readTrailerBytes(PsdlField field, int64_t first, int64_t last, OnBlock&& onBlock) {
+        readRecords(field, 0, first, last, 1, onBlock);
     }
 
     // The trailing bytes, up to the end of the file.

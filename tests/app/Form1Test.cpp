@@ -14,6 +14,8 @@
 #include <filesystem>
 
 #include "app/Form1.h"
+#include "commands/CommandRules.h"
+#include "support/CheckCity.h"
 #include "support/TempDir.h"
 #include "support/WindowHelpers.h"
 
@@ -58,6 +60,7 @@ TEST(Form1, HasEveryControlWithItsCaptionOrDefault) {
     const std::pair<const char*, const char*> checks[] = {
         {"tstart", "Départ (0,0)"}, {"t3d", "3D Display"}, {"midnight", "Midnight PSDL"},
         {"setvrml", "Sortie 2.VRML"}, {"affasc", "Affichage"}, {"affup", "Au dessus"}, {"adresse", "Adresses"},
+        {"fixbounds", "Recalculer les limites"},
     };
     const std::pair<const char*, const char*> labels[] = {
         {"Label1", "à Passer :"}, {"Label3", "Valeur par ligne :"}, {"Label2", "Valeur :"},
@@ -102,7 +105,7 @@ TEST(Form1, MenusCarryTheirCaptionsAndAccessKeys) {
     const std::pair<const char*, const char*> items[] = {
         {"m1fichier", "&Fichier"}, {"m2quitter", "&Quitter"}, {"m1hexdec", "&HexDec"},
         {"m2exe", "E&xe --> Hexa-Ascii"}, {"m2ascii", "&Hexa-Ascii --> Exe"}, {"m1update", "&Update"},
-        {"m2executer", "&Exécuter"}, {"m1trace", "&Trace"}, {"m2dessiner", "&Dessiner"},
+        {"m2executer", "&Exécuter"}, {"m2reparer", "&Réparer"}, {"m1trace", "&Trace"}, {"m2dessiner", "&Dessiner"},
         {"m2vrml", "Sortie en &VRML"}, {"m1midnight", "&Midnight"}, {"m2versmidtown", "&Vers Midtown"},
     };
     // clang-format on
@@ -189,6 +192,37 @@ TEST(Form1, UpdateRefusesASettingGivenInPartAndWritesNothing) {
     trigger(*f.window, "m2executer");
     EXPECT_NE(msgText(*f.window), u("Aucune modification demandée."));
     EXPECT_FALSE(msgText(*f.window).contains(u("est vide")));
+}
+
+TEST(Form1, RecalculerLesLimitesAloneRunsTheUpdateWithNewBounds) {
+    test::CheckCity city, expected;
+    expected.trailer.bounds = {0, 1, 0, 20, 1, 10, 10, 1, 5, 11.180340766906738f};
+    expected.after += "Updated by Quarlex";
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), city.bytes());
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("ville.psdl");
+    child<QCheckBox>(*f.window, "fixbounds")->setChecked(true);
+    trigger(*f.window, "m2executer");
+    EXPECT_EQ(msgText(*f.window), u("PSDL Midtown Madness 2 modifié."));
+    EXPECT_EQ(test::readFile(dir.file("ville2.psdl")), expected.bytes());
+}
+
+TEST(Form1, ReparerWritesTheRepairedFileAndItsList) {
+    test::CheckCity city;
+    city.rooms[0].points[1].second = 0;
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), city.bytes());
+    WindowInFolder f(dir.path());
+    f.window->show();
+    f.click("ville.psdl");
+    trigger(*f.window, "m2reparer");
+    EXPECT_EQ(msgText(*f.window), u("Réparation : 1 modification. Vérification : aucun problème."));
+    EXPECT_EQ(test::readFile(dir.file("ville-repare.psdl")), test::CheckCity().bytes());
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"ville-repare.psdl", "ville-repare.txt", "ville.psdl"}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(Form1, FailedCommandShowsItsErrorAndRestoresTheCursor) {

@@ -8,6 +8,7 @@
 
 #include "cli/Cli.h"
 #include "commands/ControlNames.h"
+#include "support/CheckCity.h"
 #include "support/CliRunner.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
@@ -22,8 +23,11 @@ TEST(Cli, HelpListsEveryCommandAndVersionMatchesTheWindow) {
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* word :
-         {"draw", "vrml", "update", "to-midtown", "hexdump", "unhex", "--midnight", "--keep-report",
-          "--png", "--seed", "--per-line", "--ascii-above", "--addresses", "check", "--json"}) {
+         {"draw",         "vrml",          "update",        "to-midtown",   "hexdump",
+          "unhex",        "--midnight",    "--keep-report", "--png",        "--seed",
+          "--per-line",   "--ascii-above", "--addresses",   "check",        "--json",
+          "repair",       "--dry-run",     "--only",        "--fix-bounds", "--keep-trailer",
+          "unlinked-edge"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const CliRun version = cli({"--version"});
@@ -227,6 +231,30 @@ TEST(Cli, APipeOrADeviceAsInputIsRefusedAtOnce) {
         }
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"tube.psdl", "zero.psdl"}));
+}
+
+TEST(Cli, RepairExitsWithZeroWhenItWroteOrHadNothingToMend) {
+    test::TempDir dir;
+    const std::string file = dir.file("ville.psdl");
+    test::CheckCity city;
+    city.rooms[0].points[1].second = 0;
+    city.trailer.bounds[3] = 19.98f;
+    test::writeFile(file, city.bytes());
+    const CliRun dry = cli({"repair", "--dry-run", "--only", "neighbours", file});
+    EXPECT_EQ(dry.code, 0);
+    EXPECT_EQ(dry.out,
+              "Essai de réparation : 1 modification (seule la liste est écrite). Vérification : 1 "
+              "problème.\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"ville-repare.txt", "ville.psdl"}));
+    const CliRun all = cli({"repair", file});
+    EXPECT_EQ(all.code, 0);
+    EXPECT_EQ(all.out, "Réparation : 2 modifications. Vérification : aucun problème.\n");
+    const CliRun again = cli({"repair", dir.file("ville-repare.psdl")});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.out, "Rien à réparer.\n");
+    EXPECT_EQ(cli({"repair", "--only", "neighbours,roofs", file}).code, 2);
+    test::writeFile(file, "PSD1");
+    EXPECT_EQ(cli({"repair", file}).code, 1);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::string city(bool midnight) {
         .vertex(100, 2, 0)
         .vertex(100, 0, 100);
     if (midnight) {
-        b.midnightTexture("route", 'x');
+        // The flags and prop rules of rooms 0 and 1 that the conversion keeps.
+        b.midnightTexture("route", 'x').trailing(std::string(4, '\0'));
     } else {
         b.texture("route");
     }
@@ -181,7 +182,7 @@ TEST(PsdlForm, EachCommandReadsItsOwnForm) {
         {vrmlMidtown,  midtownCity,  "VRML généré."},
         {vrmlMidnight, midnightCity, "VRML généré."},
         {update,       midtownCity,  "PSDL Midtown Madness 2 modifié."},
-        {toMidtown,    midnightCity, "PSDL Midtown Madness 2 Converti."},
+        {toMidtown,    midnightCity, "0 octet propre à Midnight retiré ; chemins d'objets : 0.\nPSDL Midtown Madness 2 Converti."},
     };
     // clang-format on
     for (const auto& c : cases) {

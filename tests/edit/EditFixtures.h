@@ -34,11 +34,20 @@ inline std::string runUpdate(const std::string& input, const UpdateTexts& boxes,
     return sink.bytes;
 }
 
-inline std::string runConvert(const std::string& input, size_t readBuffer = size_t(1) << 20) {
+inline std::string runConvert(const std::string& input, size_t readBuffer = size_t(1) << 20,
+                              ConvertOptions options = {}) {
     MemoryByteSource source(input);
     StringSink sink;
-    convertToMidtown(source, sink, readBuffer);
+    convertToMidtown(source, sink, options, readBuffer);
     return sink.bytes;
+}
+
+// The conversion that copies every byte after the polygons as it stands.
+inline std::string runConvertKeepingTrailer(const std::string& input, size_t readBuffer = size_t(1)
+                                                                                          << 20) {
+    ConvertOptions options;
+    options.keepTrailer = true;
+    return runConvert(input, readBuffer, options);
 }
 
 }  // namespace quarlex::test

@@ -6,7 +6,9 @@
 
 #include "EditFixtures.h"
 #include "edit/UpdatePass.h"
+#include "psdl/PsdlBounds.h"
 #include "psdl/PsdlReader.h"
+#include "support/CheckCity.h"
 
 namespace quarlex {
 namespace {
@@ -327,6 +329,65 @@ TEST(UpdatePass, HugeCountInATinyFileFailsAtTheFirstMissingRecord) {
                   runUpdate(big.bytes(), {"", "", "", "", "0", "1"});
               }),
               "Fichier PSDL tronqué (« (mémoire) ») : octet 36, point 1 du polygone 1 attendu");
+}
+
+UpdateTexts fixingBounds(UpdateTexts boxes) {
+    boxes.fixBounds = true;
+    return boxes;
+}
+
+TEST(UpdatePass, RecalculatedBoundsHoldTheNewHeights) {
+    // The check's city, its bounds stale once every vertex is at height 5: the flags and prop
+    // rules and the prop path are copied, the bounds replaced.
+    test::CheckCity city, expected;
+    for (auto& v : expected.vertices) v[1] = 5;
+    expected.trailer.bounds = {0, 5, 0, 20, 5, 10, 10, 5, 5, fromBits(0x4132E2AD)};
+    expected.after += updated;
+    const std::string input = city.bytes();
+    const std::string out = runUpdate(input, fixingBounds({"5", "", "", "", "", ""}));
+    EXPECT_EQ(out, expected.bytes());
+    // Without the check box, the same bytes as ever: the old bounds stay.
+    test::CheckCity stale = expected;
+    stale.trailer.bounds = city.trailer.bounds;
+    EXPECT_EQ(runUpdate(input, {"5", "", "", "", "", ""}), stale.bytes());
+    // The box alone recomputes the bounds of the heights as they are.
+    test::CheckCity same = city;
+    same.trailer.bounds = {0, 1, 0, 20, 1, 10, 10, 1, 5, fromBits(0x4132E2AD)};
+    same.after += updated;
+    UpdateTexts none;
+    none.fixBounds = true;
+    EXPECT_EQ(runUpdate(input, none), same.bytes());
+}
+
+TEST(UpdatePass, RecalculatedBoundsFollowTheTerrainHeightsDrawn) {
+    // The radius is taken from the vertices read again: the generator must draw the same heights.
+    test::CheckCity city;
+    // More than two blocks of the bounds (4096 vertices each).
+    for (int i = 0; i < 9000; ++i) city.vertices.push_back({float(i % 50), 0, float(i / 50)});
+    const std::string input = city.bytes();
+    for (size_t buffer : {size_t(64), size_t(1) << 20}) {
+        const std::string out =
+            runUpdate(input, fixingBounds({"", "", "-20", "1000", "", ""}), 99, buffer);
+        MemoryByteSource source(out);
+        const PsdlFile f = readPsdlFile(source, false);
+        std::vector<std::array<float, 3>> vertices;
+        for (const PsdlVertex& v : f.vertices) vertices.push_back({v.x, v.z, v.y});
+        const auto bounds = boundsBytes(boundsOfVertices(vertices));
+        // The trailer: 3 flags, 3 prop rules, then the bounds.
+        EXPECT_EQ(f.trailingBytes.substr(6, 40), std::string(bounds.data(), 40)) << buffer;
+        EXPECT_EQ(out.size(), input.size() + updated.size());
+    }
+}
+
+TEST(UpdatePass, RecalculatingTheBoundsOfAFileWithoutThemIsATruncationError) {
+    // The flags and prop rules at 254-259, then 5 bytes: the first bound, 1 byte of the second.
+    test::CheckCity city;
+    city.withTrailer = false;
+    city.after = std::string(6, '\0') + "short";
+    EXPECT_EQ(errorOf([&] {
+                  runUpdate(city.bytes(), fixingBounds({"1", "", "", "", "", ""}));
+              }),
+              "Fichier PSDL tronqué (« (mémoire) ») : octet 264, borne 2 attendu");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "commands/GenVrml.h"
 #include "commands/Hae.h"
 #include "commands/Modifie.h"
+#include "commands/Reparer.h"
 #include "commands/Verifier.h"
 #include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
@@ -43,6 +44,7 @@
 #include "common/Progress.h"
 #include "draw/MapRequests.h"
 #include "json/PsdlToJson.h"
+#include "support/CheckCity.h"
 #include "support/ChildProcess.h"
 #include "support/CommandSupport.h"
 #include "support/TempDir.h"
@@ -73,6 +75,17 @@ std::string jsonOf(const std::string& bytes) {
     StringSink json;
     writePsdlJson(quick, source, json);
     return json.bytes;
+}
+
+// The example city with its second room turned the other way: the two rooms share the edge
+// between vertices 1 and 2 but neither names the other there, which the repair mends.
+std::string seamCity() {
+    test::PsdlBuilder b;
+    b.vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100).vertex(0, 3, 100);
+    b.vertex2(10).vertex2(12).texture("route").texture("mur");
+    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 3, 1, 2, 0});
+    b.polygon({{2, 0}, {1, 0}, {3, 0}}, {80, 2, 0, 1});
+    return b.trailing("fin").bytes();
 }
 
 std::vector<CommandRun> commands() {
@@ -135,6 +148,16 @@ std::vector<CommandRun> commands() {
                      UpdateTexts boxes;
                      boxes.groundHeight = "5";
                      return modifie(p, boxes, 1, context);
+                 }});
+    c.push_back({"repare",
+                 Command::repair,
+                 "ville.psdl",
+                 seamCity(),
+                 {"ville-repare.psdl", "ville-repare.txt"},
+                 {&CommandPaths::outputPath, &CommandPaths::changeListPath},
+                 true,
+                 [](const CommandPaths& p, const CommandContext& context) {
+                     return repare(p, RepairOptions{}, context);
                  }});
     c.push_back({"vers_midtown",
                  Command::toMidtown,
@@ -802,6 +825,33 @@ TEST(OutputContract, ACancelledCommandLeavesEveryOlderOutput) {
         EXPECT_EQ(errorOf(c, s.paths, CommandContext(&cancel)), "Commande annulée.");
         s.expectUntouched();
     }
+}
+
+// A cancel taken once the file is read whole, while a room of 30,000 findings is still being
+// checked, leaves every older output too: the reading is told a few times once the file is read
+// whole, the work of the dense room many more.
+class CancelLongAfterTheReading final : public ProgressListener {
+  public:
+    void progressed(uint64_t done, uint64_t total) override {
+        if (done == total && ++toldWhole_ == 10) throw CommandCancelled();
+    }
+
+  private:
+    int toldWhole_ = 0;
+};
+
+TEST(OutputContract, ACancelDuringTheCheckAfterTheReadingLeavesTheOlderReport) {
+    CommandRun c = commands().back();
+    ASSERT_EQ(c.name, "verifie");
+    test::CheckCity city;
+    std::vector<int16_t> fan = {test::attributeId(6, 0, true), int16_t(30000)};
+    fan.resize(30004, 11);
+    city.rooms[0].attributeWords = fan;
+    c.input = city.bytes();
+    Scene s(c);
+    CancelLongAfterTheReading cancel;
+    EXPECT_EQ(errorOf(c, s.paths, CommandContext(&cancel)), "Commande annulée.");
+    s.expectUntouched();
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct PassResult {
     std::vector<std::string> outputs;
     int64_t polygonCount = 0;
     PolygonOutlines outlines;
+    uint64_t midnightBytesDropped = 0;  // the conversion's
 };
 
 template <typename Pass>
@@ -169,15 +170,19 @@ inline PassResult updatePass(const UpdateCase& c, const std::string& name) {
     });
 }
 
-// "&Vers Midtown": one byte (an earlier output or not), then the file.
+// "&Vers Midtown": one byte (bit 0: an earlier output or not; bit 1: the trailer kept), then the
+// file.
 struct ConvertCase {
     unsigned earlier = 0;
+    ConvertOptions options;
     std::string bytes;
 };
 
 inline ConvertCase convertCase(InputBytes& input) {
     ConvertCase c;
-    c.earlier = input.byte() & 1;
+    const unsigned b = input.byte();
+    c.earlier = b & 1;
+    c.options.keepTrailer = (b & 2) != 0;
     c.bytes = input.rest();
     return c;
 }
@@ -186,7 +191,8 @@ inline PassResult convertPass(const ConvertCase& c, const std::string& name) {
     return runPass([&](PassResult& r) {
         MemoryByteSource source(c.bytes, name);
         StringSink out;
-        convertToMidtown(source, out, kBufferSize);
+        r.midnightBytesDropped =
+            convertToMidtown(source, out, c.options, kBufferSize).midnightBytesDropped;
         r.outputs = {out.bytes};
     });
 }

@@ -16,6 +16,7 @@
 #include "commands/Modifie.h"
 #include "commands/VersMidtown.h"
 #include "commands/WindowState.h"
+#include "common/LineFormat.h"
 #include "draw/MapRequests.h"
 #include "fuzz/CommandPasses.h"
 #include "fuzz/FuzzSupport.h"
@@ -170,8 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run.written = {true};
             run.earlier = c.earlier;
             run.expected = fuzz::convertPass(c, run.paths.inputPath);
-            runAndCompare(run, c.bytes, "PSDL Midtown Madness 2 Converti.",
-                          [&] { return vers_midtown(run.paths, unflushed()); });
+            const std::string closing = "PSDL Midtown Madness 2 Converti.";
+            const auto dropped = static_cast<int64_t>(run.expected.midnightBytesDropped);
+            const std::string dropLine = groupedDecimalText(dropped) +
+                                         (dropped < 2 ? " octet propre à Midnight retiré"
+                                                      : " octets propres à Midnight retirés") +
+                                         " ; chemins d'objets : 0.\n";
+            runAndCompare(run, c.bytes, c.options.keepTrailer ? closing : dropLine + closing,
+                          [&] { return vers_midtown(run.paths, unflushed(), c.options); });
             break;
         }
         case 4: {

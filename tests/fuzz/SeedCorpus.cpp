@@ -257,6 +257,23 @@ int main(int argc, char** argv) {
         night.midnight = true;
         w.seed("fuzz_check", "nuit-propre", bytes({1}) + night.bytes());
     }
+    // Repair: one byte (the mends: bits 0-2, none for all), then the check's city with a fault
+    // of each kind the repair mends or lists, and the files of the other targets.
+    for (const auto& [name, file] : psdlFiles(false))
+        w.seed("fuzz_repair", name, bytes({0}) + file);
+    {
+        using quarlex::test::CheckCity;
+        CheckCity faults;
+        faults.rooms[0].attributeWords[2] = quarlex::test::attributeId(6, 2);
+        faults.rooms[0].points[1].second = 0;
+        faults.rooms[0].points[3].second = 2;
+        faults.trailer.bounds[3] = 5;
+        w.seed("fuzz_repair", "ville-fautes", bytes({0}) + faults.bytes());
+        w.seed("fuzz_repair", "ville-fautes-bornes", bytes({1}) + faults.bytes());
+        faults.rooms.push_back({{{2, 0}, {1, 0}, {7, 0}}, {}, {}, {}});
+        faults.withTrailer = false;
+        w.seed("fuzz_repair", "ville-trois-sans-fin", bytes({6}) + faults.bytes());
+    }
     // The check's hostile shapes, small enough for the fuzzer to run them often: a room whose every
     // corner is a spike with neighbours 0 and 65535, a room of one dense fan and one cut inside a
     // fan of 65,535 vertices, a polygon count of 2^31 - 1 in 28 bytes, a keyhole slit in a room of

@@ -27,7 +27,8 @@ inline std::string exampleCity(bool midnight = false) {
     }
     b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 3, 1, 2, 0});
     b.polygon({{1, 0}, {2, 0}, {3, 0}}, {80, 2, 0, 1});
-    return b.trailing("fin").bytes();
+    // The Midnight form's trailer starts with the flags and prop rules (room 0 first).
+    return b.trailing(midnight ? std::string(6, '\0') + "fin" : "fin").bytes();
 }
 
 // The paths of `command`'s outputs beside inputPath, formed by the window's own naming.

@@ -1,0 +1,88 @@
+#include "check/EdgeIndex.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quarlex {
+
+void EdgeIndex::Builder::endRoom(int64_t room) {
+    if (points_ >= 2 && first_ != last_) addEdge(last_, first_);
+    // Past 4G edges (a file of more than 16 GB) the later rooms are left out.
+    if (room >= 1 && room <= std::numeric_limits<uint32_t>::max() && points_ >= 2 &&
+        edges_.size() <= std::numeric_limits<uint32_t>::max()) {
+        rooms_.push_back({static_cast<uint32_t>(room), static_cast<uint32_t>(edges_.size())});
+    } else {
+        dropOpenRoom();
+    }
+    roomStart_ = edges_.size();
+    points_ = 0;
+}
+
+void EdgeIndex::Builder::dropOpenRoom() {
+    for (size_t e = roomStart_; e < edges_.size(); ++e) --fromCounts_[edges_[e] >> 16];
+    edges_.resize(roomStart_);
+}
+
+void EdgeIndex::Builder::keepWanted() {
+    std::fill(fromCounts_.begin(), fromCounts_.end(), 0);
+    size_t e = 0, kept = 0;
+    for (RoomEnd& r : rooms_) {
+        for (; e < r.end; ++e) {
+            const uint32_t a = edges_[e] >> 16, b = edges_[e] & 0xFFFF;
+            if ((wanted_[a] >> (b & 63) & 1) == 0) continue;
+            edges_[kept++] = edges_[e];
+            ++fromCounts_[a];
+        }
+        r.end = static_cast<uint32_t>(kept);
+    }
+    edges_.resize(kept);
+}
+
+EdgeIndex EdgeIndex::Builder::finish() {
+    // The edges of a room cut short are not in the index.
+    dropOpenRoom();
+    if (!wanted_.empty()) keepWanted();
+    EdgeIndex index;
+    if (!edges_.empty()) {
+        // A counting sort by the edge's first vertex, stable: rooms stay in file order. The edges
+        // are first dealt by the high byte of that vertex, then each of these 256 groups placed
+        // by its low byte: every write of the second step lands near the one before, where
+        // placing each edge at once would miss the cache on most of them.
+        index.starts_.resize(fromCounts_.size() + 1);
+        uint32_t sum = 0;
+        std::vector<uint32_t> groupStarts(257, 0);
+        for (size_t a = 0; a < fromCounts_.size(); ++a) {
+            if (a % 256 == 0) groupStarts[a / 256] = sum;
+            index.starts_[a] = sum;
+            sum += fromCounts_[a];
+        }
+        index.starts_.back() = groupStarts[256] = sum;
+        // Each dealt edge: its two vertices above, its room below.
+        std::vector<uint64_t> dealt(edges_.size());
+        {
+            std::vector<uint32_t> next(groupStarts.begin(), groupStarts.end() - 1);
+            size_t e = 0;
+            for (const RoomEnd& r : rooms_) {
+                for (; e < r.end; ++e)
+                    dealt[next[edges_[e] >> 24]++] = uint64_t{edges_[e]} << 32 | r.room;
+            }
+        }
+        std::vector<uint32_t>().swap(edges_);
+        index.to_.resize(dealt.size());
+        index.rooms_.resize(dealt.size());
+        index.targets_.assign(fromCounts_.size(), 0);
+        std::vector<uint32_t> next(index.starts_.begin(), index.starts_.end() - 1);
+        for (const uint64_t d : dealt) {
+            const auto a = static_cast<uint32_t>(d >> 48),
+                       b = static_cast<uint32_t>(d >> 32) & 0xFFFF;
+            const uint32_t at = next[a]++;
+            index.targets_[a] |= uint64_t{1} << (b & 63);
+            index.to_[at] = static_cast<uint16_t>(b);
+            index.rooms_[at] = static_cast<uint32_t>(d);
+        }
+    }
+    *this = Builder();
+    return index;
+}
+
+}  // namespace quarlex

@@ -1,0 +1,363 @@
+#include "check/RepairPass.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "check/CheckMessages.h"
+#include "check/EdgeIndex.h"
+#include "common/Error.h"
+#include "common/LittleEndian.h"
+#include "psdl/PsdlAttributes.h"
+#include "psdl/PsdlBounds.h"
+#include "psdl/PsdlForm.h"
+#include "psdl/PsdlReader.h"
+#include "psdl/PsdlTrailer.h"
+
+namespace quarlex {
+
+namespace {
+
+// A vertex further outside the stored bounds than this makes them stale, as the check says.
+constexpr float kBoundsSlack = 0.01f;
+
+std::string floatText(float f) {
+    char b[32];
+    const auto end = std::to_chars(b, b + sizeof b, f).ptr;
+    std::string s(b, end);
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+std::string triple(const float v[3]) {
+    return "(" + floatText(v[0]) + " ; " + floatText(v[1]) + " ; " + floatText(v[2]) + ")";
+}
+
+std::string boundsText(const TrailerBounds& b) {
+    return "min " + triple(b.min) + ", max " + triple(b.max) + ", centre " + triple(b.centre) +
+           ", rayon " + floatText(b.radius);
+}
+
+// The edge of a point from vertex a to vertex b, the vertices named as the check names them.
+std::string edgeText(int64_t point, uint16_t a, uint16_t b,
+                     const std::vector<std::array<float, 3>>& vertices) {
+    Message m;
+    m << "point " << point << ", bord du ";
+    vertexText(m, &vertices, a);
+    m << " au ";
+    vertexText(m, &vertices, b);
+    return std::string(m.view());
+}
+
+std::string le16(uint16_t v) {
+    std::string s;
+    le::append16(s, v);
+    return s;
+}
+
+// "1", "1 et 2", "1, 2 et 5"
+std::string roomList(const std::vector<int64_t>& rooms) {
+    std::string s;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        if (i != 0) s += i + 1 == rooms.size() ? " et " : ", ";
+        s += std::to_string(rooms[i]);
+    }
+    return s;
+}
+
+// The last attribute of a room when none carries the last bit, and it is whole.
+struct LastAttribute {
+    bool cut = false, found = false;
+    AttributeHead head;
+    void attribute(const AttributeHead&) {}
+    void bodyWord(const AttributeHead&, int64_t, BodyWord, uint16_t, int64_t, uint64_t) {}
+    void unknownType(const AttributeHead&) {}
+    void afterLast(int64_t, uint64_t, int64_t) {}
+    void overrun(const AttributeHead&, int64_t) { cut = true; }
+    void noLast(const AttributeHead& h) {
+        if (cut) return;  // its end is not known: setting a bit there would be a guess
+        found = true;
+        head = h;
+    }
+};
+
+class Planner {
+  public:
+    Planner(ByteSource& input, const RepairMends& mends)
+        : input_(input), mends_(mends), reader_(input, /*midnightForm=*/false) {}
+
+    RepairPlan run() {
+        const PsdlHeader head = reader_.readHeader();
+        checkPsdlForm(head.headerWord1, FormReading::update, input_.name());
+        for (int64_t i = 1; i <= entryCount(head.vertexCount); ++i) {
+            const PsdlVertex v = reader_.readVertex(i);
+            vertices_.push_back({v.x, v.z, v.y});
+        }
+        reader_.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1,
+                                 entryCount(reader_.readVertex2Count()),
+                                 [](const char*, int64_t, int64_t) {});
+        const int32_t storedTextureCount = reader_.readStoredTextureCount();
+        for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i)
+            reader_.readTextureName(i);
+        rooms_ = storedEntryCount(reader_.readPolygonSectionHead().storedPolygonCount);
+        for (int64_t r = 1; r <= rooms_; ++r) readRoom(r);
+        if (mends_.neighbours) mendNeighbours();
+        bounds();
+        std::stable_sort(
+            plan_.lines.begin(), plan_.lines.end(),
+            [](const RepairLine& a, const RepairLine& b) { return a.offset < b.offset; });
+        std::sort(plan_.patches.begin(), plan_.patches.end(),
+                  [](const Patch& a, const Patch& b) { return a.offset < b.offset; });
+        return std::move(plan_);
+    }
+
+  private:
+    struct Room {
+        uint64_t pointsOffset;
+        size_t first, count;  // its points in vertex_ and neighbour_
+    };
+
+    void readRoom(int64_t r) {
+        const uint64_t headOffset = reader_.offset();
+        const PolygonHead head = reader_.readPolygonHead(r);
+        Room room{headOffset + 8, vertex_.size(), 0};
+        reader_.readPoints(r, entryCount(head.pointCount), [&](int64_t, PolygonPoint p) {
+            vertex_.push_back(static_cast<uint16_t>(p.vertexIndex));
+            neighbour_.push_back(static_cast<uint16_t>(p.linkedPolygon));
+            edges_.point(static_cast<uint16_t>(p.vertexIndex));
+        });
+        room.count = vertex_.size() - room.first;
+        edgeRooms_.push_back(room);
+        edges_.endRoom(r);
+
+        const uint64_t wordsOffset = room.pointsOffset + 4 * static_cast<uint64_t>(room.count);
+        LastAttribute last;
+        decoder_.start();
+        reader_.readAttributeWords(
+            r, 1, entryCount(head.attributeCount), [&](int64_t j, int16_t w) {
+                decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1),
+                              static_cast<uint16_t>(w), last);
+            });
+        decoder_.finish(last);
+        if (mends_.noLast && last.found) {
+            const uint16_t now = static_cast<uint16_t>(last.head.word | 0x80);
+            plan_.patches.push_back({last.head.offset, le16(now)});
+            plan_.lines.push_back({r, last.head.offset, true, "no-last",
+                                   "mot " + std::to_string(last.head.position) +
+                                       " (attribut de type " + std::to_string(last.head.id.type) +
+                                       ", le dernier) : " + std::to_string(last.head.word) +
+                                       " devient " + std::to_string(now) + ", le bit de fin posé"});
+        }
+    }
+
+    uint64_t neighbourOffset(const Room& room, size_t k) const {
+        return room.pointsOffset + 4 * static_cast<uint64_t>(k) + 2;
+    }
+
+    // Whether point k of room a (the edge from-to) is the first of the edge either way in file
+    // order: an edge listed once, however many rooms have it.
+    // firstRoom: the first room that has it.
+    bool firstOccurrence(int64_t a, int64_t firstRoom, const Room& room, size_t k, uint16_t from,
+                         uint16_t to) const {
+        if (a != firstRoom) return false;
+        for (size_t j = 0; j < k; ++j) {
+            const uint16_t x = vertex_[room.first + j], y = vertex_[room.first + j + 1];
+            if ((x == from && y == to) || (x == to && y == from)) return false;
+        }
+        return true;
+    }
+
+    // An edge a-b of room A whose reverse b-a is an edge of exactly one other room B, and of no
+    // other room either way, gets B; an edge of more than two is listed once.
+    void mendNeighbours() {
+        const EdgeIndex edges = edges_.finish();
+        std::vector<uint16_t> mended = neighbour_;
+        struct OneWay {
+            int64_t room;
+            size_t k;
+        };
+        std::vector<OneWay> oneWay;
+        std::vector<int64_t> holders;
+        for (int64_t a = 1; a <= rooms_; ++a) {
+            const Room& room = edgeRooms_[static_cast<size_t>(a - 1)];
+            for (size_t k = 0; k < room.count; ++k) {
+                const uint16_t from = vertex_[room.first + k];
+                const uint16_t to = vertex_[room.first + (k + 1 == room.count ? 0 : k + 1)];
+                if (from == to) continue;
+                // Counted no further than it takes to know that more than two rooms have it.
+                int64_t firstForward = 0, across = 0;
+                const size_t forward = edges.countUpTo(from, to, 3, &firstForward);
+                const size_t reverse =
+                    edges.countUpTo(to, from, 3 - std::min<size_t>(forward, 2), &across);
+                const uint16_t held = neighbour_[room.first + k];
+                const uint64_t at = neighbourOffset(room, k);
+                if (forward + reverse > 2) {
+                    if (!firstOccurrence(
+                            a, across == 0 ? firstForward : std::min(firstForward, across), room, k,
+                            from, to))
+                        continue;
+                    holders.clear();
+                    edges.forEachRoomWith(from, to, [&](int64_t r) { holders.push_back(r); });
+                    edges.forEachRoomWith(to, from, [&](int64_t r) { holders.push_back(r); });
+                    const size_t perimeters = holders.size();
+                    std::sort(holders.begin(), holders.end());
+                    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+                    plan_.lines.push_back(
+                        {a, at, false, "neighbours",
+                         edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
+                             " : bord de " + std::to_string(perimeters) +
+                             " périmètres (polygones " + roomList(holders) + ") : voisin " +
+                             std::to_string(held) + " gardé"});
+                    continue;
+                }
+                if (forward == 1 && reverse == 1 && across != a) {
+                    if (across > 0xFFFF) continue;  // no neighbour field can name it
+                    if (held == across) continue;
+                    mended[room.first + k] = static_cast<uint16_t>(across);
+                    plan_.patches.push_back({at, le16(static_cast<uint16_t>(across))});
+                    plan_.lines.push_back(
+                        {a, at, true, "neighbours",
+                         edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) + " : voisin " +
+                             std::to_string(held) + " devient " + std::to_string(across)});
+                    continue;
+                }
+                if (held != 0) oneWay.push_back({a, k});
+            }
+        }
+        // A neighbour kept with no edge of its own back to the room may be intended: listed.
+        for (const OneWay& w : oneWay) {
+            const Room& room = edgeRooms_[static_cast<size_t>(w.room - 1)];
+            const uint16_t n = mended[room.first + w.k];
+            bool back = false;
+            if (n <= rooms_) {
+                const Room& other = edgeRooms_[n - 1];
+                for (size_t j = 0; j < other.count && !back; ++j)
+                    back = mended[other.first + j] == w.room;
+            }
+            if (back) continue;
+            const uint16_t from = vertex_[room.first + w.k];
+            const uint16_t to = vertex_[room.first + (w.k + 1 == room.count ? 0 : w.k + 1)];
+            plan_.lines.push_back(
+                {w.room, neighbourOffset(room, w.k), false, "neighbours",
+                 edgeText(static_cast<int64_t>(w.k) + 1, from, to, vertices_) + " : le voisin " +
+                     std::to_string(n) + " n'a aucun bord vers le polygone " +
+                     std::to_string(w.room) +
+                     " et aucun autre polygone n'a ce bord à l'envers : voisin gardé"});
+        }
+    }
+
+    // The stored bounds, replaced when a vertex lies outside them.
+    void bounds() {
+        TrailerBounds stored;
+        try {
+            reader_.skipTrailerBytes(PsdlField::roomFlags, 0, rooms_);
+            reader_.skipTrailerBytes(PsdlField::propRule, 0, rooms_);
+            stored.offset = reader_.offset();
+            float v[10];
+            for (int i = 0; i < 10; ++i) v[i] = reader_.readTrailerFloat(PsdlField::bounds, i + 1);
+            for (int i = 0; i < 3; ++i)
+                stored.min[i] = v[i], stored.max[i] = v[3 + i], stored.centre[i] = v[6 + i];
+            stored.radius = v[9];
+        } catch (const PsdlTruncated& t) {
+            if (!mends_.bounds) return;
+            plan_.lines.push_back({0, t.offset(), false, "bounds",
+                                   "le fichier s'arrête à l'octet " + std::to_string(t.offset()) +
+                                       " (" + t.field() +
+                                       " attendu) : pas de bornes à recalculer"});
+            return;
+        }
+        if (!mends_.bounds) return;
+        int64_t outside = 0;
+        for (const std::array<float, 3>& v : vertices_) {
+            bool out = false;
+            for (int i = 0; i < 3; ++i)
+                out = out || v[i] < stored.min[i] - kBoundsSlack ||
+                      v[i] > stored.max[i] + kBoundsSlack;
+            if (out) ++outside;
+        }
+        if (outside == 0) return;
+        const TrailerBounds computed = boundsOfVertices(vertices_);
+        const auto bytes = boundsBytes(computed);
+        plan_.patches.push_back({stored.offset, std::string(bytes.data(), bytes.size())});
+        plan_.lines.push_back({0, stored.offset, true, "bounds",
+                               std::to_string(outside) + " vertex hors des bornes : " +
+                                   boundsText(stored) + " devient " + boundsText(computed)});
+    }
+
+    ByteSource& input_;
+    RepairMends mends_;
+    PsdlReader reader_;
+    int64_t rooms_ = 0;
+    std::vector<std::array<float, 3>> vertices_;
+    std::vector<uint16_t> vertex_, neighbour_;  // every room's points, in file order
+    std::vector<Room> edgeRooms_;
+    EdgeIndex::Builder edges_;
+    AttributeDecoder decoder_;
+    RepairPlan plan_;
+};
+
+}  // namespace
+
+int64_t RepairPlan::changes() const {
+    return static_cast<int64_t>(
+        std::count_if(lines.begin(), lines.end(), [](const RepairLine& l) { return l.made; }));
+}
+
+RepairPlan planRepair(ByteSource& input, const RepairMends& mends) {
+    return Planner(input, mends).run();
+}
+
+void PatchedSource::lay(uint64_t offset, char* buf, size_t n) const {
+    // The first patch that ends after offset.
+    auto it = std::upper_bound(
+        patches_.begin(), patches_.end(), offset,
+        [](uint64_t at, const Patch& p) { return at < p.offset + p.bytes.size(); });
+    for (; it != patches_.end() && it->offset < offset + n; ++it) {
+        const uint64_t from = std::max(offset, it->offset);
+        const uint64_t to = std::min(offset + n, it->offset + it->bytes.size());
+        std::memcpy(buf + (from - offset), it->bytes.data() + (from - it->offset),
+                    static_cast<size_t>(to - from));
+    }
+}
+
+size_t PatchedSource::readSome(char* buf, size_t n) {
+    const size_t got = input_.readSome(buf, n);
+    lay(position_, buf, got);
+    position_ += got;
+    return got;
+}
+
+size_t PatchedSource::readAt(uint64_t offset, char* buf, size_t n) {
+    const size_t got = input_.readAt(offset, buf, n);
+    lay(offset, buf, got);
+    return got;
+}
+
+bool PatchedSource::rewind() {
+    if (!input_.rewind()) return false;
+    position_ = 0;
+    return true;
+}
+
+std::vector<std::string> repairListLines(const std::string& inputName, const RepairPlan& plan) {
+    const size_t slash = inputName.find_last_of("/\\");
+    std::vector<std::string> out;
+    out.push_back("Réparation de « " +
+                  (slash == std::string::npos ? inputName : inputName.substr(slash + 1)) + " »");
+    for (const RepairLine& l : plan.lines) {
+        out.push_back(
+            (l.room == 0 ? std::string("fichier") : "polygone " + std::to_string(l.room)) +
+            ", octet " + std::to_string(l.offset) + " : " + (l.made ? "réparé" : "laissé") + " (" +
+            l.code + ") : " + l.message);
+    }
+    const int64_t made = plan.changes();
+    const int64_t left = static_cast<int64_t>(plan.lines.size()) - made;
+    out.push_back("Réparation : " + std::to_string(made) +
+                  (made < 2 ? " modification, " : " modifications, ") + std::to_string(left) +
+                  (left < 2 ? " cas laissé tel quel." : " cas laissés tels quels."));
+    return out;
+}
+
+}  // namespace quarlex
