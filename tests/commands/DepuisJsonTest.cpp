@@ -51,7 +51,9 @@ std::string statusFromTheFile(const std::string& json, const std::string& out) {
 // fromjson's status, or its error; the file it wrote.
 std::pair<std::string, std::string> fromJson(const std::string& json, const TempDir& dir) {
     writeFile(dir.file("ville.json"), json);
-    const CommandPaths paths{dir.file("ville.json"), dir.file("ville.psdl"), "", ""};
+    CommandPaths paths;
+    paths.inputPath = dir.file("ville.json");
+    paths.outputPath = dir.file("ville.psdl");
     FromJsonOptions options;
     options.replaceExisting = true;
     std::string status;
@@ -139,7 +141,9 @@ TEST(DepuisJson, ARefusalWritesNothing) {
     const std::string json = jsonOf(CheckCity().bytes());
     const std::string refused = json.substr(0, json.size() / 2);
     writeFile(dir.file("ville.json"), refused);
-    const CommandPaths paths{dir.file("ville.json"), dir.file("ville.psdl"), "", ""};
+    CommandPaths paths;
+    paths.inputPath = dir.file("ville.json");
+    paths.outputPath = dir.file("ville.psdl");
     EXPECT_THROW(depuis_json(paths, FromJsonOptions{}), Error);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.json"});
 }
