@@ -5,8 +5,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <span>
-#include <string_view>
 
 #include "check/CheckPass.h"
 #include "commands/CommandInput.h"
@@ -29,18 +27,18 @@ void refuseExisting(const std::string& path) {
         " » existe déjà : il n'est remplacé qu'à la demande (--force), rien n'a été écrit.");
 }
 
-// The check of the file written, read from memory while it is written: its summary, or what
-// the check throws (a file of no PSDL magic), for once the file is in place.
+// The check of the file written, read from memory beside the parse and the write: its summary,
+// or what the check throws (a file of no PSDL magic), for once the file is in place.
 class CheckAlongside {
   public:
-    explicit CheckAlongside(std::string name) : name_(std::move(name)) {}
-    void operator()(std::span<const std::string_view> file, PsdlForm form) {
-        RunsByteSource bytes(file, name_);
+    void operator()(ByteSource& file, PsdlForm form) {
+        summary_.clear();
+        failure_ = nullptr;
         CheckOptions options;
         options.midnightForm = form == PsdlForm::midnight;
         try {
             // The totals only: the summary is all that the command shows of the check.
-            summary_ = checkSummaryText(checkPsdl(bytes, bytes, options, CheckOutputs{}));
+            summary_ = checkSummaryText(checkPsdl(file, file, options, CheckOutputs{}));
         } catch (const Error&) {
             failure_ = std::current_exception();
         }
@@ -52,7 +50,6 @@ class CheckAlongside {
     }
 
   private:
-    std::string name_;
     std::string summary_;
     std::exception_ptr failure_;
 };
@@ -73,8 +70,9 @@ CommandResult depuis_json(const CommandPaths& paths, const FromJsonOptions& opti
     ByteSource& source = fromSource ? *fromSource : input->source();
     OutputSet outputs(fromSource ? std::string() : paths.inputPath, context.outputs);
     AtomicOutputFile& file = outputs.add(paths.outputPath);
-    CheckAlongside check(shownName(paths.outputPath));
-    writeJsonAsPsdl(source, file, PassThreads::spread, std::ref(check));
+    CheckAlongside check;
+    writeJsonAsPsdl(source, file, PassThreads::spread,
+                    ReadAlongside{shownName(paths.outputPath), std::ref(check)});
     // A file that appeared meanwhile is not replaced either.
     if (!options.replaceExisting && outputExists(paths.outputPath))
         refuseExisting(paths.outputPath);

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -1496,6 +1497,162 @@ class PsdlLayout {
     std::vector<Run> runs_;
 };
 
+// Thrown to the reader of a file made ahead whose bytes turned out otherwise.
+struct MadeAheadAbandoned {};
+
+// The file's bytes made while the JSON is still being read, for a reader that starts on them
+// before the city is laid out: the head (up to the first room) once the text before the rooms is
+// read, each block of rooms as the workers hand it out, and the rest once the city is laid out,
+// when what was made is compared with the file. A read waits until its bytes are made; a reader
+// of bytes that turned out otherwise is thrown MadeAheadAbandoned.
+class FileMadeAhead final : public ByteSource {
+  public:
+    explicit FileMadeAhead(std::string name) : name_(std::move(name)) {}
+
+    void addHead(std::string head, PsdlForm form) {
+        std::lock_guard lock(mutex_);
+        if (headGiven_) return;
+        headGiven_ = true;
+        form_ = form;
+        held_.push_front(std::move(head));
+        for (const std::string& bytes : held_) add(bytes);
+        more_.notify_all();
+    }
+    void addRooms(const std::string& bytes) {
+        if (bytes.empty()) return;
+        std::lock_guard lock(mutex_);
+        if (done_) return;
+        held_.push_back(bytes);
+        if (!headGiven_) return;
+        add(held_.back());
+        more_.notify_all();
+    }
+    // Waits for the head; false when the file is given up before it.
+    bool waitForHead(PsdlForm& form) {
+        std::unique_lock lock(mutex_);
+        more_.wait(lock, [&] { return headGiven_ || done_; });
+        form = form_;
+        return headGiven_ && !abandoned_;
+    }
+    // The file as laid out: true, and its rest made, when what was made is its beginning.
+    bool finish(std::span<const std::string_view> file) {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        abandoned_ = !headGiven_ || !beginsFile(file);
+        if (!abandoned_) {
+            uint64_t at = 0;
+            for (const std::string_view run : file) {
+                const uint64_t end = at + run.size();
+                if (end > size_) add(run.substr(static_cast<size_t>(std::max(at, size_) - at)));
+                at = end;
+            }
+        }
+        more_.notify_all();
+        return !abandoned_;
+    }
+    void abandon() {
+        std::lock_guard lock(mutex_);
+        done_ = abandoned_ = true;
+        more_.notify_all();
+    }
+
+    // Like a regular file's reads: all of n unless the file ends first.
+    size_t readSome(char* buf, size_t n) override {
+        const size_t got = readAt(pos_, buf, n);
+        pos_ += got;
+        return got;
+    }
+    size_t readAt(uint64_t offset, char* buf, size_t n) override {
+        std::unique_lock lock(mutex_);
+        more_.wait(lock, [&] { return done_ || (headGiven_ && size_ >= offset + n); });
+        if (abandoned_) throw MadeAheadAbandoned{};
+        if (offset >= size_) return 0;
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+        for (size_t done = 0, k = runIndex(offset); done < count; ++k) {
+            const size_t from = static_cast<size_t>(offset + done - starts_[k]);
+            const size_t take = std::min(count - done, runs_[k].size() - from);
+            std::memcpy(buf + done, runs_[k].data() + from, take);
+            done += take;
+        }
+        return count;
+    }
+    const std::string& name() const override { return name_; }
+    bool rewind() override {
+        pos_ = 0;
+        return true;
+    }
+
+  private:
+    void add(std::string_view run) {
+        if (run.empty()) return;
+        runs_.push_back(run);
+        starts_.push_back(size_);
+        size_ += run.size();
+    }
+    bool beginsFile(std::span<const std::string_view> file) const {
+        uint64_t at = 0;
+        for (const std::string_view run : file) {
+            if (at >= size_) break;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(run.size(), size_ - at));
+            for (size_t done = 0, k = runIndex(at); done < n; ++k) {
+                const size_t from = static_cast<size_t>(at + done - starts_[k]);
+                const size_t take = std::min(n - done, runs_[k].size() - from);
+                if (std::memcmp(runs_[k].data() + from, run.data() + done, take) != 0) return false;
+                done += take;
+            }
+            at += n;
+        }
+        return at == size_;
+    }
+    size_t runIndex(uint64_t offset) const {
+        return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                   starts_.begin()) -
+               1;
+    }
+
+    std::string name_;
+    std::mutex mutex_;
+    std::condition_variable more_;
+    bool headGiven_ = false, done_ = false, abandoned_ = false;
+    PsdlForm form_ = PsdlForm::unknown;
+    std::deque<std::string> held_;        // the bytes made, in order (a deque does not move them)
+    std::vector<std::string_view> runs_;  // in file order, then the rest of the file laid out
+    std::vector<uint64_t> starts_;
+    uint64_t size_ = 0;
+    uint64_t pos_ = 0;  // of the one reader that reads in order
+};
+
+// The bytes of the parts present before the rooms' own, the section head of rooms (the count of
+// rooms, derived or kept) when they are present.
+void layOutHead(const City& c, bool midnight, int present, int64_t rooms, PsdlLayout& out) {
+    const int64_t vertices = static_cast<int64_t>(c.vertexBytes.size() / 12);
+    const int64_t heights = static_cast<int64_t>(c.heightBytes.size() / 4);
+    const int64_t textures = static_cast<int64_t>(c.textureNames.size());
+    out.write(midnight ? "PSD1" : "PSD0");
+    if (present >= 1) {
+        out.put32(*c.headerWord2);
+        out.put32(static_cast<uint32_t>(c.vertexCount.value_or(static_cast<int32_t>(vertices))));
+        out.write(c.vertexBytes);
+    }
+    if (present >= 2) {
+        out.put32(static_cast<uint32_t>(c.vertex2Count.value_or(static_cast<int32_t>(heights))));
+        out.write(c.heightBytes);
+    }
+    if (present >= 3) {
+        out.put32(static_cast<uint32_t>(
+            c.storedTextureCount.value_or(static_cast<int32_t>(textures + 1))));
+        for (const std::string& t : c.textureNames) {
+            out.put(static_cast<char>(t.size() - (midnight ? 1 : 0)));
+            out.write(t);
+        }
+    }
+    if (present >= 4) {
+        out.put32(
+            static_cast<uint32_t>(c.storedPolygonCount.value_or(static_cast<int32_t>(rooms + 1))));
+        out.put32(*c.polygonSectionWord);
+    }
+}
+
 PsdlForm layOutCity(const City& c, const std::string& name, PsdlLayout& out) {
     if (c.format.empty()) refuseCity(name, "champ « format » absent (« quarlex-psdl » attendu)");
     if (!c.version) refuseCity(name, "champ « version » absent");
@@ -1650,30 +1807,8 @@ PsdlForm layOutCity(const City& c, const std::string& name, PsdlLayout& out) {
                    "unparsed : ces octets se liraient comme la suite du fichier : donnez-les "
                    "dans leurs champs");
 
-    out.write(midnight ? "PSD1" : "PSD0");
-    if (present >= 1) {
-        out.put32(*c.headerWord2);
-        out.put32(static_cast<uint32_t>(c.vertexCount.value_or(static_cast<int32_t>(vertices))));
-        out.write(c.vertexBytes);
-    }
-    if (present >= 2) {
-        out.put32(static_cast<uint32_t>(c.vertex2Count.value_or(static_cast<int32_t>(heights))));
-        out.write(c.heightBytes);
-    }
-    if (present >= 3) {
-        out.put32(static_cast<uint32_t>(
-            c.storedTextureCount.value_or(static_cast<int32_t>(textures + 1))));
-        for (const std::string& t : c.textureNames) {
-            out.put(static_cast<char>(t.size() - (midnight ? 1 : 0)));
-            out.write(t);
-        }
-    }
-    if (present >= 4) {
-        out.put32(static_cast<uint32_t>(
-            c.storedPolygonCount.value_or(static_cast<int32_t>(c.rooms + 1))));
-        out.put32(*c.polygonSectionWord);
-        out.write(c.roomBytes);
-    }
+    layOutHead(c, midnight, present, c.rooms, out);
+    if (present >= 4) out.write(c.roomBytes);
     if (present == 5) {
         out.put(static_cast<char>((*c.room0)[0]));
         out.write(c.roomFlags);
@@ -1702,8 +1837,11 @@ class RunEnd {
         }
         known_.notify_all();
     }
+    // Called by the reader of the text when it reaches the run, before it waits.
+    std::function<void()> reached;
     // The end, or stop when there is none.
     const char* wait(const char* stop) {
+        if (reached) reached();
         std::unique_lock lock(mutex_);
         known_.wait(lock, [&] { return isKnown_; });
         return end_ ? end_ : stop;
@@ -1971,7 +2109,7 @@ unsigned roomLineWorkers() {
 // fault in it).
 
 bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& name, City& rooms,
-                   PassThreads threads) {
+                   PassThreads threads, FileMadeAhead* ahead) {
     constexpr size_t kBlockBytes = size_t(256) << 10;
     bool failed = false;
     std::atomic<bool> ended{false};
@@ -1997,6 +2135,7 @@ bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& nam
             if (c.firstRoomWithFlags && !rooms.firstRoomWithFlags)
                 rooms.firstRoomWithFlags = rooms.rooms + c.firstRoomWithFlags;
             rooms.roomBytes += c.roomBytes;
+            if (ahead) ahead->addRooms(c.roomBytes);
             rooms.roomFlags += c.roomFlags;
             rooms.roomRules += c.roomRules;
             rooms.rooms += c.rooms;
@@ -2045,10 +2184,32 @@ City readInOrder(std::string_view text, const std::string& name) {
     return std::move(handler.city);
 }
 
+// The head of the file made ahead, once the text before the rooms is read: the rooms counted as
+// the lines of the run (each one room, when the run reads apart). Nothing when a field that the
+// head needs is not read yet: the file is then made once laid out.
+void makeHeadAhead(const City& c, const char* firstLine, const char* textEnd,
+                   FileMadeAhead& ahead) {
+    const bool midnight = c.form == "midnight";
+    if ((!midnight && c.form != "midtown") || c.magic || !c.headerWord2 || !c.hasVertices ||
+        !c.hasHeights || !c.hasTextures || !c.polygonSectionWord)
+        return;
+    int64_t rooms = 0;
+    for (const char* p = firstLine; p < textEnd && *p != ']'; ++rooms) {
+        const void* nl = std::memchr(p, '\n', static_cast<size_t>(textEnd - p));
+        if (!nl) break;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    PsdlLayout layout;
+    layOutHead(c, midnight, 4, rooms, layout);
+    std::string head;
+    for (const std::string_view run : layout.runs()) head.append(run);
+    ahead.addHead(std::move(head), midnight ? PsdlForm::midnight : PsdlForm::midtown);
+}
+
 // The text read with its room lines apart, on worker threads; nothing when it is not laid out
 // as tojson writes it or has a fault (readInOrder then tells which).
 std::optional<City> readWithRoomLines(std::string_view text, const std::string& name,
-                                      PassThreads threads) {
+                                      PassThreads threads, FileMadeAhead* ahead) {
     RoomLineRun run = roomLinesOf(text);
     // The rooms read apart only where there are many: the reader in order is the reference.
     const char* const textEnd = text.data() + text.size() - 1;
@@ -2059,6 +2220,7 @@ std::optional<City> readWithRoomLines(std::string_view text, const std::string& 
     // The rest of the text is read beside the workers, up to the run, where it waits for them.
     RunEnd runEnd;
     Handler handler(name);
+    if (ahead) runEnd.reached = [&] { makeHeadAhead(handler.city, run.first, textEnd, *ahead); };
     bool outerRead = false;
     std::exception_ptr outerFailure;
     std::thread outer([&] {
@@ -2076,7 +2238,7 @@ std::optional<City> readWithRoomLines(std::string_view text, const std::string& 
     City rooms;
     bool roomsRead = false;
     try {
-        roomsRead = readRoomLines(run, textEnd, name, rooms, threads);
+        roomsRead = readRoomLines(run, textEnd, name, rooms, threads, ahead);
     } catch (...) {
         runEnd.found(nullptr);
         outer.join();
@@ -2106,39 +2268,75 @@ std::optional<City> readWithRoomLines(std::string_view text, const std::string& 
 }  // namespace
 
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, size_t bufferSize) {
-    return writeJsonAsPsdl(json, sink, threads, ReadAlongside(), bufferSize);
+    return writeJsonAsPsdl(json, sink, threads, ReadAlongside{}, bufferSize);
 }
 
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
                          const ReadAlongside& readAlongside, size_t bufferSize) {
     WholeText whole(json, bufferSize);
     const std::string_view text = whole.view();
+    // The reader starts on the file made ahead while the rooms are read on workers; it reads the
+    // file laid out instead when those bytes turn out otherwise.
+    std::optional<FileMadeAhead> ahead;
+    std::thread readingAhead;
+    std::exception_ptr readFailure;
+    if (readAlongside.read && threads != PassThreads::callingThread) {
+        ahead.emplace(readAlongside.fileName);
+        readingAhead = std::thread([&] {
+            PsdlForm form = PsdlForm::unknown;
+            if (!ahead->waitForHead(form)) return;
+            try {
+                readAlongside.read(*ahead, form);
+            } catch (const MadeAheadAbandoned&) {
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+        });
+    }
+    const auto giveUpAhead = [&] {
+        if (!ahead) return;
+        ahead->abandon();
+        readingAhead.join();
+        readFailure = nullptr;
+    };
     std::optional<City> city;
-    if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
-    if (!city) city = readInOrder(text, json.name());
     PsdlLayout layout;
-    const PsdlForm form = layOutCity(*city, json.name(), layout);
+    PsdlForm form = PsdlForm::unknown;
+    try {
+        if (threads != PassThreads::callingThread)
+            city = readWithRoomLines(text, json.name(), threads, ahead ? &*ahead : nullptr);
+        if (!city) city = readInOrder(text, json.name());
+        form = layOutCity(*city, json.name(), layout);
+    } catch (...) {
+        giveUpAhead();
+        throw;
+    }
     const std::vector<std::string_view> runs = layout.runs();
+    const bool readAhead = ahead && ahead->finish(runs);
+    if (ahead && !readAhead) giveUpAhead();
     const auto write = [&] {
         BufferedWriter out(sink, bufferSize);
         for (const std::string_view run : runs) out.write(run);
         out.flush();
     };
+    const auto readLaidOut = [&] {
+        RunsByteSource file(runs, readAlongside.fileName);
+        readAlongside.read(file, form);
+    };
     if (threads == PassThreads::callingThread) {
         whole.release();
         write();
-        if (readAlongside) readAlongside(runs, form);
+        if (readAlongside.read) readLaidOut();
         return form;
     }
     // Giving the text's pages back takes about as long as writing the file, and the reader
     // beside the write reads the bytes from memory: all three at once.
     std::thread releasing([&whole] { whole.release(); });
-    std::exception_ptr readFailure;
     std::thread reading;
-    if (readAlongside) {
+    if (readAlongside.read && !readAhead) {
         reading = std::thread([&] {
             try {
-                readAlongside(runs, form);
+                readLaidOut();
             } catch (...) {
                 readFailure = std::current_exception();
             }
@@ -2146,6 +2344,7 @@ PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
     }
     const auto join = [&] {
         if (reading.joinable()) reading.join();
+        if (readingAhead.joinable()) readingAhead.join();
         releasing.join();
     };
     try {

@@ -7,8 +7,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <span>
-#include <string_view>
+#include <string>
 
 #include "common/BlockPipeline.h"
 #include "common/ByteIo.h"
@@ -22,12 +21,17 @@ namespace quarlex {
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
                          size_t bufferSize = size_t(1) << 20);
 
-// What reads the file's bytes while they are written, from memory: the runs of bytes that make
-// the file, in order, valid until it returns, and the file's form. It is called once the JSON is
-// read whole and every refusal is past, on a thread of its own beside the write unless threads
-// keeps the pass on the calling thread (then after the write). A failure of the write is thrown
-// first; then the reader's own.
-using ReadAlongside = std::function<void(std::span<const std::string_view> file, PsdlForm form)>;
+// What reads the file's bytes from memory, beside the parse and the write: a source of the
+// file's bytes named fileName, and the file's form. It is called once the JSON is read whole and
+// every refusal is past, and the file is written beside it, unless threads keeps the pass on the
+// calling thread (then after the write). Where the rooms are read on workers, it may first be
+// called on the bytes made while they are read, and given up (by an exception of the source's
+// own, which it must let through) when they turn out otherwise: it is then called again on the
+// file. A failure of the write is thrown first; then the reader's own.
+struct ReadAlongside {
+    std::string fileName;
+    std::function<void(ByteSource& file, PsdlForm form)> read;
+};
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
                          const ReadAlongside& readAlongside, size_t bufferSize = size_t(1) << 20);
 

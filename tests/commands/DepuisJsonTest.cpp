@@ -129,6 +129,55 @@ TEST(DepuisJson, TheSummaryOfALargeCityReadOnWorkersIsTheCheckOfTheFileWritten) 
               std::string::npos);
 }
 
+// The text of the large city edited as a script may: the check, started on the bytes made while
+// the rooms are read, starts again on the file when they turn out otherwise.
+std::string edited(std::string json, const std::string& from, const std::string& to) {
+    const size_t at = json.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) json.replace(at, from.size(), to);
+    return json;
+}
+
+TEST(DepuisJson, TheSummaryOfALargeCityEditedIsTheCheckOfTheFileWritten) {
+    CheckCity c = largeCity(4000);
+    c.rooms[5000].attributeWords[4] = 11;
+    const std::string json = jsonOf(c.bytes());
+    const std::string sectionWord = "\"polygonSectionWord\": 0,\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // A room over two lines: the rooms are read in order, one fewer than the lines.
+        {"a room over two lines",
+         edited(json, "\n{\"perimeter\": [[1, 0], ", "\n{\"perimeter\": [[1, 0],\n ")},
+        // The head's last field after the rooms: the head is made with the file.
+        {"the section word after the rooms",
+         edited(edited(json, sectionWord, ""), "\"room0\"", sectionWord + "\"room0\"")},
+        // The heights' count kept: the head made ahead is the file's.
+        {"a kept count", edited(json, "\"heights\": [", "\"vertex2Count\": 2,\n\"heights\": [")},
+    };
+    for (const auto& [what, text] : cases) {
+        TempDir dir;
+        const std::string expected = statusFromTheFile(text, dir.file("ville.psdl"));
+        const std::string reference = readFile(dir.file("ville.psdl"));
+        const auto [status, written] = fromJson(text, dir);
+        EXPECT_EQ(status, expected) << what;
+        EXPECT_NE(status.find(" problème"), std::string::npos) << what;
+        EXPECT_EQ(written, reference) << what;
+    }
+}
+
+// A refusal after the rooms, while the check waits for the rest of the file: nothing written.
+TEST(DepuisJson, ARefusalAfterTheRoomsOfALargeCityWritesNothing) {
+    TempDir dir;
+    const std::string json =
+        edited(jsonOf(largeCity(4000).bytes()),
+               "\"room0\": {\"flags\": ", "\"room0\": {\"flags\": 70000, \"old\": ");
+    writeFile(dir.file("ville.json"), json);
+    CommandPaths paths;
+    paths.inputPath = dir.file("ville.json");
+    paths.outputPath = dir.file("ville.psdl");
+    EXPECT_THROW(depuis_json(paths, FromJsonOptions{}), Error);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.json"});
+}
+
 // A file of no PSDL magic is written, then refused by the check as before.
 TEST(DepuisJson, AFileOfNoPsdlMagicIsWrittenThenRefusedByTheCheck) {
     EXPECT_NE(expectTheSummaryOfTheFile("hello world\n", "text").find("n'est pas un fichier PSDL"),
