@@ -22,12 +22,13 @@ PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
                          size_t bufferSize = size_t(1) << 20);
 
 // What reads the file's bytes from memory, beside the parse and the write: a source of the
-// file's bytes named fileName, and the file's form. It is called once the JSON is read whole and
-// every refusal is past, and the file is written beside it, unless threads keeps the pass on the
-// calling thread (then after the write). Where the rooms are read on workers, it may first be
-// called on the bytes made while they are read, and given up (by an exception of the source's
-// own, which it must let through) when they turn out otherwise: it is then called again on the
-// file. A failure of the write is thrown first; then the reader's own.
+// file's bytes named fileName, and the file's form. Where the rooms are read on workers, it is
+// called on the bytes made while they are read, before the JSON is read whole; when those turn
+// out otherwise than the file (or the JSON is refused), the source throws an exception of its own,
+// which the reader must let through, and the reader is called again on the file laid out, beside
+// the write. Otherwise it is called on the file laid out, once every refusal is past: beside the
+// write, or after it when threads keeps the pass on the calling thread. A reader only ever
+// completes on the file's own bytes. A failure of the write is thrown first; then the reader's.
 struct ReadAlongside {
     std::string fileName;
     std::function<void(ByteSource& file, PsdlForm form)> read;
