@@ -167,10 +167,17 @@ void BufferedWriter::place() {
 }
 
 void BufferedWriter::writeSlow(const char* data, size_t n) {
+    if (n < kPassThrough && static_cast<size_t>(cap_ - pos_) >= n) {
+        appendUnchecked(data, n);
+        return;
+    }
     flushBuffer();
-    if (!inStep_ && n >= capacity_) {
-        sink_.write(data, n);
+    const bool inStepRun = inStep_ && n >= kPassThrough &&
+                           (reinterpret_cast<uintptr_t>(data) - flushed_) % kAlignment == 0;
+    if ((!inStep_ && n >= capacity_) || inStepRun) {
         flushed_ += n;
+        start_ = pos_ = startFor(flushed_);  // first: a failed write is not retried later
+        sink_.write(data, n);
         return;
     }
     // In step with the file, large texts go through the buffer too.
