@@ -12,6 +12,15 @@
 # background)
 # and checks the results (digits equal to xxd's, bytes read back equal to the input). Prints the
 # speed-ups and the peak memory, also on a file an eighth of the size (flat memory: about equal).
+# Then, on one core (taskset -c CORE, 0 unless HEX_BENCH_CORE says another), each command against
+# copying or reading what it reads and writes, in the same run, each run after a sync (so that no
+# run pays for writing back the files of the one before):
+#   hexdump (default options)                          vs  cp of its dump
+#   unhex of that dump                                 vs  cp of its output
+#   hexdump --per-line 16 --group 4 --ascii --addresses  vs  cp of its dump
+#   unhex of that dump                                 vs  cat of the dump + cp of its output
+# (with HEX_BENCH_OTHER_CLI set to another build's quarlex-cli, that one is timed beside it, in
+# the same rounds, and compared with the same bases).
 # Usage: bench/hex.sh [BUILD_DIR] [ROUNDS] [SIZE_MB]   (defaults: build-bench, 3, 256)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -83,6 +92,53 @@ small_dump_peak=$(cat "$work/peak")
 timed /dev/null "$cli" unhex "$work/small.asc" >/dev/null
 small_unhex_peak=$(cat "$work/peak")
 
+# One core: each command beside the copy of what it writes (and the reading of what it reads).
+core=${HEX_BENCH_CORE:-0}
+other=${HEX_BENCH_OTHER_CLI:-}
+ln -f "$work/big.dat" "$work/full.dat"
+one() {
+  local out=$1
+  shift
+  sync
+  timed "$out" taskset -c "$core" "$@"
+}
+declare -A best
+keep() { if [ -z "${best[$1]:-}" ] || [ "$(echo "$2 < ${best[$1]}" | bc -l)" = 1 ]; then best[$1]=$2; fi; }
+clis=("$cli")
+[ -n "$other" ] && clis+=("$other")
+for _ in $(seq "$rounds"); do
+  for c in "${clis[@]}"; do
+    rm -f "$work"/big.asc "$work"/big.bin "$work"/full.asc "$work"/full.bin
+    keep "$c dump" "$(one /dev/null "$c" hexdump --quiet "$work/big.dat")"
+    keep "$c unhex" "$(one /dev/null "$c" unhex --quiet "$work/big.asc")"
+    keep "$c full" "$(one /dev/null "$c" hexdump --quiet --per-line 16 --group 4 --ascii --addresses "$work/full.dat")"
+    keep "$c unfull" "$(one /dev/null "$c" unhex --quiet "$work/full.asc")"
+    cmp -s "$work/big.bin" "$work/big.dat" || { echo "$c: unhex does not give the input back" >&2; exit 1; }
+    cmp -s "$work/full.bin" "$work/big.dat" || { echo "$c: the dump with options does not read back" >&2; exit 1; }
+    if [ "$c" = "$cli" ]; then
+      cp "$work/big.asc" "$work/ref.asc"
+      cp "$work/full.asc" "$work/ref-full.asc"
+    else
+      cmp -s "$work/big.asc" "$work/ref.asc" || { echo "$c: another dump" >&2; exit 1; }
+      cmp -s "$work/full.asc" "$work/ref-full.asc" || { echo "$c: another dump with options" >&2; exit 1; }
+    fi
+  done
+  rm -f "$work"/copy.*
+  keep "cp dump" "$(one /dev/null cp "$work/big.asc" "$work/copy.asc")"
+  keep "cp bin" "$(one /dev/null cp "$work/big.bin" "$work/copy.bin")"
+  keep "cp full" "$(one /dev/null cp "$work/full.asc" "$work/copy.full")"
+  keep "cat full" "$(one /dev/null cat "$work/full.asc")"
+done
+oneCore() {
+  local c=$1
+  printf '  %-62s %6.2f\n' "hexdump default / cp of its dump" "$(ratio "${best[$c dump]}" "${best[cp dump]}")"
+  printf '  %-62s %6.2f\n' "unhex of it / cp of its output" "$(ratio "${best[$c unhex]}" "${best[cp bin]}")"
+  printf '  %-62s %6.2f\n' "hexdump --per-line 16 --group 4 --ascii --addresses / cp of it" \
+    "$(ratio "${best[$c full]}" "${best[cp full]}")"
+  printf '  %-62s %6.2f\n' "unhex of that dump / (cat of the dump + cp of its output)" \
+    "$(ratio "${best[$c unfull]}" "$(echo "${best[cat full]} + ${best[cp bin]}" | bc -l)")"
+}
+
 echo "Input: $size_mb MB of random bytes; dump $dump_mb MB (default), $full_mb MB (with options); best of $rounds"
 printf '%-52s %6.1fx\n' "hexdump default: xxd -p -u -c 32 / hexdump" "$(ratio "$(min "${xxd_dump[@]}")" "$(min "${dump[@]}")")"
 printf '%-52s %6.1fx\n' "unhex: xxd -r -p / unhex" "$(ratio "$(min "${xxd_unhex[@]}")" "$(min "${unhex[@]}")")"
@@ -93,3 +149,9 @@ echo "Peak memory (KiB), $size_mb MB / $((size_mb / 8)) MB input:"
 echo "  hexdump default   $dump_peak / $small_dump_peak"
 echo "  unhex             $unhex_peak / $small_unhex_peak"
 echo "  hexdump, options  $full_peak"
+echo "On core $core (time ratios, best of $rounds):"
+oneCore "$cli"
+if [ -n "$other" ]; then
+  echo "  the same for $other:"
+  oneCore "$other"
+fi

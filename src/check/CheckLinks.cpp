@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/LittleEndian.h"
 #include "psdl/PsdlReader.h"
 #include "psdl/PsdlTrailer.h"
 
@@ -44,8 +45,40 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
             reader.readTextureName(i);
         const int64_t rooms = storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
         std::vector<uint16_t>& n = links.neighbours_;
-        for (int64_t p = 1; p <= rooms; ++p) {
+        // Room p's neighbours, sorted and each once; false past 4G neighbours (a file of more
+        // than 16 GB), where the later polygons stay unknown.
+        const auto endRoom = [&](int64_t p, size_t first) {
+            edges.endRoom(p);
+            std::sort(n.begin() + static_cast<std::ptrdiff_t>(first), n.end());
+            n.erase(std::unique(n.begin() + static_cast<std::ptrdiff_t>(first), n.end()), n.end());
+            if (n.size() > std::numeric_limits<uint32_t>::max()) return false;
+            links.starts_.push_back(static_cast<uint32_t>(n.size()));
+            return true;
+        };
+        bool whole = true;
+        for (int64_t p = 1; p <= rooms && whole;) {
             room = p;
+            // The rooms that lie whole in the read buffer, read in place; a room split across two
+            // reads field by field.
+            int64_t next = p;
+            const std::string_view bytes = reader.wholePolygons(&next, rooms, rooms + 1);
+            if (!bytes.empty()) {
+                const char* at = bytes.data();
+                for (; p < next && whole; ++p) {
+                    const int64_t points = entryCount(static_cast<int32_t>(le::load32(at)));
+                    const int64_t words = entryCount(static_cast<int32_t>(le::load32(at + 4)));
+                    at += 8;
+                    const size_t first = n.size();
+                    for (int64_t k = 0; k < points; ++k, at += 4) {
+                        const uint16_t b = le::load16(at + 2);
+                        if (b != 0) n.push_back(b);
+                        edges.point(le::load16(at), b == 0);
+                    }
+                    at += 2 * words;
+                    whole = endRoom(p, first);
+                }
+                continue;
+            }
             const PolygonHead head = reader.readPolygonHead(p);
             const size_t first = n.size();
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
@@ -53,14 +86,10 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
                 if (b != 0) n.push_back(b);
                 edges.point(static_cast<uint16_t>(point.vertexIndex), b == 0);
             });
-            edges.endRoom(p);
-            std::sort(n.begin() + static_cast<std::ptrdiff_t>(first), n.end());
-            n.erase(std::unique(n.begin() + static_cast<std::ptrdiff_t>(first), n.end()), n.end());
-            // Past 4G neighbours (a file of more than 16 GB) the later polygons stay unknown.
-            if (n.size() > std::numeric_limits<uint32_t>::max()) break;
-            links.starts_.push_back(static_cast<uint32_t>(n.size()));
+            if (!endRoom(p, first)) break;
             reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1,
                                     entryCount(head.attributeCount), skip);
+            ++p;
         }
         room = 0;
         links.propPathRooms_.assign(links.starts_.size(), false);

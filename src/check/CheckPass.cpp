@@ -40,20 +40,18 @@ class CheckBlocks {
     // Whole rooms per block: few blocks, where rooms have few findings; where the last block
     // handed out had a finding in more than one room in eight, blocks small enough that those in
     // flight stay small beside the input.
-    static constexpr int64_t kSparseBlockRooms = 2048, kDenseBlockRooms = 128;
+    static constexpr int64_t kSparseBlockRooms = 8192, kDenseBlockRooms = 256;
     int64_t blockRooms() const { return denseBlock_ ? kDenseBlockRooms : kSparseBlockRooms; }
 
-    CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, bool midnightForm,
-                const std::string& inputName, PassThreads threads)
+    CheckBlocks(const CheckTables& tables, const CheckOutputs& outputs, PassThreads threads,
+                ByteSource& input)
         : t_(tables),
           outputs_(outputs),
-          midnight_(midnightForm),
-          inputName_(inputName),
           firstWritten_(outputs.printers.size(), false),
           printed_(outputs.printers.size()),
           dense_(1 + outputs.printers.size()),
           blocks_(
-              shape(threads, outputs), [this] { return newWorker(); },
+              shape(threads, outputs, input), [this] { return newWorker(); },
               [this](Block& block, RoomChecker& checker) { make(block, checker); },
               [this](Block& block, size_t output) { write(block, output); }) {}
 
@@ -104,8 +102,8 @@ class CheckBlocks {
         blocks_.finish();
         return totals_;
     }
-    // Every block handed in so far written out (before a failure is passed on).
-    void flushOut() { blocks_.finish(); }
+    // Every block handed in so far made and written: the rooms' tables are no longer read.
+    void drain() { blocks_.drain(); }
 
   private:
     enum class Kind { head, findings, unparsed, end };
@@ -116,25 +114,29 @@ class CheckBlocks {
         int64_t first = 0, count = 0;
         bool tooDense = false;  // given up by its worker: each writer checks it again
         FindingBlock found;
-        std::vector<std::string> texts;  // by printer
+        std::vector<TextBuffer> texts;  // by printer
         const CheckHead* head = nullptr;
         UnparsedBytes unparsed;
     };
     using Blocks = BlockPipeline<Block, RoomChecker>;
     // Thrown by a worker's checker at the block's limit.
     struct TooDense {};
+    // Thrown by a writer whose run has stopped: its block is not wanted.
+    struct Stopped {};
     // What a writer needs to check a block given up by its worker again.
     struct DenseWriter {
         explicit DenseWriter(const CheckTables& t) : checker(t) {}
         RoomChecker checker;
         FindingBlock found;
-        std::string text;
+        TextBuffer text;
     };
 
-    static Blocks::Shape shape(PassThreads threads, const CheckOutputs& outputs) {
+    static Blocks::Shape shape(PassThreads threads, const CheckOutputs& outputs,
+                               ByteSource& input) {
         Blocks::Shape s;
         s.threads = threads;
-        s.inFlight = 5;
+        s.input = &input;
+        s.inFlight = 8;
         s.outputs = 1 + outputs.printers.size();
         return s;
     }
@@ -149,14 +151,12 @@ class CheckBlocks {
         block.tooDense = false;
         block.found.clear();
         block.texts.resize(outputs_.printers.size());
-        for (std::string& t : block.texts) t.clear();
+        for (TextBuffer& t : block.texts) t.clear();
         block.count = 0;
         return block;
     }
     void make(Block& block, RoomChecker& checker) {
-        ViewByteSource records(block.records, inputName_);
-        PsdlReader reader(records, midnight_, std::max<size_t>(block.records.size(), 64));
-        reader.countFrom(block.offset);
+        RoomSpan reader(block.records.data(), block.offset);
         try {
             for (int64_t r = block.first; r < block.first + block.count; ++r) {
                 const size_t held = block.found.findings().size();
@@ -184,9 +184,7 @@ class CheckBlocks {
             c.flush(c.room(), t_.context, d.found);
             writeBatch(d, output);
         });
-        ViewByteSource records(block.records, inputName_);
-        PsdlReader reader(records, midnight_, std::max<size_t>(block.records.size(), 64));
-        reader.countFrom(block.offset);
+        RoomSpan reader(block.records.data(), block.offset);
         for (int64_t r = block.first; r < block.first + block.count; ++r) {
             d.checker.checkRoom(reader, r);
             d.checker.flush(r, t_.context, d.found);
@@ -195,6 +193,10 @@ class CheckBlocks {
         writeBatch(d, output);
     }
     void writeBatch(DenseWriter& d, size_t output) {
+        // A dense block is long work: the run may have stopped meanwhile (a cancel, a failure),
+        // and the calling thread hears of the work between batches when it does it itself.
+        if (blocks_.stopped()) throw Stopped{};
+        blocks_.beat();
         d.found.seal();
         if (output == 0) {
             denseBlock_ = true;
@@ -206,7 +208,7 @@ class CheckBlocks {
             d.text.clear();
             printer.findings(d.found, d.text);
             printed_[i].add(d.found.counted());
-            std::string_view text = d.text;
+            std::string_view text = d.text.view();
             if (!firstWritten_[i]) {
                 firstWritten_[i] = true;
                 text.remove_prefix(printer.separatorLength());
@@ -233,7 +235,7 @@ class CheckBlocks {
         }
         const size_t i = output - 1;
         const CheckPrinter& printer = *outputs_.printers[i];
-        std::string_view text = block.texts[i];
+        std::string_view text = block.texts[i].view();
         if (block.kind == Kind::findings) {
             printed_[i].add(block.found.counted());
             if (!block.found.empty() && !firstWritten_[i]) {
@@ -242,7 +244,7 @@ class CheckBlocks {
             }
         } else if (block.kind == Kind::end) {
             printer.summary(printed_[i], block.texts[i]);
-            text = block.texts[i];
+            text = block.texts[i].view();
         }
         printer.sink().write(text.data(), text.size());
     }
@@ -268,8 +270,6 @@ class CheckBlocks {
 
     const CheckTables& t_;
     const CheckOutputs& outputs_;
-    bool midnight_;
-    const std::string& inputName_;
     // Set by the findings' writer, read by the reader: it changes only the blocks' sizes.
     std::atomic<bool> denseBlock_{true};               // until a block has shown otherwise
     CheckTotals totals_;                               // by the findings' writer
@@ -281,15 +281,16 @@ class CheckBlocks {
 
 class CheckWalk {
   public:
-    // midnightForm: the form of the file's magic; again reads the file's bytes again.
+    // midnightForm: the form of the file's magic; source is read by run(), again reads the
+    // file's bytes again.
     CheckWalk(RoomLinks links, bool midnightForm, const CheckOptions& options,
-              const CheckOutputs& outputs, const std::string& inputName, ByteSource& again)
+              const CheckOutputs& outputs, ByteSource& source, ByteSource& again)
         : midnight_(midnightForm),
           chosenMidnight_(options.midnightForm),
           bufferSize_(options.bufferSize),
           again_(again),
           main_(t_),
-          blocks_(t_, outputs, midnight_, inputName, options.threads) {
+          blocks_(t_, outputs, options.threads, source) {
         t_.links = std::move(links);
         t_.context.midnight = midnight_;
         t_.context.vertices = &t_.vertices;
@@ -307,13 +308,15 @@ class CheckWalk {
             checkRooms(reader);
             // The blocks in flight still read the neighbours (a writer checks a dense block
             // again): they are freed once every block is written.
-            blocks_.flushOut();
+            blocks_.drain();
             t_.links.releaseNeighbours();
             main_.setRoom(0);
             inTrailer_ = true;
             checkTrailer(reader);
         } catch (const PsdlTruncated& t) {
             flush(main_.room());
+            // The rooms' blocks are done before the context their messages read changes.
+            blocks_.drain();
             truncatedField_ = t.field();
             t_.context.truncatedField = truncatedField_;
             main_.add(inTrailer_ ? Rule::trailerShort : Rule::truncated, t.offset());
@@ -490,7 +493,7 @@ CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOpti
     }
     RoomLinks links = RoomLinks::gather(quickRead, midnight, options.bufferSize);
     if (!quickRead.rewind()) throwFileError("relire", quickRead.name(), errno);
-    CheckWalk walk(std::move(links), midnight, options, outputs, source.name(), quickRead);
+    CheckWalk walk(std::move(links), midnight, options, outputs, source, quickRead);
     return walk.run(source);
 }
 

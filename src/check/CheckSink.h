@@ -11,6 +11,7 @@
 
 #include "check/CheckRules.h"
 #include "common/ByteIo.h"
+#include "common/TextBuffer.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlTrailer.h"
 
@@ -99,10 +100,10 @@ class CheckPrinter {
     ByteSink& sink() const { return sink_; }
 
     // Each appends its text to out.
-    virtual void head(const CheckHead& head, std::string& out) const = 0;
-    virtual void findings(const FindingBlock& block, std::string& out) const = 0;
-    virtual void unparsed(const UnparsedBytes& bytes, std::string& out) const = 0;
-    virtual void summary(const CheckTotals& totals, std::string& out) const = 0;
+    virtual void head(const CheckHead& head, TextBuffer& out) const = 0;
+    virtual void findings(const FindingBlock& block, TextBuffer& out) const = 0;
+    virtual void unparsed(const UnparsedBytes& bytes, TextBuffer& out) const = 0;
+    virtual void summary(const CheckTotals& totals, TextBuffer& out) const = 0;
     // How many bytes open each finding's text but are left out before the file's first finding
     // (the comma between the items of a list).
     virtual size_t separatorLength() const { return 0; }

@@ -16,15 +16,16 @@ bool ascii(std::string_view s) {
 
 }  // namespace
 
-void CheckTextWriter::line(std::string_view utf8, std::string& out) const {
+void CheckTextWriter::line(std::string_view utf8, TextBuffer& out) const {
     if (encoding_ == TextEncoding::utf8Lf || ascii(utf8))
         out.append(utf8);
     else
         out.append(toWindows1252(utf8));
-    out.append(encoding_ == TextEncoding::utf8Lf ? "\n" : "\r\n");
+    out.append(encoding_ == TextEncoding::utf8Lf ? std::string_view("\n")
+                                                 : std::string_view("\r\n"));
 }
 
-void CheckTextWriter::head(const CheckHead& head, std::string& out) const {
+void CheckTextWriter::head(const CheckHead& head, TextBuffer& out) const {
     // The file's name without its folder: the report lies beside it, and two checks of the same
     // file in two folders give the same report. A backslash is a character of the name.
     const size_t slash = head.file.rfind('/');
@@ -50,9 +51,9 @@ size_t findingLineLength(const Finding& f) {
 }
 
 char* putText(char* p, std::string_view utf8, TextEncoding encoding) {
-    if (encoding == TextEncoding::utf8Lf || ascii(utf8)) return line::text(p, utf8);
+    if (encoding == TextEncoding::utf8Lf) return line::text(p, utf8);
     // Windows-1252 is never longer than the UTF-8 it comes from.
-    return line::text(p, toWindows1252(utf8));
+    return putWindows1252(p, utf8);
 }
 
 char* findingLine(char* p, const Finding& f, TextEncoding encoding) {
@@ -74,19 +75,16 @@ char* findingLine(char* p, const Finding& f, TextEncoding encoding) {
 
 }  // namespace
 
-void CheckTextWriter::findings(const FindingBlock& block, std::string& out) const {
+void CheckTextWriter::findings(const FindingBlock& block, TextBuffer& out) const {
     // The numbers' room past the last line's end.
     size_t room = line::kNumberMax;
     for (const Finding& f : block.findings()) room += findingLineLength(f);
-    const size_t start = out.size();
-    out.resize(start + room);
-    char* const begin = out.data() + start;
-    char* p = begin;
+    char* p = out.need(room);
     for (const Finding& f : block.findings()) p = findingLine(p, f, encoding_);
-    out.resize(start + static_cast<size_t>(p - begin));
+    out.advance(p);
 }
 
-void CheckTextWriter::unparsed(const UnparsedBytes& bytes, std::string& out) const {
+void CheckTextWriter::unparsed(const UnparsedBytes& bytes, TextBuffer& out) const {
     line("octets non lus, octet " + decimalText(static_cast<int64_t>(bytes.offset)) + " : " +
              decimalText(static_cast<int64_t>(bytes.length)) +
              (bytes.length < 2 ? " octet" : " octets") +
@@ -94,7 +92,7 @@ void CheckTextWriter::unparsed(const UnparsedBytes& bytes, std::string& out) con
          out);
 }
 
-void CheckTextWriter::summary(const CheckTotals& totals, std::string& out) const {
+void CheckTextWriter::summary(const CheckTotals& totals, TextBuffer& out) const {
     line(checkSummaryText(totals), out);
     std::string counts;
     for (int i = 0; i < kSeverityCount; ++i) {

@@ -18,13 +18,13 @@ class CheckTextWriter final : public CheckPrinter {
     CheckTextWriter(ByteSink& sink, TextEncoding encoding)
         : CheckPrinter(sink), encoding_(encoding) {}
 
-    void head(const CheckHead& head, std::string& out) const override;
-    void findings(const FindingBlock& block, std::string& out) const override;
-    void unparsed(const UnparsedBytes& bytes, std::string& out) const override;
-    void summary(const CheckTotals& totals, std::string& out) const override;
+    void head(const CheckHead& head, TextBuffer& out) const override;
+    void findings(const FindingBlock& block, TextBuffer& out) const override;
+    void unparsed(const UnparsedBytes& bytes, TextBuffer& out) const override;
+    void summary(const CheckTotals& totals, TextBuffer& out) const override;
 
   private:
-    void line(std::string_view utf8, std::string& out) const;
+    void line(std::string_view utf8, TextBuffer& out) const;
 
     TextEncoding encoding_;
 };

@@ -84,7 +84,8 @@ struct RoomChecker::AttributeRules {
     }
 };
 
-void RoomChecker::checkRoom(PsdlReader& reader, int64_t r) {
+template <class Records>
+void RoomChecker::checkRoom(Records& reader, int64_t r) {
     room_ = r;
     const uint64_t headOffset = reader.offset();
     const PolygonHead head = reader.readPolygonHead(r);
@@ -122,6 +123,9 @@ void RoomChecker::checkRoom(PsdlReader& reader, int64_t r) {
     });
     decoder_.finish(rules);
 }
+
+template void RoomChecker::checkRoom(PsdlReader&, int64_t);
+template void RoomChecker::checkRoom(RoomSpan&, int64_t);
 
 void RoomChecker::flush(int64_t room, const MessageContext& context, FindingBlock& out) {
     for (const RawFinding& f : found_) {

@@ -12,6 +12,7 @@
 #include "check/CheckMessages.h"
 #include "check/CheckSink.h"
 #include "check/RoomOutline.h"
+#include "common/LittleEndian.h"
 #include "psdl/PsdlAttributes.h"
 #include "psdl/PsdlReader.h"
 
@@ -28,6 +29,34 @@ struct CheckTables {
     std::vector<std::array<float, 3>> vertices;
     RoomLinks links;
     MessageContext context;
+};
+
+// A room's records as they lie in a block of whole rooms, read in place: the same calls as the
+// reader's, with nothing to check, since the block holds every byte of its rooms.
+class RoomSpan {
+  public:
+    RoomSpan(const char* at, uint64_t offset) : start_(at), at_(at), offset_(offset) {}
+    uint64_t offset() const { return offset_ + static_cast<uint64_t>(at_ - start_); }
+    PolygonHead readPolygonHead(int64_t) {
+        const PolygonHead head{static_cast<int32_t>(le::load32(at_)),
+                               static_cast<int32_t>(le::load32(at_ + 4))};
+        at_ += 8;
+        return head;
+    }
+    template <typename Fn>
+    void readPoints(int64_t, int64_t count, Fn&& fn) {
+        for (int64_t k = 1; k <= count; ++k, at_ += 4) fn(k, PsdlReader::decodePoint(at_));
+    }
+    template <typename Fn>
+    void readAttributeWords(int64_t, int64_t first, int64_t last, Fn&& fn) {
+        for (int64_t k = first; k <= last; ++k, at_ += 2)
+            fn(k, static_cast<int16_t>(le::load16(at_)));
+    }
+
+  private:
+    const char* start_;
+    const char* at_;
+    uint64_t offset_;
 };
 
 // Applies the rules of one room at a time; one per thread.
@@ -50,8 +79,10 @@ class RoomChecker {
     void setLimit(size_t limit) { limit_ = limit; }
 
     // Reads room r's records from reader and makes their findings, in offset order. A file that
-    // ends among them throws PsdlTruncated, the findings of what was read held here.
-    void checkRoom(PsdlReader& reader, int64_t r);
+    // ends among them throws PsdlTruncated, the findings of what was read held here. Records is
+    // PsdlReader or RoomSpan.
+    template <class Records>
+    void checkRoom(Records& reader, int64_t r);
 
     // A finding at an offset after those held.
     void add(Rule rule, uint64_t offset, int64_t a = 0, int64_t b = 0, int64_t c = 0, int64_t d = 0,

@@ -1,5 +1,6 @@
 #include "cli/CheckJson.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "common/Error.h"
@@ -15,126 +16,179 @@ std::string dumped(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Whether s is well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF).
-bool wellFormedUtf8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p != end) {
-        const unsigned c = *p++;
-        if (c < 0x80) continue;
-        int more;
-        unsigned low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
+// The length of the well-formed UTF-8 sequence of two bytes or more at the start of s, n bytes
+// long (no overlong form, no surrogate, nothing past U+10FFFF), or 0.
+size_t utf8SequenceLength(const unsigned char* s, size_t n) {
+    const unsigned c = s[0];
+    size_t more;
+    unsigned low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (n <= more) return 0;
+    for (size_t i = 1; i <= more; ++i, low = 0x80, high = 0xBF) {
+        if (s[i] < low || s[i] > high) return 0;
+    }
+    return more + 1;
+}
+
+// Whether a byte of the word x (eight bytes) is not ASCII, a control, '"' or '\\'.
+bool anySpecial(uint64_t x) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const uint64_t quote = x ^ (ones * '"'), backslash = x ^ (ones * '\\');
+    return ((x & highs) | ((x - ones * 0x20) & ~x & highs) | ((quote - ones) & ~quote & highs) |
+            ((backslash - ones) & ~backslash & highs)) != 0;
+}
+
+// s as a JSON string at p, which has room for 6 bytes per byte of s and the quotes, escaped as
+// the JSON library escapes it without escaping what is not ASCII; returns the end, or nullptr
+// when s is not well-formed UTF-8 (nothing is then taken from p).
+char* putJsonString(char* p, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto* d = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    *p++ = '"';
+    for (size_t i = 0; i < n;) {
+        // Eight plain bytes at a time, as most of a message is.
+        if (n - i >= 8) {
+            uint64_t x;
+            std::memcpy(&x, d + i, 8);
+            if (!anySpecial(x)) {
+                std::memcpy(p, &x, 8);
+                p += 8;
+                i += 8;
+                continue;
+            }
         }
-        for (int i = 0; i < more; ++i, low = 0x80, high = 0xBF) {
-            if (p == end || *p < low || *p > high) return false;
-            ++p;
+        const unsigned c = d[i];
+        if (c >= 0x80) {
+            const size_t length = utf8SequenceLength(d + i, n - i);
+            if (length == 0) return nullptr;
+            std::memcpy(p, d + i, length);
+            p += length;
+            i += length;
+            continue;
+        }
+        ++i;
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        *p++ = '\\';
+        switch (c) {
+            case '"':
+                *p++ = '"';
+                break;
+            case '\\':
+                *p++ = '\\';
+                break;
+            case '\b':
+                *p++ = 'b';
+                break;
+            case '\f':
+                *p++ = 'f';
+                break;
+            case '\n':
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = 'r';
+                break;
+            case '\t':
+                *p++ = 't';
+                break;
+            default:
+                p = line::text(p, "u00");
+                *p++ = kHex[c >> 4];
+                *p++ = kHex[c & 15];
         }
     }
+    *p++ = '"';
+    return p;
+}
+
+// The item of finding f made in place; false when its message is not well-formed UTF-8 (nothing
+// is then taken from out). The severity's name and the rule's code are ASCII with nothing to
+// escape.
+bool putItem(TextBuffer& out, const Finding& f) {
+    const std::string_view severity = severityName(f.severity), code = ruleInfo(f.rule).code;
+    char* p =
+        out.need(96 + severity.size() + code.size() + 2 * line::kNumberMax + 6 * f.message.size());
+    p = line::text(p, ",\n{\"severity\":\"");
+    p = line::text(p, severity);
+    p = line::text(p, "\",\"code\":\"");
+    p = line::text(p, code);
+    p = line::decimal(line::text(p, "\",\"room\":"), f.room);
+    p = line::unsignedDecimal(line::text(p, ",\"offset\":"), f.offset);
+    p = putJsonString(line::text(p, ",\"message\":"), f.message);
+    if (!p) return false;
+    *p++ = '}';
+    out.advance(p);
     return true;
 }
 
 }  // namespace
 
-void appendJsonString(std::string& out, std::string_view s) {
-    if (!wellFormedUtf8(s)) {
-        out += dumped(nlohmann::json(std::string(s)));
+void appendJsonString(TextBuffer& out, std::string_view s) {
+    if (char* end = putJsonString(out.need(6 * s.size() + 2), s)) {
+        out.advance(end);
         return;
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    size_t plain = 0;  // the start of the run not yet appended
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(s.data() + plain, i - plain);
-        plain = i + 1;
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
-        }
-    }
-    out.append(s.data() + plain, s.size() - plain);
-    out += '"';
+    out.append(dumped(nlohmann::json(std::string(s))));
 }
 
-void CheckJsonWriter::head(const CheckHead& head, std::string& out) const {
+void CheckJsonWriter::head(const CheckHead& head, TextBuffer& out) const {
     // The name as a JSON string where it is UTF-8; else shown escaped, with its bytes beside it.
     const std::string& file = path_.empty() ? head.file : path_;
-    out += "{\"file\":";
-    appendJsonString(out, wellFormedUtf8(file) ? file : shownName(file));
-    if (!wellFormedUtf8(file)) {
+    out.append("{\"file\":");
+    if (char* end = putJsonString(out.need(6 * file.size() + 2), file)) {
+        out.advance(end);
+    } else {
+        appendJsonString(out, shownName(file));
         static constexpr char kHex[] = "0123456789abcdef";
-        out += ",\"fileBytes\":\"";
+        out.append(",\"fileBytes\":\"");
         for (const char c : file) {
-            out += kHex[static_cast<unsigned char>(c) >> 4];
-            out += kHex[static_cast<unsigned char>(c) & 15];
+            out.put(kHex[static_cast<unsigned char>(c) >> 4]);
+            out.put(kHex[static_cast<unsigned char>(c) & 15]);
         }
-        out += '"';
+        out.put('"');
     }
-    out += ",\"form\":" + dumped(nlohmann::json(head.formText)) +
-           ",\"rooms\":" + dumped(nlohmann::json(head.rooms)) + ",\"findings\":[";
+    out.append(",\"form\":" + dumped(nlohmann::json(head.formText)) +
+               ",\"rooms\":" + dumped(nlohmann::json(head.rooms)) + ",\"findings\":[");
 }
 
-void CheckJsonWriter::findings(const FindingBlock& block, std::string& out) const {
+void CheckJsonWriter::findings(const FindingBlock& block, TextBuffer& out) const {
     for (const Finding& f : block.findings()) {
-        out += ",\n{\"severity\":";
-        appendJsonString(out, severityName(f.severity));
-        out += ",\"code\":";
-        appendJsonString(out, ruleInfo(f.rule).code);
-        char number[line::kNumberMax + 1];
-        out += ",\"room\":";
-        out.append(number, static_cast<size_t>(line::decimal(number, f.room) - number));
-        out += ",\"offset\":";
-        out.append(number, static_cast<size_t>(line::unsignedDecimal(number, f.offset) - number));
-        out += ",\"message\":";
-        appendJsonString(out, f.message);
-        out += '}';
+        if (putItem(out, f)) continue;
+        // A message that is not UTF-8: its bytes replaced as the JSON library replaces them.
+        nlohmann::ordered_json item;
+        item["severity"] = severityName(f.severity);
+        item["code"] = ruleInfo(f.rule).code;
+        item["room"] = f.room;
+        item["offset"] = f.offset;
+        item["message"] = f.message;
+        out.append(",\n" + dumped(item));
     }
 }
 
-void CheckJsonWriter::summary(const CheckTotals& totals, std::string& out) const {
+void CheckJsonWriter::summary(const CheckTotals& totals, TextBuffer& out) const {
     nlohmann::ordered_json summary;
     for (int i = 0; i < kSeverityCount; ++i) {
         const auto s = static_cast<Severity>(i);
         summary[std::string(severityName(s))] = totals.of(s);
     }
-    out += totals.total() == 0 ? "" : "\n";
-    out += "],\"summary\":" + dumped(summary) + "}\n";
+    if (totals.total() != 0) out.append("\n");
+    out.append("],\"summary\":" + dumped(summary) + "}\n");
 }
 
 }  // namespace quarlex

@@ -20,10 +20,10 @@ class CheckJsonWriter final : public CheckPrinter {
     explicit CheckJsonWriter(ByteSink& sink, std::string path = {})
         : CheckPrinter(sink), path_(std::move(path)) {}
 
-    void head(const CheckHead& head, std::string& out) const override;
-    void findings(const FindingBlock& block, std::string& out) const override;
-    void unparsed(const UnparsedBytes&, std::string&) const override {}
-    void summary(const CheckTotals& totals, std::string& out) const override;
+    void head(const CheckHead& head, TextBuffer& out) const override;
+    void findings(const FindingBlock& block, TextBuffer& out) const override;
+    void unparsed(const UnparsedBytes&, TextBuffer&) const override {}
+    void summary(const CheckTotals& totals, TextBuffer& out) const override;
     // Each item opens with ",\n"; the first one with "\n" alone.
     size_t separatorLength() const override { return 1; }
 
@@ -33,6 +33,6 @@ class CheckJsonWriter final : public CheckPrinter {
 
 // Appends s as a JSON string (quotes included), as the JSON library writes it without escaping
 // what is not ASCII: bytes that are not UTF-8 are replaced.
-void appendJsonString(std::string& out, std::string_view s);
+void appendJsonString(TextBuffer& out, std::string_view s);
 
 }  // namespace quarlex

@@ -10,8 +10,16 @@
 // there are never more workers than the processors the process may run on; until then, and
 // throughout when the pass runs on the calling thread, each block is made and written at once by
 // the thread that hands it in. The bytes are the same either way.
+//
+// The input's source hears how much of what was read is still worked on (workBehind), on the
+// calling thread, whenever that thread waits for the work (and every few hundredths of a second
+// of a long wait) and after each block it makes itself: a source that reports progress then
+// follows the work, not only the reading, and its listener may stop the run by throwing, as a
+// failure does.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +28,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "common/ByteIo.h"
 
 namespace quarlex {
 
@@ -39,7 +50,7 @@ unsigned processorsAllowed();
 unsigned pipelineWorkers();
 
 // Input bytes handed in before threads are started.
-inline constexpr uint64_t kPipelineThreshold = uint64_t(4) << 20;
+inline constexpr uint64_t kPipelineThreshold = uint64_t(256) << 10;
 
 // Block: what one piece of work reads and makes, with its outputs' buffers. Scratch: what one
 // worker keeps from one block to the next, made once per worker.
@@ -58,6 +69,7 @@ class BlockPipeline {
         size_t outputs = 1;
         unsigned workers = pipelineWorkers();  // when spread
         uint64_t threshold = kPipelineThreshold;
+        ByteSource* input = nullptr;  // told how much of what it gave is still worked on
     };
 
     BlockPipeline(const Shape& shape, NewScratch newScratch, Make make, Write write)
@@ -67,7 +79,9 @@ class BlockPipeline {
           write_(std::move(write)),
           slots_(shape.inFlight),
           writeNext_(shape.outputs, 0),
-          blockMade_(shape.outputs) {
+          blockMade_(shape.outputs),
+          caller_(std::this_thread::get_id()) {
+        if (shape_.outputs > 64) throw std::length_error("at most 64 outputs");
         if (shape_.threads == PassThreads::spreadAlways) shape_.threshold = 0;
         if (shape_.threads == PassThreads::callingThread || shape_.workers == 0)
             shape_.threshold = UINT64_MAX;
@@ -81,7 +95,7 @@ class BlockPipeline {
     Block& next() {
         std::unique_lock lock(mutex_);
         Slot& slot = slots_[filled_ % slots_.size()];
-        slotFree_.wait(lock, [&] { return failure_ || slot.writersLeft == 0; });
+        waitTelling(lock, [&] { return failure_ || slot.stepsLeft == 0; });
         rethrowFailure();
         if (!slot.block) {
             slot.block = std::make_unique<Block>();
@@ -105,31 +119,47 @@ class BlockPipeline {
                 write_(*slot.block, k);
                 ++writeNext_[k];
             }
+            if (shape_.input) shape_.input->workBehind(0);
             return;
         }
+        uint64_t wake = 0;
         {
             std::lock_guard lock(mutex_);
             ++filled_;
-            // A pass with no output still holds its block until a worker has made it: the slot
-            // must not go back to the reader while the block is read.
-            slot.writersLeft = shape_.outputs == 0 && !madeAlready ? 1 : shape_.outputs;
+            slot.stepsLeft = shape_.outputs + (madeAlready ? 0 : 1);
+            if (slot.stepsLeft == 0) return;  // nothing to make or write: free at once
+            ++busy_;
+            slot.inputBytes = inputBytes;
+            inFlightBytes_ += inputBytes;
             slot.made = madeAlready;
             if (!madeAlready) toMake_.push_back(seq);
+            if (madeAlready) wake = writersWaitingFor(seq);
         }
         if (madeAlready)
-            announceMade();
+            wakeWriters(wake);
         else
             blockToMake_.notify_one();
     }
-    // Waits until every block is written; throws the run's first failure.
+    // Waits until every block handed in is made and written; throws the run's first failure.
+    void drain() {
+        if (workers_.empty()) return;
+        std::unique_lock lock(mutex_);
+        waitTelling(lock, [&] { return failure_ || busy_ == 0; });
+        rethrowFailure();
+    }
+    // The same, and the threads stop.
     void finish() {
-        if (!workers_.empty()) {
-            std::unique_lock lock(mutex_);
-            slotFree_.wait(lock, [&] { return failure_ || allWritten(); });
-            rethrowFailure();
-        }
+        drain();
         stopThreads();
     }
+
+    // A long step of a block's making or writing (a dense block written in batches): on the
+    // calling thread, the input hears of the work as during a wait; on any other, nothing.
+    void beat() {
+        if (shape_.input && std::this_thread::get_id() == caller_) shape_.input->workBehind(0);
+    }
+    // The run stopped (failed, cancelled or ended): a long step may give up its block.
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
 
     // For the tests: how many blocks were ever created (the pool's size), and whether threads ran.
     size_t blocksCreated() const { return blocksCreated_; }
@@ -138,25 +168,35 @@ class BlockPipeline {
   private:
     struct Slot {
         std::unique_ptr<Block> block;
-        size_t writersLeft = 0;  // 0: free for the reader
+        size_t stepsLeft = 0;  // its making and each output's writing; 0: free for the reader
         bool made = false;
+        uint64_t inputBytes = 0;
     };
+
+    // How often a long wait of the calling thread tells the input of the work.
+    static constexpr std::chrono::milliseconds kTellEvery{40};
+
+    // Waits on slotFree_ until done(), the input told of the work at each wake and every
+    // kTellEvery; what the input throws (a cancel) is passed on.
+    template <typename Done>
+    void waitTelling(std::unique_lock<std::mutex>& lock, Done done) {
+        if (!shape_.input) {
+            slotFree_.wait(lock, done);
+            return;
+        }
+        for (;;) {
+            const bool finished = slotFree_.wait_for(lock, kTellEvery, done);
+            const uint64_t behind = inFlightBytes_;
+            lock.unlock();
+            shape_.input->workBehind(behind);
+            lock.lock();
+            if (finished) return;
+        }
+    }
 
     Scratch& ownScratch() {
         if (!own_) own_ = newScratch_();
         return *own_;
-    }
-    bool allWritten() const {
-        if (shape_.outputs == 0) {
-            for (const Slot& slot : slots_) {
-                if (slot.writersLeft != 0) return false;
-            }
-            return true;
-        }
-        for (const uint64_t n : writeNext_) {
-            if (n != filled_) return false;
-        }
-        return true;
     }
     void rethrowFailure() {
         if (failure_) std::rethrow_exception(failure_);
@@ -165,18 +205,37 @@ class BlockPipeline {
     void fail(std::exception_ptr e) {
         if (!failure_) failure_ = std::move(e);
         stopping_ = true;
+        stopped_ = true;
     }
     void wakeAll() {
         slotFree_.notify_all();
         blockToMake_.notify_all();
         for (std::condition_variable& c : blockMade_) c.notify_one();
     }
-    void announceMade() {
-        for (std::condition_variable& c : blockMade_) c.notify_one();
+    // Under the lock: one step of the slot's block is done; true when it was the last.
+    bool stepDone(Slot& slot) {
+        if (--slot.stepsLeft != 0) return false;
+        slot.made = false;
+        --busy_;
+        inFlightBytes_ -= slot.inputBytes;
+        return true;
+    }
+    // Under the lock: the writers whose next block is block seq, as a mask of outputs; only they
+    // are woken when it is made.
+    uint64_t writersWaitingFor(uint64_t seq) const {
+        uint64_t mask = 0;
+        for (size_t k = 0; k < shape_.outputs; ++k)
+            if (writeNext_[k] == seq) mask |= uint64_t(1) << k;
+        return mask;
+    }
+    void wakeWriters(uint64_t mask) {
+        for (size_t k = 0; k < shape_.outputs; ++k)
+            if ((mask >> k) & 1) blockMade_[k].notify_one();
     }
 
     void startThreads() {
         threadsStarted_ = true;
+        own_.reset();  // blocks inherit nothing from the blocks before them but what they carry
         for (unsigned i = 0; i < shape_.workers; ++i)
             workers_.emplace_back([this, scratch = newScratch_()] { makeBlocks(*scratch); });
         for (size_t k = 0; k < shape_.outputs; ++k)
@@ -186,6 +245,7 @@ class BlockPipeline {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            stopped_ = true;
         }
         wakeAll();
         for (std::thread& t : workers_) t.join();
@@ -216,14 +276,14 @@ class BlockPipeline {
                 wakeAll();
                 return;
             }
-            if (shape_.outputs == 0) {
-                slot.writersLeft = 0;  // nothing to write: free once made
-                slotFree_.notify_one();
-                continue;
-            }
             slot.made = true;
+            const bool released = stepDone(slot);
+            const uint64_t wake = released ? 0 : writersWaitingFor(seq);
             lock.unlock();
-            announceMade();
+            if (released)
+                slotFree_.notify_one();
+            else
+                wakeWriters(wake);
             lock.lock();
         }
     }
@@ -251,10 +311,7 @@ class BlockPipeline {
                 return;
             }
             ++writeNext_[k];
-            if (--slot.writersLeft == 0) {
-                slot.made = false;
-                slotFree_.notify_one();
-            }
+            if (stepDone(slot)) slotFree_.notify_one();
         }
     }
 
@@ -270,11 +327,15 @@ class BlockPipeline {
     std::vector<Slot> slots_;              // block number n in slot n % inFlight
     std::deque<uint64_t> toMake_;
     uint64_t filled_ = 0;              // blocks handed in
+    size_t busy_ = 0;                  // blocks handed in and not yet made and written
     std::vector<uint64_t> writeNext_;  // by output: the next block to write
     // By output: its writer waits for its next block to be made.
     std::vector<std::condition_variable> blockMade_;
     std::exception_ptr failure_;
     bool stopping_ = false;
+    std::atomic<bool> stopped_{false};  // stopping_, read without the lock by a long step
+    uint64_t inFlightBytes_ = 0;        // input bytes of the blocks handed in and not yet written
+    std::thread::id caller_;            // the thread that hands the blocks in
 
     uint64_t handedIn_ = 0;
     size_t blocksCreated_ = 0;

@@ -26,6 +26,10 @@ class ByteSource {
     // Starts again from the first byte, for a pass that reads its input twice; false when the
     // source cannot.
     virtual bool rewind() { return false; }
+    // The reader of this source still works on `bytes` of what it has read (it waits for that
+    // work, or does a long part of it): a source that reports how far the command has got
+    // reports it again, less those bytes.
+    virtual void workBehind(uint64_t /*bytes*/) {}
 };
 
 class ByteSink {

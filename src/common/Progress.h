@@ -1,7 +1,8 @@
-// How far a long command has read its input, told to the front end that shows it (a progress
+// How far a long command has got through its input, told to the front end that shows it (a progress
 // bar in the window, a line on a terminal's stderr).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -13,8 +14,8 @@ namespace quarlex {
 class ProgressListener {
   public:
     virtual ~ProgressListener() = default;
-    // done of total bytes of the input have been read; called often, so it must be cheap. A
-    // listener whose user stopped the command throws CommandCancelled: it reaches the pass as a
+    // done of total bytes of the input have been worked through; called often, so it must be cheap.
+    // A listener whose user stopped the command throws CommandCancelled: it reaches the pass as a
     // failed read does, and every output stays as it was.
     virtual void progressed(uint64_t done, uint64_t total) = 0;
 };
@@ -33,8 +34,13 @@ class ProgressSource final : public ByteSource {
     size_t readSome(char* buf, size_t n) override {
         const size_t got = source_.readSome(buf, n);
         done_ += got;
-        listener_.progressed(done_, total_);
+        tell();
         return got;
+    }
+    // Progress is the work done: the bytes read less those still worked on, never going back.
+    void workBehind(uint64_t bytes) override {
+        behind_ = bytes;
+        tell();
     }
     // Bytes read again are not progress.
     size_t readAt(uint64_t offset, char* buf, size_t n) override {
@@ -42,15 +48,22 @@ class ProgressSource final : public ByteSource {
     }
     bool rewind() override {
         done_ = 0;
+        behind_ = 0;
+        told_ = 0;
         return source_.rewind();
     }
     const std::string& name() const override { return source_.name(); }
 
   private:
+    void tell() {
+        told_ = std::max(told_, done_ - std::min(behind_, done_));
+        listener_.progressed(told_, total_);
+    }
+
     ByteSource& source_;
     uint64_t total_;
     ProgressListener& listener_;
-    uint64_t done_ = 0;
+    uint64_t done_ = 0, behind_ = 0, told_ = 0;
 };
 
 }  // namespace quarlex

@@ -21,6 +21,11 @@ class TextBuffer {
         *need(1) = c;
         ++size_;
     }
+    void append(std::string_view s) {
+        if (s.empty()) return;
+        std::memcpy(need(s.size()), s.data(), s.size());
+        size_ += s.size();
+    }
     void clear() { size_ = 0; }
     size_t size() const { return size_; }
     std::string_view view() const {

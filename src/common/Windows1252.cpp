@@ -1,6 +1,7 @@
 #include "common/Windows1252.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quarlex {
 
@@ -42,10 +43,19 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::string toWindows1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+char* putWindows1252(char* p, std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
+        // Eight ASCII bytes at a time, as most of a text is.
+        if (utf8.size() - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, utf8.data() + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                std::memcpy(p, &word, 8);
+                p += 8;
+                i += 8;
+                continue;
+            }
+        }
         const auto b = static_cast<unsigned char>(utf8[i]);
         char32_t cp;
         size_t len;
@@ -53,7 +63,8 @@ std::string toWindows1252(std::string_view utf8) {
             // A run of ASCII is the same bytes in both: copied whole.
             size_t end = i + 1;
             while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
-            out.append(utf8.data() + i, end - i);
+            std::memcpy(p, utf8.data() + i, end - i);
+            p += end - i;
             i = end;
             continue;
         } else if ((b & 0xE0) == 0xC0) {
@@ -63,7 +74,7 @@ std::string toWindows1252(std::string_view utf8) {
         } else if ((b & 0xF8) == 0xF0) {
             cp = b & 0x07, len = 4;
         } else {
-            out.push_back('?');
+            *p++ = '?';
             ++i;
             continue;
         }
@@ -74,14 +85,20 @@ std::string toWindows1252(std::string_view utf8) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok) {
-            out.push_back('?');
+            *p++ = '?';
             ++i;
             continue;
         }
         const int byte = byteOfCodePoint(cp);
-        out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+        *p++ = byte < 0 ? '?' : static_cast<char>(byte);
         i += len;
     }
+    return p;
+}
+
+std::string toWindows1252(std::string_view utf8) {
+    std::string out(utf8.size(), '\0');
+    out.resize(static_cast<size_t>(putWindows1252(out.data(), utf8) - out.data()));
     return out;
 }
 

@@ -9,6 +9,9 @@ namespace quarlex {
 
 // Characters that Windows-1252 cannot hold become "?".
 std::string toWindows1252(std::string_view utf8);
+// The same written at p, which has room for utf8.size() bytes (never more are written); returns
+// the end.
+char* putWindows1252(char* p, std::string_view utf8);
 std::string fromWindows1252(std::string_view bytes);
 
 // The character of one byte, 0 for the five bytes that Windows-1252 leaves undefined (81, 8D, 8F,

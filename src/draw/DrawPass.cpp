@@ -1,5 +1,6 @@
 #include "draw/DrawPass.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -11,7 +12,8 @@
 #include "common/Rounding.h"
 #include "draw/DrawReport.h"
 #include "draw/MapSteps.h"
-#include "draw/PolygonScan.h"
+#include "draw/PolygonMakers.h"
+#include "draw/PolygonRecord.h"
 #include "psdl/PsdlForm.h"
 #include "psdl/PsdlReader.h"
 
@@ -110,7 +112,7 @@ void readSections(PsdlReader& reader, const std::string& name, bool midnightForm
 // bytes made again.
 class PolygonBlockCutter {
   public:
-    static constexpr int64_t kBlockPolygons = 4096;
+    static constexpr int64_t kBlockPolygons = 1024;
 
     PolygonBlockCutter(PsdlReader& reader, const SectionTables& t) : reader_(reader), t_(t) {}
 
@@ -125,7 +127,7 @@ class PolygonBlockCutter {
         while (next_ <= t_.polygonCount) {
             one_.clear();
             take(next_, one_);
-            if (PolygonScan::startsAfresh(one_.data(), t_.scan.vertexCount)) {
+            if (PolygonDecoder::startsAfresh(one_.data(), t_.scan.vertexCount)) {
                 carry_.swap(one_);
                 break;
             }
@@ -146,16 +148,7 @@ class PolygonBlockCutter {
             next_ = p;
             return;
         }
-        const PolygonHead head = reader_.readPolygonHead(next_);
-        le::append32(out, static_cast<uint32_t>(head.pointCount));
-        le::append32(out, static_cast<uint32_t>(head.attributeCount));
-        reader_.readPoints(next_, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
-            le::append16(out, static_cast<uint16_t>(point.vertexIndex));
-            le::append16(out, static_cast<uint16_t>(point.linkedPolygon));
-        });
-        reader_.readAttributeWords(
-            next_, 1, entryCount(head.attributeCount),
-            [&](int64_t, int16_t w) { le::append16(out, static_cast<uint16_t>(w)); });
+        reader_.readPolygonBytes(next_, out);
         ++next_;
     }
 
@@ -212,21 +205,22 @@ struct DrawBlock {
     }
 };
 
-// What a worker keeps from one block to the next: the scan and the report writer, with their
-// kept vertex texts.
+// What a worker keeps from one block to the next: the decoder and each output's maker, with
+// their kept vertex texts.
 struct DrawScratch {
-    DrawScratch(const ScanTables& tables, bool vrml, bool outlines, size_t bufferSize)
-        : scan(tables, vrml, outlines), out(target, bufferSize), report(out) {}
-    PolygonScan scan;
+    DrawScratch(const ScanTables& tables, const DrawOutputs& outputs, size_t bufferSize)
+        : decoder(tables), out(target, bufferSize), report(out), reportLines(tables, report) {
+        if (outputs.vrml) vrml = outputs.vrml->newMaker();
+    }
+    PolygonDecoder decoder;
+    PolygonRecord record;
     TextTarget target;
     BufferedWriter out;
     DrawReport report;
+    ReportLines reportLines;
+    OutlineLines outlines;
+    std::unique_ptr<VrmlLineMaker> vrml;
 };
-
-void appendLine(std::string& out, std::string_view line) {
-    out.append(line);
-    out.append("\r\n", 2);
-}
 
 // The outputs the pass writes, each with a writer of its own.
 enum class DrawOutput { report, outlines, vrml, map, alongside };
@@ -234,7 +228,7 @@ enum class DrawOutput { report, outlines, vrml, map, alongside };
 class DrawBlocks {
   public:
     DrawBlocks(const SectionTables& tables, const DrawOutputs& outputs, MapRequests& map,
-               size_t bufferSize, PassThreads threads)
+               size_t bufferSize, PassThreads threads, ByteSource& input)
         : t_(tables),
           outputs_(outputs),
           map_(map),
@@ -243,11 +237,8 @@ class DrawBlocks {
           bufferSize_(bufferSize),
           kinds_(kinds(outputs, keepsMap_)),
           blocks_(
-              shape(threads, kinds_.size()),
-              [this] {
-                  return std::make_unique<DrawScratch>(t_.scan, outputs_.vrml != nullptr, outlines_,
-                                                       bufferSize_);
-              },
+              shape(threads, kinds_.size(), input),
+              [this] { return std::make_unique<DrawScratch>(t_.scan, outputs_, bufferSize_); },
               [this](DrawBlock& b, DrawScratch& s) { make(b, s); },
               [this](DrawBlock& b, size_t output) { write(b, kinds_[output]); }) {}
 
@@ -256,6 +247,8 @@ class DrawBlocks {
         b.clear();
         return b;
     }
+    // Without outputs the polygons are read, to the end and checked for it, and not scanned.
+    bool scansPolygons() const { return !kinds_.empty(); }
     void submitPolygons(uint64_t bytes) { blocks_.submit(bytes); }
     void submitMade() { blocks_.submit(0, true); }
     void finish() { blocks_.finish(); }
@@ -270,9 +263,14 @@ class DrawBlocks {
         if (o.alongside) k.push_back(DrawOutput::alongside);
         return k;
     }
-    static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs) {
+    static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs,
+                                                              ByteSource& input) {
         BlockPipeline<DrawBlock, DrawScratch>::Shape s;
         s.threads = threads;
+        s.input = &input;
+        // Each worker keeps the texts of the vertices named last, a few megabytes: past three
+        // workers the writers' copies into the files set the pace and memory only grows.
+        s.workers = std::min(s.workers, 3u);
         s.inFlight = 8;
         s.outputs = outputs;
         return s;
@@ -281,22 +279,18 @@ class DrawBlocks {
     void make(DrawBlock& b, DrawScratch& s) {
         const bool report = outputs_.report != nullptr;
         s.target.target = &b.report;
-        NoMap noMap;
-        s.scan.startBlock(report ? &s.report : nullptr,
-                          keepsMap_ ? static_cast<MapRequests*>(&b.map) : &noMap, b.vrmlStart);
+        if (s.vrml) s.vrml->startBlock(b.vrmlStart);
         forEachPolygon(
             b.records, b.first, b.count,
             [&](int64_t p, const PolygonHead& head, const char* points, const char* words) {
-                if (report) s.report.longDashes();
-                s.scan.scan(p, head, points, words);
+                s.decoder.decode(p, head, points, words, s.record);
+                if (report) s.reportLines.polygon(s.record);
                 if (outlines_) {
-                    appendLine(b.outlines, s.scan.outlineString());
+                    s.outlines.polygon(s.record, b.outlines);
                     if (outputs_.keptOutlines) b.outlineEnds.push_back(b.outlines.size());
                 }
-                if (outputs_.vrml) {
-                    appendLine(b.vrmlPoints, s.scan.vrmlPointLine());
-                    appendLine(b.vrmlIndex, s.scan.vrmlIndexLine());
-                }
+                if (s.vrml) s.vrml->polygon(s.record, b.vrmlPoints, b.vrmlIndex);
+                if (keepsMap_) mapRequests(s.record, b.map);
             });
         if (report) {
             s.report.finish();
@@ -367,7 +361,7 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
     if (outputs.vrml && !outputs.plan) threads = PassThreads::callingThread;
     PsdlReader reader(input, midnightForm, bufferSize);
     SectionTables t;
-    DrawBlocks blocks(t, outputs, map, bufferSize, threads);
+    DrawBlocks blocks(t, outputs, map, bufferSize, threads, input);
     ReportHere reportHere(blocks);
     std::optional<BufferedWriter> reportText;
     std::optional<DrawReport> report;
@@ -400,7 +394,7 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
             b.vrmlStart = starts[blockNumber];
         }
         ++blockNumber;
-        blocks.submitPolygons(b.records.size());
+        if (blocks.scansPolygons()) blocks.submitPolygons(b.records.size());
     }
 
     const uint64_t trailingCount = reader.skipTrailingBytes();
@@ -424,6 +418,12 @@ struct PlanBlock {
     int64_t vrmlPoints = 0, faces = 0;
 };
 
+struct PlanScratch {
+    explicit PlanScratch(const ScanTables& tables) : decoder(tables) {}
+    PolygonDecoder decoder;
+    PolygonRecord record;
+};
+
 }  // namespace
 
 DrawPlan planDrawing(ByteSource& input, bool midnightForm, size_t bufferSize, PassThreads threads) {
@@ -432,22 +432,21 @@ DrawPlan planDrawing(ByteSource& input, bool midnightForm, size_t bufferSize, Pa
     readSections(reader, input.name(), midnightForm, nullptr, t);
     DrawPlan plan;
     int64_t vrmlPoints = 0;
-    BlockPipeline<PlanBlock, PolygonScan>::Shape shape;
+    BlockPipeline<PlanBlock, PlanScratch>::Shape shape;
     shape.threads = threads;
-    BlockPipeline<PlanBlock, PolygonScan> blocks(
-        shape, [&t] { return std::make_unique<PolygonScan>(t.scan, false, false); },
-        [](PlanBlock& b, PolygonScan& scan) {
-            NoMap noMap;
-            scan.startBlock(nullptr, &noMap, 0);
-            const int64_t before = scan.vrmlPoints();
+    shape.input = &input;
+    BlockPipeline<PlanBlock, PlanScratch> blocks(
+        shape, [&t] { return std::make_unique<PlanScratch>(t.scan); },
+        [](PlanBlock& b, PlanScratch& s) {
+            const int64_t before = s.decoder.vrmlPoints();
             b.faces = 0;
             forEachPolygon(
                 b.records, b.first, b.count,
                 [&](int64_t p, const PolygonHead& head, const char* points, const char* words) {
-                    scan.scan(p, head, points, words);
+                    s.decoder.decode(p, head, points, words, s.record);
                     if (head.attributeCount > 0) ++b.faces;
                 });
-            b.vrmlPoints = scan.vrmlPoints() - before;
+            b.vrmlPoints = s.decoder.vrmlPoints() - before;
         },
         [&](PlanBlock& b, size_t) {
             plan.vrmlStarts.push_back(vrmlPoints);

@@ -11,26 +11,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "common/BlockPipeline.h"
 #include "common/ByteIo.h"
 #include "draw/MapRequests.h"
 #include "draw/PolygonOutlines.h"
+#include "draw/VrmlLineSink.h"
 
 namespace quarlex {
-
-// Where the drawing pass sends the VRML lines, in file order: the point lines and the index lines
-// of a run of polygons, each line ended by CR LF.
-class VrmlLineSink {
-  public:
-    virtual ~VrmlLineSink() = default;
-    virtual void polygonLines(std::string_view pointLines, std::string_view indexLines) = 0;
-    // After the last polygon's lines, on the thread that sent them: the file can be completed
-    // there, while the other outputs are still being made.
-    virtual void polygonsDone() {}
-};
 
 // What the quick first read of a drawing with the VRML file learns.
 struct DrawPlan {

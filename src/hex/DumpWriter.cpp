@@ -67,7 +67,8 @@ class Dumper {
         : room_(out),
           held_(std::max(heldLimit, kLeastHeld)),
           o_(o),
-          ascii_(o.showAscii ? (o.asciiAbove ? Ascii::above : Ascii::beside) : Ascii::none) {}
+          ascii_(o.showAscii ? (o.asciiAbove ? Ascii::above : Ascii::beside) : Ascii::none),
+          wholeLines_(wholeLinesFit(heldLimit)) {}
 
     uint64_t run(BufferedReader& in) {
         in_ = &in;
@@ -79,6 +80,18 @@ class Dumper {
             const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
             size_t left = chunk.size();
             while (left != 0) {
+                if (!lineOpen_ && wholeLines_ && left >= perLine) {
+                    const size_t lines = wholeLinesAt(byteCount, left);
+                    if (lines != 0) {
+                        writeWholeLines(p, lines, byteCount);
+                        const size_t n = lines * size_t(perLine);
+                        lineStart = byteCount + n - perLine;
+                        p += n;
+                        left -= n;
+                        byteCount += n;
+                        continue;
+                    }
+                }
                 if (!lineOpen_) {
                     lineStart = byteCount;
                     lineSourceStart_ =
@@ -105,6 +118,87 @@ class Dumper {
 
   private:
     enum class Ascii { none, beside, above };
+
+    // Whole lines are made straight from the input, with no held part, when a line is short: its
+    // held part fits the room anyway (so a line read again stays on the general steps).
+    static constexpr uint64_t kWholeLineLimit = 1024;
+    bool wholeLinesFit(size_t heldLimit) const {
+        return o_.bytesPerLine <= kWholeLineLimit &&
+               3 * o_.bytesPerLine + kSlack <= std::max(heldLimit, kLeastHeld);
+    }
+
+    // How many whole lines of the `left` bytes to make at once from the offset `at`: as many as
+    // make a piece of output of moderate size, and only while their addresses have eight digits.
+    size_t wholeLinesAt(uint64_t at, size_t left) const {
+        const size_t atOnce = std::max<size_t>(1, kWholeLinesPiece / wholeLineRoom());
+        size_t lines = std::min<size_t>(left / o_.bytesPerLine, atOnce);
+        if (o_.showAddresses) {
+            if (at >= kEightDigits) return 0;
+            lines = size_t(std::min<uint64_t>(lines, (kEightDigits - at) / o_.bytesPerLine));
+        }
+        return lines;
+    }
+    static constexpr uint64_t kEightDigits = uint64_t(1) << 32;
+    static constexpr size_t kWholeLinesPiece = size_t(16) << 10;
+    // The most one whole line takes: the ASCII line above (a character and a space a byte, a
+    // space a group, "*", CR LF), the address, the digits (two a byte, a space a group), the
+    // ASCII column beside (" *", a character a byte), CR LF, and the slack of the copies.
+    size_t wholeLineRoom() const { return 7 * size_t(o_.bytesPerLine) + 32 + kSlack; }
+
+    // "@", the eight digits of an offset below 2^32, "| ".
+    static char* putAddress8(char* d, uint64_t offset) {
+        d[0] = '@';
+        std::memcpy(d + 1, &kHexPairs[2 * ((offset >> 24) & 0xFF)], 2);
+        std::memcpy(d + 3, &kHexPairs[2 * ((offset >> 16) & 0xFF)], 2);
+        std::memcpy(d + 5, &kHexPairs[2 * ((offset >> 8) & 0xFF)], 2);
+        std::memcpy(d + 7, &kHexPairs[2 * (offset & 0xFF)], 2);
+        std::memcpy(d + 9, "| ", 2);
+        return d + 11;
+    }
+
+    // The n characters of each byte (width characters a byte, made at once in scratch) copied
+    // group by group, a space after each group but the one ending the line.
+    char* putGrouped(char* d, const char* scratch, size_t n, size_t width) const {
+        const size_t g = size_t(o_.groupSize);
+        size_t done = 0;
+        for (; n - done > g; done += g) {
+            d = copyRun(d, scratch + width * done, width * g);
+            *d++ = ' ';
+        }
+        return copyRun(d, scratch + width * done, width * (n - done));
+    }
+
+    // `lines` complete lines of the bytes at s, the first at the offset `at`.
+    void writeWholeLines(const unsigned char* s, size_t lines, uint64_t at) {
+        const size_t n = size_t(o_.bytesPerLine);
+        const bool grouped = o_.groupSize != 0 && o_.groupSize < o_.bytesPerLine;
+        char* d = room_.need(lines * wholeLineRoom());
+        for (size_t l = 0; l < lines; ++l, s += n, at += n) {
+            if (ascii_ == Ascii::above) {
+                *d++ = '*';
+                if (grouped) {
+                    putAsciiSpaced(asciiScratch_, s, n);
+                    d = putGrouped(d, asciiScratch_, n, 2);
+                } else {
+                    d = putAsciiSpaced(d, s, n);
+                }
+                d = line::endLine(d);
+            }
+            if (o_.showAddresses) d = putAddress8(d, at);
+            if (grouped) {
+                putHexDigits(digitScratch_, s, n);
+                d = putGrouped(d, digitScratch_, n, 2);
+            } else {
+                d = putHexDigits(d, s, n);
+            }
+            if (ascii_ == Ascii::beside) {
+                std::memcpy(d, " *", 2);
+                d = putAscii(d + 2, s, n);
+            }
+            d = line::endLine(d);
+        }
+        room_.advance(d);
+    }
 
     void beginLine(uint64_t offset) {
         lineOpen_ = true;
@@ -221,9 +315,13 @@ class Dumper {
         }
     }
 
-    // Short runs are copied sixteen bytes at a time (the room reserved has kSlack to spare).
+    // Short runs are copied eight or sixteen bytes at a time (the room reserved has kSlack to
+    // spare); eight up to eight, as a copy that reads across two stores of digits just made waits
+    // for both to land.
     static char* copyRun(char* d, const char* s, size_t n) {
-        if (n <= 16) {
+        if (n <= 8) {
+            std::memcpy(d, s, 8);
+        } else if (n <= 16) {
             std::memcpy(d, s, 16);
         } else {
             std::memcpy(d, s, n);
@@ -280,6 +378,7 @@ class Dumper {
     HeldText held_;
     const DumpOptions& o_;
     const Ascii ascii_;
+    const bool wholeLines_;
     BufferedReader* in_ = nullptr;
     uint64_t lineSourceStart_ = 0;  // where the current line's bytes are in the source
     uint64_t lineAddress_ = 0;

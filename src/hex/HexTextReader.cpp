@@ -10,6 +10,7 @@
 #include "hex/D2h.h"
 #include "hex/H2d.h"
 #include "hex/HexBlocks.h"
+#include "hex/LineShape.h"
 
 namespace quarlex {
 
@@ -82,6 +83,14 @@ class Decoder {
                     break;
                 }
                 case Mode::lineStart:
+#if defined(QUARLEX_LINE_SHAPES)
+                    // The bulk of any dump: whole lines of the form of an earlier one.
+                    if (learnPause_ != 0) {
+                        --learnPause_;
+                    } else if (end - p >= ptrdiff_t(LineShape::kRoom)) {
+                        p = decodeShapedLines(p, end, o);
+                    }
+#endif
                     if (*p == '@') {
                         mode_ = Mode::addressStart;
                         ++p;
@@ -154,6 +163,47 @@ class Decoder {
         decoded_ += uint64_t(o - first);
         out_.commitReserved(reinterpret_cast<char*>(o));
     }
+
+#if defined(QUARLEX_LINE_SHAPES)
+    // Decodes the whole lines from p that have one of the two forms learnt last, learning the
+    // form of a line that has neither; stops at a line of no form it can learn (for the general
+    // steps) or near the end of the chunk. After a line it cannot learn, the general steps read
+    // the next lines too, some of them, so that a text of no fixed form (or of digits alone, as
+    // fast through the general steps) costs no more than them.
+    const unsigned char* decodeShapedLines(const unsigned char* p, const unsigned char* end,
+                                           unsigned char*& o) {
+        uint64_t lines = 0;
+        while (end - p >= ptrdiff_t(LineShape::kRoom)) {
+            const LineShape* shape = &shapes_[0];
+            if (!shape->matches(p)) {
+                shape = &shapes_[1];
+                if (!shape->matches(p)) {
+                    LineShape& older = shapes_[olderShape_];
+                    if (!older.learn(p)) {
+                        learnPause_ = kLearnPause;
+                        break;
+                    }
+                    olderShape_ ^= 1;
+                    shape = &older;
+                }
+            }
+            shape->decode(p, o);
+            o += shape->bytes();
+            p += shape->length();
+            ++lines;
+        }
+        if (lines != 0) {
+            line_ += lines;
+            lineOffset_ = offsetOf(p);
+        }
+        return p;
+    }
+
+    static constexpr unsigned kLearnPause = 64;
+    LineShape shapes_[2];
+    unsigned olderShape_ = 0;
+    unsigned learnPause_ = 0;
+#endif
 
     uint64_t offsetOf(const unsigned char* p) const {
         return baseOffset_ + uint64_t(reinterpret_cast<const char*>(p) - base_);

@@ -480,6 +480,7 @@ class JsonPass {
         }
         BlockPipeline<RoomBlock, RoomLines>::Shape shape;
         shape.threads = threads_;
+        shape.input = &source_;  // the progress follows the rooms' lines written
         BlockPipeline<RoomBlock, RoomLines> blocks(
             shape, [] { return std::make_unique<RoomLines>(); },
             [flags](RoomBlock& block, RoomLines& lines) {

@@ -173,6 +173,18 @@ std::string_view PsdlReader::wholePolygons(int64_t* next, int64_t last, int64_t 
     return bytes.substr(0, pos);
 }
 
+void PsdlReader::readPolygonBytes(int64_t polygon, std::string& out) {
+    const PolygonHead head = readPolygonHead(polygon);
+    le::append32(out, static_cast<uint32_t>(head.pointCount));
+    le::append32(out, static_cast<uint32_t>(head.attributeCount));
+    readRecords(
+        PsdlField::point, polygon, 1, entryCount(head.pointCount), 4,
+        [&](const char* b, int64_t, int64_t n) { out.append(b, static_cast<size_t>(4 * n)); });
+    readRecords(
+        PsdlField::attributeWord, polygon, 1, entryCount(head.attributeCount), 2,
+        [&](const char* b, int64_t, int64_t n) { out.append(b, static_cast<size_t>(2 * n)); });
+}
+
 uint64_t PsdlReader::skipTrailingBytes() {
     offsets_.firstTrailingByte = in_.offset();
     return in_.skipToEnd();

@@ -161,6 +161,10 @@ class PsdlReader {
     // last and never including polygon stop; they are consumed and *next moves past them. An
     // empty view means that polygon *next must be read field by field.
     std::string_view wholePolygons(int64_t* next, int64_t last, int64_t stop);
+    // Polygon p read field by field (one split across two fills of the buffer), its bytes as they
+    // stand in the file appended to out; a file that ends among them gives the message of the
+    // first missing field.
+    void readPolygonBytes(int64_t polygon, std::string& out);
 
     // The trailer's fields, each named in the truncation message by field, a and b (for the prop
     // paths: the path number and the entry's number in it).

@@ -9,6 +9,7 @@
 
 #include "common/BlockPipeline.h"
 #include "common/LineFormat.h"
+#include "common/LittleEndian.h"
 #include "common/TextWriter.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/PlanBox.h"
@@ -58,14 +59,16 @@ struct AttributeLine {
     }
 };
 
-// The index line of polygon p, whose head has just been read: the perimeter (every point's index,
-// then the first one again and the end mark), then the attribute run.
-void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, const LineTables& t,
-                      AttributeClassifier& classifier, BufferedWriter& out) {
+// The index line of polygon p from its records as they stand in the file (points 4 bytes each,
+// then words 2 bytes each): the perimeter (every point's index, then the first one again and the
+// end mark), then the attribute run.
+void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, const char* words,
+                      const LineTables& t, AttributeClassifier& classifier, BufferedWriter& out) {
     PlanBox box;
     int32_t firstIndex = 0;
     const int64_t pointEntries = entryCount(head.pointCount);
-    reader.readPoints(p, pointEntries, [&](int64_t k, PolygonPoint point) {
+    for (int64_t k = 1; k <= pointEntries; ++k, points += 4) {
+        const PolygonPoint point = PsdlReader::decodePoint(points);
         const int32_t number = point.vertexNumber();
         // A number below 1 (a negative index) names no vertex, as one above vertexCount.
         if (number >= 1 && number <= t.vertexCount) {
@@ -76,7 +79,7 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
         char* q = out.reserve(32);
         q = line::decimal(q, point.vertexIndex);
         out.commitReserved(line::text(q, ", "));
-    });
+    }
     {
         char* q = out.reserve(48);
         // Without points there is no first index to repeat: the line is the end mark alone.
@@ -87,8 +90,8 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
     const int64_t wordEntries = entryCount(head.attributeCount);
     AttributeLine actions{t.vertices, box, out};
     classifier.startAttributes();
-    reader.readAttributeWords(p, 1, wordEntries,
-                              [&](int64_t j, int16_t w) { classifier.word(j, w, actions); });
+    for (int64_t j = 1; j <= wordEntries; ++j, words += 2)
+        classifier.word(j, static_cast<int16_t>(le::load16(words)), actions);
     char* q = out.reserve(8);
     if (wordEntries != 0)
         q = line::text(q, p == t.polygonCount ? std::string_view("-1 ") : std::string_view("-1, "));
@@ -97,18 +100,16 @@ void writePolygonLine(PsdlReader& reader, int64_t p, const PolygonHead& head, co
 
 // The index lines of blocks of whole polygons, made on worker threads and written out in file
 // order: a polygon's line depends on its own records and the tables alone. A polygon split
-// across two reads of the file is read field by field on the calling thread, as a block of one,
-// and so are the texts before and after the index lines.
+// across two reads of the file is read field by field on the calling thread, as a block of one;
+// the texts before and after the index lines are made there too.
 class PolygonLineBlocks {
   public:
-    PolygonLineBlocks(const LineTables& tables, bool midnightForm, const std::string& inputName,
-                      ByteSink& out, PassThreads threads)
+    PolygonLineBlocks(const LineTables& tables, ByteSink& out, PassThreads threads,
+                      ByteSource& input)
         : t_(tables),
-          midnight_(midnightForm),
-          inputName_(inputName),
           out_(out),
           blocks_(
-              shape(threads), [] { return std::make_unique<NoScratch>(); },
+              shape(threads, input), [] { return std::make_unique<NoScratch>(); },
               [this](Block& block, NoScratch&) { make(block); },
               [this](Block& block, size_t) {
                   out_.write(block.lines.bytes.data(), block.lines.bytes.size());
@@ -122,16 +123,14 @@ class PolygonLineBlocks {
         block.count = count;
         blocks_.submit(bytes.size());
     }
-    // Polygon p read field by field from the file's reader, here.
-    void addRead(PsdlReader& reader, int64_t p, AttributeClassifier& classifier) {
+    // Polygon p read field by field from the file's reader, for a worker.
+    void addRead(PsdlReader& reader, int64_t p) {
         Block& block = blocks_.next();
-        block.lines.bytes.clear();
-        {
-            BufferedWriter text(block.lines, 4096);
-            writePolygonLine(reader, p, reader.readPolygonHead(p), t_, classifier, text);
-            text.flush();
-        }
-        blocks_.submit(0, true);
+        block.records.clear();
+        reader.readPolygonBytes(p, block.records);
+        block.first = p;
+        block.count = 1;
+        blocks_.submit(block.records.size());
     }
     // Text made here, written in its place among the index lines.
     void addText(const char* data, size_t n) {
@@ -151,28 +150,31 @@ class PolygonLineBlocks {
     struct NoScratch {};
     using Blocks = BlockPipeline<Block, NoScratch>;
 
-    static Blocks::Shape shape(PassThreads threads) {
+    static Blocks::Shape shape(PassThreads threads, ByteSource& input) {
         Blocks::Shape s;
         s.threads = threads;
+        s.input = &input;
         s.inFlight = 8;
         return s;
     }
     void make(Block& block) {
         block.lines.bytes.clear();
         block.lines.bytes.reserve(2 * block.records.size() + 64);
-        ViewByteSource records(block.records, inputName_);
-        PsdlReader reader(records, midnight_, size_t(64) << 10);
         AttributeClassifier classifier(t_.vertexCount, t_.vertex2Count);
         BufferedWriter text(block.lines, size_t(64) << 10);
+        const char* at = block.records.data();
         for (int64_t p = block.first; p < block.first + block.count; ++p) {
-            writePolygonLine(reader, p, reader.readPolygonHead(p), t_, classifier, text);
+            const PolygonHead head{static_cast<int32_t>(le::load32(at)),
+                                   static_cast<int32_t>(le::load32(at + 4))};
+            const char* points = at + 8;
+            const char* words = points + 4 * entryCount(head.pointCount);
+            writePolygonLine(p, head, points, words, t_, classifier, text);
+            at = words + 2 * entryCount(head.attributeCount);
         }
         text.flush();
     }
 
     const LineTables& t_;
-    bool midnight_;
-    const std::string& inputName_;
     ByteSink& out_;
     Blocks blocks_;  // last: its threads stop before the rest goes
 };
@@ -196,7 +198,7 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
     // polygon block is handed on.
     std::vector<PlanPoint> vertices;
     LineTables tables{vertices, 0, 0, 0};
-    PolygonLineBlocks lines(tables, midnightForm, input.name(), output, threads);
+    PolygonLineBlocks lines(tables, output, threads, input);
     MadeHere here(lines);
     TextWriter vrml(here, bufferSize);
     BufferedWriter& out = vrml.raw();
@@ -235,7 +237,6 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
 
     // One index line per polygon, made in blocks small enough to stay in the caches.
     constexpr int64_t kBlockPolygons = 4096;
-    AttributeClassifier classifier(vertexCount, vertex2Count);
     for (int64_t p = 1; p <= polygonCount;) {
         int64_t next = p;
         const int64_t last = std::min(polygonCount, p + kBlockPolygons - 1);
@@ -244,7 +245,7 @@ int64_t exportVrml(ByteSource& input, ByteSink& output, bool midnightForm, size_
             lines.addWhole(whole, p, next - p);
             p = next;
         } else {
-            lines.addRead(reader, p, classifier);
+            lines.addRead(reader, p);
             ++p;
         }
     }

@@ -8,7 +8,8 @@
 
 #include "common/SpillBuffer.h"
 #include "common/TextWriter.h"
-#include "draw/DrawPass.h"
+#include "draw/VrmlLineSink.h"
+#include "vrml/VrmlLines.h"
 
 namespace quarlex {
 
@@ -19,6 +20,9 @@ class VrmlLineFile final : public VrmlLineSink {
     VrmlLineFile(ByteSink& out, int64_t faceCount, SpillBuffer& indexLines,
                  size_t bufferSize = size_t(1) << 20);
 
+    std::unique_ptr<VrmlLineMaker> newMaker() const override {
+        return std::make_unique<VrmlLines>();
+    }
     void polygonLines(std::string_view pointLines, std::string_view indexLines) override {
         points_.text(pointLines);
         indices_.text(indexLines);

@@ -8,6 +8,7 @@
 #include "check/CheckPass.h"
 #include "check/CheckText.h"
 #include "common/Error.h"
+#include "common/Progress.h"
 #include "support/CheckCity.h"
 
 namespace quarlex {
@@ -256,7 +257,7 @@ TEST(CheckPass, TheFileIsCheckedInTheFormOfItsMagic) {
                                        "PSD0 » : vérifié en forme Midtown, la case « Midnight "
                                        "PSDL » est cochée"});
 
-    for (const std::string text :
+    for (const std::string& text :
          {std::string("root:x:0:0:root:/root:/bin/bash\n"), std::string("root:x:0")}) {
         MemoryByteSource source(text, "/etc/passwd");
         StringSink sink;
@@ -304,18 +305,21 @@ TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
             {},
             {}});
     }
-    std::string bytes = b.bytes();
-    bytes.resize(bytes.size() - 3);
-    for (const TextEncoding encoding : {TextEncoding::utf8Lf, TextEncoding::windows1252CrLf}) {
-        CheckTotals workersTotals, callerTotals;
-        const std::string workers =
-            checkedText(bytes, encoding, PassThreads::spreadAlways, &workersTotals);
-        const std::string caller =
-            checkedText(bytes, encoding, PassThreads::callingThread, &callerTotals);
-        EXPECT_GT(workersTotals.total(), rooms);
-        EXPECT_NE(workers.find("(truncated)"), std::string::npos);
-        EXPECT_EQ(caller, workers);
-        EXPECT_EQ(callerTotals.bySeverity, workersTotals.bySeverity);
+    const std::string whole = b.bytes();
+    // Cut inside the last room, and whole (the rooms all read, the trailer missing).
+    for (const size_t cut : {size_t(3), size_t(0)}) {
+        const std::string bytes = whole.substr(0, whole.size() - cut);
+        for (const TextEncoding encoding : {TextEncoding::utf8Lf, TextEncoding::windows1252CrLf}) {
+            CheckTotals workersTotals, callerTotals;
+            const std::string workers =
+                checkedText(bytes, encoding, PassThreads::spreadAlways, &workersTotals);
+            const std::string caller =
+                checkedText(bytes, encoding, PassThreads::callingThread, &callerTotals);
+            EXPECT_GT(workersTotals.total(), rooms);
+            EXPECT_NE(workers.find(cut ? "(truncated)" : "(trailer-short)"), std::string::npos);
+            EXPECT_EQ(caller, workers);
+            EXPECT_EQ(callerTotals.bySeverity, workersTotals.bySeverity);
+        }
     }
 }
 
@@ -359,6 +363,58 @@ TEST(CheckPass, ARoomDenseWithFindingsGoesOutInBatches) {
         texts[threads == PassThreads::callingThread] = sink.bytes;
     }
     EXPECT_EQ(texts[0], texts[1]);
+}
+
+// A source that counts what it hears of the work, and may stop the check at the n-th time.
+class WorkCounted final : public ByteSource {
+  public:
+    WorkCounted(ByteSource& source, int cancelAt) : source_(source), cancelAt_(cancelAt) {}
+    size_t readSome(char* buf, size_t n) override { return source_.readSome(buf, n); }
+    size_t readAt(uint64_t offset, char* buf, size_t n) override {
+        return source_.readAt(offset, buf, n);
+    }
+    bool rewind() override { return source_.rewind(); }
+    const std::string& name() const override { return source_.name(); }
+    void workBehind(uint64_t) override {
+        if (++told == cancelAt_) throw CommandCancelled();
+    }
+    int told = 0;
+
+  private:
+    ByteSource& source_;
+    int cancelAt_;
+};
+
+// A room of 30,000 findings is read at once and checked long after: its source hears of the
+// work between the batches (each output's, on the calling thread), so that a progress bar moves
+// and a cancel is taken there; a cancel stops the check as a failure does.
+TEST(CheckPass, TheWorkOfADenseRoomIsToldToItsSourceAndACancelStopsIt) {
+    CheckCity city;
+    std::vector<int16_t> fan = {test::attributeId(6, 0, true), int16_t(30000)};
+    fan.resize(30004, 11);
+    words(city, 1) = fan;
+    const std::string bytes = city.bytes();
+    for (const PassThreads threads : {PassThreads::callingThread, PassThreads::spreadAlways}) {
+        SCOPED_TRACE(static_cast<int>(threads));
+        for (const int cancelAt : {0, 3}) {
+            MemoryByteSource memory(bytes, "ville.psdl");
+            WorkCounted source(memory, cancelAt);
+            StringSink sink;
+            CheckTextWriter text(sink, TextEncoding::utf8Lf);
+            CheckOptions options;
+            options.threads = threads;
+            std::string failure;
+            try {
+                checkPsdl(memory, source, options, text);
+            } catch (const Error& e) {
+                failure = e.what();
+            }
+            EXPECT_EQ(failure, cancelAt ? "Commande annulée." : "");
+            if (cancelAt == 0 && threads == PassThreads::callingThread) {
+                EXPECT_GE(source.told, 2 * 30000 / static_cast<int>(kCheckFindingsHeld));
+            }
+        }
+    }
 }
 
 TEST(CheckPass, MidnightTrailerIsNamedAsUnparsedBytes) {

@@ -6,6 +6,7 @@
 #include "check/CheckPass.h"
 #include "check/CheckText.h"
 #include "check/EdgeIndex.h"
+#include "check/UnlinkedEdges.h"
 #include "support/CheckCity.h"
 
 namespace quarlex {
@@ -78,6 +79,24 @@ TEST(UnlinkedEdge, OnlyAReversedEdgeOfAnotherRoomReadWholeCounts) {
     const std::vector<std::string> amongWords = findingsOf(bytes.substr(0, 240));
     ASSERT_EQ(amongWords.size(), 3u);  // with room 2's neighbour-back and the truncation
     EXPECT_EQ(amongWords[0], kRoom1Edge);
+}
+
+TEST(UnlinkedEdge, ARoomNoNeighbourFieldCanNameIsNoSeam) {
+    struct Point {
+        uint16_t vertex, neighbour;
+    };
+    const std::vector<Point> square = {{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    for (const int64_t other : {int64_t{65535}, int64_t{65536}, int64_t{3000000}}) {
+        EdgeIndex::Builder b;
+        for (uint16_t v : {2, 1, 5}) b.point(v);  // the edge 1-2 reversed
+        b.endRoom(other);
+        const EdgeIndex index = b.finish();
+        std::vector<int64_t> found;
+        findUnlinkedEdges(square, 1, index,
+                          [&](int64_t, int64_t, int64_t, int64_t r) { found.push_back(r); });
+        EXPECT_EQ(found, other <= 65535 ? std::vector<int64_t>{other} : std::vector<int64_t>{})
+            << other;
+    }
 }
 
 TEST(EdgeIndex, RoomsOfAnEdgeInOrderWithRepeats) {

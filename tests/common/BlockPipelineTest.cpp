@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "common/BlockPipeline.h"
 #include "common/Error.h"
+#include "common/Progress.h"
 
 namespace quarlex {
 namespace {
@@ -221,6 +223,106 @@ TEST(BlockPipeline, ThreadsStartOnlyPastTheThreshold) {
         EXPECT_EQ(r.written[0], expected(30));
         EXPECT_EQ(r.threadsStarted, threshold < 30);
     }
+}
+
+// An input that records what it hears of the work, and may stop the run once it has heard of
+// work in flight.
+class ToldInput final : public ByteSource {
+  public:
+    explicit ToldInput(bool cancels) : cancels_(cancels) {}
+    size_t readSome(char*, size_t) override { return 0; }
+    const std::string& name() const override { return name_; }
+    void workBehind(uint64_t bytes) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (bytes > 0) heardInFlight_ = true;
+        }
+        heard_.notify_all();
+        if (cancels_ && bytes > 0) throw CommandCancelled();
+    }
+    // Waits until work in flight was heard of; false after a minute without (a hung run).
+    bool waitForWorkInFlight() {
+        std::unique_lock lock(mutex_);
+        return heard_.wait_for(lock, std::chrono::minutes(1), [&] { return heardInFlight_; });
+    }
+
+  private:
+    bool cancels_;
+    std::string name_ = "entrée";
+    std::mutex mutex_;
+    std::condition_variable heard_;
+    bool heardInFlight_ = false;
+};
+
+// The writer of the first block holds it until the input has heard of it still in flight: the
+// reader, waiting for a free slot, tells the input of the work while it waits.
+TEST(BlockPipeline, TheInputHearsOfTheWorkWhileTheReaderWaits) {
+    ToldInput input(false);
+    Pipeline::Shape s = shape(PassThreads::spread, 1, 1, 1);
+    s.input = &input;
+    bool heard = false;
+    const Outcome r = run(
+        s, 3, [](Block& b) { b.made = "bloc " + std::to_string(b.number); },
+        [&](Block& b, size_t) {
+            if (b.number == 0) heard = input.waitForWorkInFlight();
+        });
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(r.failure, "");
+    EXPECT_EQ(r.written[0], expected(3));
+}
+
+// A cancel heard while the reader waits stops the run as a failure does: a long write that
+// looks at the run gives its block up, and nothing after it is written.
+TEST(BlockPipeline, ACancelHeardWhileTheReaderWaitsStopsTheRun) {
+    ToldInput input(true);
+    Pipeline::Shape s = shape(PassThreads::spread, 1, 1, 1);
+    s.input = &input;
+    Pipeline* running = nullptr;
+    bool gaveUp = false;
+    std::vector<int> written;
+    std::string failure;
+    {
+        Pipeline pipeline(
+            s, [] { return std::make_unique<Scratch>(); }, [](Block&, Scratch&) {},
+            [&](Block& b, size_t) {
+                written.push_back(b.number);
+                if (b.number != 0 || !input.waitForWorkInFlight()) return;
+                // A long step: it goes on until the run stops, for a minute at most.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                while (!running->stopped() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                gaveUp = running->stopped();
+            });
+        running = &pipeline;
+        try {
+            for (int i = 0; i < 3; ++i) {
+                Block& b = pipeline.next();
+                b.number = i;
+                pipeline.submit(1);
+            }
+            pipeline.finish();
+        } catch (const CommandCancelled& e) {
+            failure = e.what();
+        }
+    }
+    EXPECT_EQ(failure, "Commande annulée.");
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(written, std::vector<int>{0});
+}
+
+// A pass with no output asked hands in blocks made already: with nothing left to do, each is free
+// at once, and the run ends.
+TEST(BlockPipeline, ABlockWithNothingLeftToDoIsFreeAtOnce) {
+    Pipeline pipeline(
+        shape(PassThreads::spread, 2, 0, 2), [] { return std::make_unique<Scratch>(); },
+        [](Block&, Scratch&) {}, [](Block&, size_t) {});
+    for (int i = 0; i < 5; ++i) {
+        pipeline.next();
+        pipeline.submit(0, true);
+    }
+    pipeline.finish();
+    EXPECT_TRUE(pipeline.threadsStarted());
+    EXPECT_LE(pipeline.blocksCreated(), 2u);
 }
 
 TEST(BlockPipeline, NoMoreWorkersThanProcessorsAllowed) {

@@ -2,6 +2,7 @@
 // the calling thread.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +11,16 @@
 #include "draw/DrawPass.h"
 #include "draw/MapRequests.h"
 #include "support/PsdlBuilder.h"
+#include "vrml/VrmlLines.h"
 
 namespace quarlex {
 namespace {
 
 class RecordedVrmlLines final : public VrmlLineSink {
   public:
+    std::unique_ptr<VrmlLineMaker> newMaker() const override {
+        return std::make_unique<VrmlLines>();
+    }
     void polygonLines(std::string_view pointLines, std::string_view indexLines) override {
         points.append(pointLines);
         indices.append(indexLines);
@@ -114,6 +119,32 @@ TEST(DrawPass, OneThreadMakesWhatTheThreadsMake) {
         EXPECT_EQ(one.result.viewMin, threads.result.viewMin);
         EXPECT_EQ(one.result.viewMax, threads.result.viewMax);
     }
+}
+
+// With no output asked, the polygons are read to the end, on threads or not, for the count and
+// the view box alone.
+TEST(DrawPass, NoOutputReadsEveryPolygonOnThreadsOrNot) {
+    test::PsdlBuilder b;
+    for (int i = 0; i < 40; ++i) b.vertex(float(i), 0, float(2 * i));
+    b.vertex2(1).texture("route");
+    const int polygons = 50000;
+    for (int i = 0; i < polygons; ++i) {
+        const auto p = int16_t(i % 37);
+        b.polygon(test::BuiltPolygon{
+            {{p, 0}, {int16_t(p + 1), 0}, {int16_t(p + 2), 0}}, {80, 0, 3, p}, {}, {}});
+    }
+    const std::string bytes = b.bytes();
+    DrawResult results[2];
+    for (const PassThreads threads : {PassThreads::spreadAlways, PassThreads::callingThread}) {
+        MemoryByteSource source(bytes, "ville.psdl");
+        NoMap map;
+        results[threads == PassThreads::callingThread] =
+            drawPsdl(source, false, map, DrawOutputs{}, 4096, threads);
+    }
+    EXPECT_EQ(results[0].polygonCount, polygons);
+    EXPECT_EQ(results[1].polygonCount, polygons);
+    EXPECT_EQ(results[0].viewMin, results[1].viewMin);
+    EXPECT_EQ(results[0].viewMax, results[1].viewMax);
 }
 
 }  // namespace

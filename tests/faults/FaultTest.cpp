@@ -44,6 +44,7 @@
 #include "common/Progress.h"
 #include "draw/MapRequests.h"
 #include "json/PsdlToJson.h"
+#include "support/CheckCity.h"
 #include "support/ChildProcess.h"
 #include "support/CommandSupport.h"
 #include "support/TempDir.h"
@@ -824,6 +825,33 @@ TEST(OutputContract, ACancelledCommandLeavesEveryOlderOutput) {
         EXPECT_EQ(errorOf(c, s.paths, CommandContext(&cancel)), "Commande annulée.");
         s.expectUntouched();
     }
+}
+
+// A cancel taken once the file is read whole, while a room of 30,000 findings is still being
+// checked, leaves every older output too: the reading is told a few times once the file is read
+// whole, the work of the dense room many more.
+class CancelLongAfterTheReading final : public ProgressListener {
+  public:
+    void progressed(uint64_t done, uint64_t total) override {
+        if (done == total && ++toldWhole_ == 10) throw CommandCancelled();
+    }
+
+  private:
+    int toldWhole_ = 0;
+};
+
+TEST(OutputContract, ACancelDuringTheCheckAfterTheReadingLeavesTheOlderReport) {
+    CommandRun c = commands().back();
+    ASSERT_EQ(c.name, "verifie");
+    test::CheckCity city;
+    std::vector<int16_t> fan = {test::attributeId(6, 0, true), int16_t(30000)};
+    fan.resize(30004, 11);
+    city.rooms[0].attributeWords = fan;
+    c.input = city.bytes();
+    Scene s(c);
+    CancelLongAfterTheReading cancel;
+    EXPECT_EQ(errorOf(c, s.paths, CommandContext(&cancel)), "Commande annulée.");
+    s.expectUntouched();
 }
 
 }  // namespace

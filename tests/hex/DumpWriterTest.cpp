@@ -256,3 +256,43 @@ TEST(DumpWriter, ALongLineOfASourceThatCannotBeReadAgainIsAnError) {
 
 }  // namespace
 }  // namespace quarlex
+
+namespace quarlex {
+namespace {
+
+// Short lines that lie whole in the read buffer are made in one go; the same lines cut by the
+// ends of a small buffer go through the general steps: both give the same dump, whatever the
+// options, the header skip and the line cut short at the end.
+TEST(DumpWriter, WholeLinesGiveTheDumpOfTheGeneralSteps) {
+    std::string input(3001, '\0');
+    for (size_t i = 0; i < input.size(); ++i) input[i] = char((i * 131 + i / 7) & 0xFF);
+    const auto dump = [&](const DumpOptions& options, size_t capacity) {
+        MemoryByteSource source(input);
+        BufferedReader in(source, capacity);
+        StringSink sink;
+        BufferedWriter out(sink, 64);
+        writeDump(in, out, options);
+        out.flush();
+        return sink.bytes;
+    };
+    for (const uint64_t perLine : {17, 20, 32, 33, 64}) {
+        for (const uint64_t group : {0, 1, 3, 4, 8, 32}) {
+            for (const int ascii : {0, 1, 2}) {
+                for (const bool addresses : {false, true}) {
+                    DumpOptions o;
+                    o.bytesPerLine = perLine;
+                    o.groupSize = group;
+                    o.showAscii = ascii != 0;
+                    o.asciiAbove = ascii == 2;
+                    o.showAddresses = addresses;
+                    o.headerSkip = perLine == 33 ? 5 : 0;
+                    EXPECT_EQ(dump(o, 1 << 20), dump(o, 16))
+                        << perLine << " " << group << " " << ascii << " " << addresses;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarlex

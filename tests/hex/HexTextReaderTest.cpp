@@ -190,3 +190,59 @@ TEST(HexTextReader, EveryRefusedByteIsFoundInsideALongRunOfDigits) {
 
 }  // namespace
 }  // namespace quarlex
+
+namespace quarlex {
+namespace {
+
+// What the reader makes of a text read through a buffer of the given size: the bytes, or the
+// message.
+std::string readThrough(const std::string& text, size_t capacity) {
+    MemoryByteSource source(text, "t.asc");
+    BufferedReader in(source, capacity);
+    StringSink sink;
+    BufferedWriter out(sink, 64);
+    try {
+        const uint64_t n = readHexText(in, out);
+        out.flush();
+        if (n != sink.bytes.size()) return "count " + std::to_string(n);
+        return "OK " + sink.bytes;
+    } catch (const Error& e) {
+        return std::string("ERREUR ") + e.what();
+    }
+}
+
+// Long texts repeat the form of a line, and are read a whole line at a time once its form is
+// known; a line that breaks the form anywhere (one byte changed into each kind of byte that
+// matters) is read as the general steps read it through a buffer too small for whole lines:
+// the same bytes, or the same message with the same line and column.
+TEST(HexTextReader, LinesOfARepeatedFormReadAsByTheGeneralSteps) {
+    const std::vector<std::string> forms = {
+        "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n",
+        "@00000010| 2021 2223 2425 *abcdef\r\n",
+        "@00000000| 30313233 34353637 38393A3B 3C3D3E3F *0123456789:;<=>?\r\n",
+        "*A B C D \r\n4142 4344\r\n",
+        "4142\n",
+        "\r\n",
+        "* free text \r with a CR\r\n",
+        std::string(100, 'F') + "\r\n",  // longer than the longest form learnt
+    };
+    const std::string changes = std::string("0A9F a@|*\r\n\x02") + char(0xE9);
+    for (const std::string& form : forms) {
+        std::string text;
+        while (text.size() < 2000) text += form;
+        text += "* Nombre d'octets total\r\n";
+        const std::string plain = readThrough(text, 16);
+        ASSERT_EQ(readThrough(text, 1 << 20), plain) << form;
+        for (size_t at = 700; at < 700 + 2 * form.size(); ++at) {
+            for (const char c : changes) {
+                std::string changed = text;
+                changed[at] = c;
+                ASSERT_EQ(readThrough(changed, 1 << 20), readThrough(changed, 16))
+                    << "form " << form << " byte " << at << " made " << int(c);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarlex

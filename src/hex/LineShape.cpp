@@ -1,0 +1,106 @@
+#include "hex/LineShape.h"
+
+#if defined(QUARLEX_LINE_SHAPES)
+
+#include <array>
+#include <cstring>
+
+#include "hex/H2d.h"
+
+namespace quarlex {
+
+namespace {
+
+bool isDigit(unsigned char c) { return kHexDigitValues[c] != kNotAHexDigit; }
+
+enum class Lane : uint8_t { after, digit, fixed, free };
+
+}  // namespace
+
+bool LineShape::learn(const unsigned char* p) {
+    std::array<Lane, kBlocks * 16> lanes{};
+    unsigned runs = 0, bytes = 0, i = 0;
+    uint8_t runStart[kMaxRuns], runPairs[kMaxRuns], runOut[kMaxRuns];
+    const auto fixed = [&](unsigned at) { lanes[at] = Lane::fixed; };
+
+    if (p[0] == '@') {
+        fixed(i++);
+        while (i < 16 && isDigit(p[i])) lanes[i++] = Lane::digit;
+        if (i == 1 || i == 16 || p[i] != '|') return false;
+        fixed(i++);
+    }
+    for (;;) {
+        if (i + 2 > kMaxLength) return false;
+        const unsigned char c = p[i];
+        if (isDigit(c)) {
+            if (!isDigit(p[i + 1])) return false;  // a pair cut in two: the general steps
+            lanes[i] = lanes[i + 1] = Lane::digit;
+            if (runs != 0 && unsigned(runStart[runs - 1]) + 2u * runPairs[runs - 1] == i) {
+                ++runPairs[runs - 1];
+            } else {
+                if (runs == kMaxRuns) return false;
+                runStart[runs] = uint8_t(i);
+                runPairs[runs] = 1;
+                runOut[runs] = uint8_t(bytes);
+                ++runs;
+            }
+            ++bytes;
+            i += 2;
+        } else if (c == ' ') {
+            fixed(i++);
+        } else if (c == '*') {
+            fixed(i++);
+            while (i < kMaxLength && p[i] != '\n') lanes[i++] = Lane::free;
+            if (i == kMaxLength) return false;
+            fixed(i++);
+            break;
+        } else if (c == '\r' && p[i + 1] == '\n') {
+            fixed(i++);
+            fixed(i++);
+            break;
+        } else if (c == '\n') {
+            fixed(i++);
+            break;
+        } else {
+            return false;
+        }
+    }
+
+    // A line of digits alone goes as fast through the general steps, which read 32 digits at a
+    // time.
+    if (runs == 1 && runStart[0] == 0 && i == 2u * bytes + (p[i - 2] == '\r' ? 2 : 1)) return false;
+
+    length_ = i;
+    blocks_ = (i + 15) / 16;
+    bytes_ = bytes;
+    runs_ = runs;
+    std::memcpy(runStart_, runStart, runs);
+    std::memcpy(runPairs_, runPairs, runs);
+    std::memcpy(runOut_, runOut, runs);
+    allDigits_ = 0;
+    for (unsigned b = 0; b < blocks_; ++b) {
+        bool allDigits = true;
+        alignas(16) unsigned char digits[16], fixedLanes[16], fixedBytes[16], free[16], after[16];
+        for (unsigned k = 0; k < 16; ++k) {
+            const unsigned at = 16 * b + k;
+            const Lane lane = at < length_ ? lanes[at] : Lane::after;
+            digits[k] = lane == Lane::digit ? 0xFF : 0;
+            fixedLanes[k] = lane == Lane::fixed ? 0xFF : 0;
+            fixedBytes[k] = lane == Lane::fixed ? p[at] : 0;
+            free[k] = lane == Lane::free ? 0xFF : 0;
+            after[k] = lane == Lane::after ? 0xFF : 0;
+            allDigits = allDigits && lane == Lane::digit;
+        }
+        if (allDigits) allDigits_ |= 1u << b;
+        digits_[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(digits));
+        fixedLanes_[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(fixedLanes));
+        fixed_[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(fixedBytes));
+        free_[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(free));
+        after_[b] = _mm_load_si128(reinterpret_cast<const __m128i*>(after));
+    }
+    return true;
+}
+
+}  // namespace quarlex
+
+#endif
