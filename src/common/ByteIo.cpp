@@ -154,14 +154,14 @@ BufferedWriter::BufferedWriter(ByteSink& sink, size_t capacity, Placement placem
 
 void BufferedWriter::allocate(size_t capacity) {
     // Room for the capacity after any start within the first aligned block.
-    storage_.assign(capacity + 2 * kAlignment, '\0');
+    storage_.reset(new char[capacity + 2 * kAlignment]);
     capacity_ = capacity;
     place();
 }
 
 void BufferedWriter::place() {
-    const auto raw = reinterpret_cast<uintptr_t>(storage_.data());
-    base_ = storage_.data() + (kAlignment - raw % kAlignment) % kAlignment;
+    const auto raw = reinterpret_cast<uintptr_t>(storage_.get());
+    base_ = storage_.get() + (kAlignment - raw % kAlignment) % kAlignment;
     start_ = pos_ = startFor(flushed_);
     cap_ = base_ + kAlignment + capacity_;
 }

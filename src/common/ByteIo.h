@@ -210,7 +210,9 @@ class BufferedWriter {
 
     ByteSink& sink_;
     bool inStep_;
-    std::string storage_;
+    // Left uninitialised, as the reader's: a page is touched only once bytes are put in it (a
+    // copy whose large runs go to the sink straight uses little of it).
+    std::unique_ptr<char[]> storage_;
     size_t capacity_ = 0;
     char* base_ = nullptr;   // aligned to kAlignment
     char* start_ = nullptr;  // where the bytes not yet handed to the sink begin
