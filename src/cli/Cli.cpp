@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -14,6 +12,7 @@
 
 #include "check/CheckText.h"
 #include "cli/CheckJson.h"
+#include "cli/Invocation.h"
 #include "cli/TerminalProgress.h"
 #include "commands/CommandRules.h"
 #include "commands/ControlNames.h"
@@ -29,11 +28,6 @@
 #include "commands/VersJson.h"
 #include "commands/VersMidtown.h"
 #include "common/Error.h"
-#include "view/MapDrawing.h"
-#include "view/MapGeometry.h"
-#include "view/PolygonViewer.h"
-#include "view/picture/MovedViewRenderer.h"
-#include "view/picture/QImageSurface.h"
 
 namespace quarlex {
 
@@ -43,26 +37,6 @@ struct OptionDef {
     std::string name;       // without the leading "--"
     std::string valueName;  // empty for a flag
     std::string help;
-};
-
-// The words of one invocation, once parsed.
-class Invocation {
-  public:
-    CommandPaths paths;
-    std::map<std::string, std::string> values;
-    std::set<std::string> flags;
-    bool quiet = false;      // --quiet: no progress line
-    bool wantsHelp = false;  // COMMAND --help
-    ProgressListener* progress = nullptr;
-    // Where a command prints more than its closing text (check).
-    std::ostream* out = nullptr;
-
-    bool flag(const std::string& name) const { return flags.count(name) != 0; }
-    bool has(const std::string& name) const { return values.count(name) != 0; }
-    std::string value(const std::string& name, const std::string& fallback = "") const {
-        const auto it = values.find(name);
-        return it == values.end() ? fallback : it->second;
-    }
 };
 
 struct CommandDef {
@@ -75,28 +49,6 @@ struct CommandDef {
     int failedCode = 1;
 };
 
-// The default size of the drawing area, in pixels.
-constexpr int kAreaWidth = 449, kAreaHeight = 417;
-
-QSize parseSize(const std::string& text) {
-    const size_t x = text.find('x');
-    try {
-        if (x != std::string::npos) {
-            size_t used1 = 0, used2 = 0;
-            const int w = std::stoi(text.substr(0, x), &used1);
-            const int h = std::stoi(text.substr(x + 1), &used2);
-            if (used1 == x && used2 == text.size() - x - 1 && w > 0 && h > 0 && w <= 20000 &&
-                h <= 20000) {
-                return {w, h};
-            }
-        }
-    } catch (const std::exception&) {
-    }
-    throw UsageError(
-        "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par exemple 800x600 : " +
-        shownName(text));
-}
-
 uint64_t parseSeed(const std::string& text) {
     try {
         size_t used = 0;
@@ -105,15 +57,6 @@ uint64_t parseSeed(const std::string& text) {
     } catch (const std::exception&) {
     }
     throw UsageError("--seed attend un nombre entier positif : " + shownName(text));
-}
-
-QByteArray pngBytes(const QImage& image, const std::string& path) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw Error("Impossible de produire l'image PNG « " + shownName(path) + " ».");
-    return bytes;
 }
 
 CommandResult runDraw(Invocation& in) {
@@ -131,38 +74,9 @@ CommandResult runDraw(Invocation& in) {
         NoMap map;
         return dessine(in.paths, options, map, in.progress);
     }
-    const std::string pngPath = in.value("png");
-    const QSize size =
-        in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
-    QImageSurface surface(size);
-    MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
-    // Fitted, the map's geometry is kept as it is read and the picture drawn from it at the end.
-    const bool fit = in.flag("fit");
-    const auto projection =
-        in.flag("3d") ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan;
-    std::optional<MapGeometry> geometry(std::in_place, projection);
-    MapGeometryRecorder recorder(*geometry, in.flag("origin"));
-    // The picture is made and written with the other outputs, before any of them replaces a file.
-    AddedOutput picture{
-        pngPath, [&](ByteSink& file, const PolygonOutlines& outlines) {
-            if (in.has("polygons")) {
-                if (const auto refusal = voirpol(in.value("polygons"), outlines, in.flag("3d"),
-                                                 surface, fit ? &geometry : nullptr)) {
-                    throw Error(*refusal + " : rien n'a été écrit, ni l'image « " +
-                                shownName(pngPath) + " » ni les autres fichiers.");
-                }
-            }
-            if (fit) {
-                geometry->finish();
-                surface = fittedPicture(*geometry, size);
-            }
-            const QByteArray bytes = pngBytes(surface.image(), pngPath);
-            file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
-        }};
-    MapRequests& requests = fit ? static_cast<MapRequests&>(recorder) : map;
-    CommandResult result = dessine(in.paths, options, requests, in.progress, &picture);
-    result.status += "\nImage " + shownName(pngPath) + " générée.";
-    return result;
+    // The picture is drawn by the program that links Qt Gui (see Cli.h).
+    if (!in.drawPicture) throw Error("Ce programme ne dessine pas d'image PNG.");
+    return in.drawPicture(in, options);
 }
 
 CommandResult runUpdate(Invocation& in) {
@@ -518,8 +432,8 @@ bool statusWritten(std::ostream& out, std::ostream& err, bool filesWritten = fal
 
 }  // namespace
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const CliProgress& progress) {
+int runCliWith(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const CliProgress& progress, PictureDraw drawPicture) {
     if (args.empty()) {
         printHelp(err);
         return 2;
@@ -551,6 +465,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (progress.errIsTerminal && !in.quiet) line.emplace(err, def->name, progress.showAfterMs);
         in.progress = line ? &*line : nullptr;
         in.out = &out;
+        in.drawPicture = drawPicture;
         const CommandResult result = def->run(in);
         line.reset();  // wiped before the closing text
         if (!result.status.empty()) out << result.status << "\n";
