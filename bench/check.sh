@@ -19,11 +19,14 @@ cli="$build/src/cli/quarlex-cli"
 
 # fastest NAME CMD...: the fastest of five runs, in seconds; the peak memory of the last goes to
 # $work/NAME.time. The check's findings go to a file, as the window's "-verif.txt" does, and its
-# exit code 1 (findings) is expected.
+# exit code 1 (findings) is expected. The files of $work/ville-* are removed before each run, so
+# that each writes new files (one that replaces an older file flushes it to the disk first, a cost
+# that bench/replace.sh measures on its own).
 fastest() {
   local name=$1 best='' t0 t1 s i
   shift
   for i in 1 2 3 4 5; do
+    rm -f "$work"/ville-*
     t0=$(now); /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.out" || true; t1=$(now)
     s=$(elapsed "$t0" "$t1")
     if [ -z "$best" ] || [ "$(echo "$s < $best" | bc -l)" = 1 ]; then best=$s; fi

@@ -2,7 +2,9 @@
 # "&Exécuter" (also with --fix-bounds) and "&Vers Midtown" (also with --keep-trailer) on large
 # synthetic PSDL files, each timed next to `cp` of the same input in the same run (best of ROUNDS,
 # interleaved); prints the ratios and the peak memory of each pass on the large file and on one an
-# eighth of its size (flat memory: about equal).
+# eighth of its size (flat memory: about equal). Every output is removed before each run, so that
+# each pass writes a new file: one that replaces an older file flushes it to the disk first, a
+# cost that bench/replace.sh measures on its own.
 # Usage: bench/edit.sh [BUILD_DIR] [ROUNDS]   (defaults: build-bench, 3)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,9 +18,12 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A city of 5 million polygons (mostly polygon records), and a file spread over every section
+# The bench city of 1.2 million polygons (54 MB), in both forms; a city of 5 million polygons
+# (mostly polygon records), and a file spread over every section
 # (12 million vertices, 10 million Vertex2 values, 5000 textures, 600000 polygons); both
 # above 200 MB, in the Midtown and the Midnight forms; and small ones for the memory check.
+"$build/bench/make_city" "$work/bench.psdl" 1200000
+"$build/bench/make_city" "$work/benchmn.psdl" 1200000 --midnight
 "$build/bench/make_city" "$work/city.psdl" 5000000
 "$build/bench/make_city" "$work/citymn.psdl" 5000000 --midnight
 "$build/bench/make_psdl" "$work/spread.psdl" 12000000 10000000 5000 600000
@@ -42,12 +47,19 @@ min() { printf '%s\n' "$@" | sort -g | head -1; }
 mv "$work/spreadmn2.bin" "$work/spreadfix.psdl"
 "$cli" to-midtown --quiet "$work/smallmn.psdl" >/dev/null
 mv "$work/smallmn2.bin" "$work/smallfix.psdl"
+"$cli" to-midtown --quiet "$work/benchmn.psdl" >/dev/null
+mv "$work/benchmn2.bin" "$work/benchfix.psdl"
 
 update_all=(update --ground 2,5 --buildings 12 --min 10 --max 20 --seed 7 --texture 5 --polygon 3)
 update_texture=(update --texture 5 --polygon 3)
 
 # name | input | output | command...
 cases=(
+  "update, texture only, bench|bench.psdl|bench2.psdl|${update_texture[*]}"
+  "update, every setting, bench|bench.psdl|bench2.psdl|${update_all[*]}"
+  "update, fix-bounds, bench|benchfix.psdl|benchfix2.psdl|${update_texture[*]} --fix-bounds"
+  "update, all, fix-bounds, bench|benchfix.psdl|benchfix2.psdl|${update_all[*]} --fix-bounds"
+  "to-midtown, bench|benchmn.psdl|benchmn2.bin|to-midtown"
   "update, texture only, city|city.psdl|city2.psdl|${update_texture[*]}"
   "update, every setting, city|city.psdl|city2.psdl|${update_all[*]}"
   "update, every setting, spread|spread.psdl|spread2.psdl|${update_all[*]}"
@@ -68,12 +80,15 @@ for c in "${cases[@]}"; do
     pass+=("$(timed "$cli" "${args[@]}" "$work/$input")")
     peak=$(cat "$work/peak")
   done
-  small=${input/city/small}; small=${small/spread/small}
+  small=${input/city/small}; small=${small/spread/small}; small=${small/bench/small}
+  small_output=${output/city/small}; small_output=${small_output/spread/small}
+  small_output=${small_output/bench/small}
+  rm -f "$work/$small_output"
   timed "$cli" "${args[@]}" "$work/$small" >/dev/null
   small_peak=$(cat "$work/peak")
   size=$(stat -c %s "$work/$input")
   printf '%-32s %4d MB   pass / cp = %.2f   peak %s KiB (%s KiB on %d MB)\n' "$name" \
     $((size / 1000000)) "$(echo "$(min "${pass[@]}") / $(min "${copy[@]}")" | bc -l)" \
     "$peak" "$small_peak" $(($(stat -c %s "$work/$small") / 1000000))
-  rm -f "$work/copy" "$work/$output"
+  rm -f "$work/copy" "$work/$output" "$work/$small_output"
 done

@@ -913,6 +913,14 @@ output that cannot be written). repair: 0 when it wrote or had nothing to mend.
 Findings of check (code, level, what it reports):
 </translation>
     </message>
+    <message>
+        <source>Ce programme ne dessine pas d&apos;image PNG.</source>
+        <translation>This program draws no PNG picture.</translation>
+    </message>
+    <message>
+        <source>Impossible de dessiner l&apos;image PNG : le programme %1 n&apos;a pas pu être lancé (%2).</source>
+        <translation>Cannot draw the PNG picture: the program %1 could not be started (%2).</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>

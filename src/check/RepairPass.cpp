@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <thread>
 
 #include "check/CheckMessages.h"
 #include "check/EdgeIndex.h"
+#include "common/BlockPipeline.h"
 #include "common/Error.h"
 #include "common/LittleEndian.h"
 #include "psdl/PsdlAttributes.h"
@@ -85,8 +90,8 @@ struct LastAttribute {
 
 class Planner {
   public:
-    Planner(ByteSource& input, const RepairMends& mends)
-        : input_(input), mends_(mends), reader_(input, /*midnightForm=*/false) {}
+    Planner(ByteSource& input, const RepairMends& mends, PassThreads threads)
+        : input_(input), mends_(mends), threads_(threads), reader_(input, /*midnightForm=*/false) {}
 
     RepairPlan run() {
         const PsdlHeader head = reader_.readHeader();
@@ -144,11 +149,23 @@ class Planner {
         if (mends_.noLast && last.found) {
             const uint16_t now = static_cast<uint16_t>(last.head.word | 0x80);
             plan_.patches.push_back({last.head.offset, le16(now)});
-            plan_.lines.push_back({r, last.head.offset, true, "no-last",
-                                   "mot " + std::to_string(last.head.position) +
-                                       " (attribut de type " + std::to_string(last.head.id.type) +
-                                       ", le dernier) : " + std::to_string(last.head.word) +
-                                       " devient " + std::to_string(now) + ", le bit de fin posé"});
+            // One text built in place: a city may have a change here in every room.
+            std::string message;
+            message.reserve(96);
+            const auto number = [&message](int64_t n) {
+                char b[24];
+                message.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, n).ptr - b));
+            };
+            message += "mot ";
+            number(last.head.position);
+            message += " (attribut de type ";
+            number(last.head.id.type);
+            message += ", le dernier) : ";
+            number(last.head.word);
+            message += " devient ";
+            number(now);
+            message += ", le bit de fin posé";
+            plan_.lines.push_back({r, last.head.offset, true, "no-last", std::move(message)});
         }
     }
 
@@ -169,18 +186,25 @@ class Planner {
         return true;
     }
 
-    // An edge a-b of room A whose reverse b-a is an edge of exactly one other room B, and of no
-    // other room either way, gets B; an edge of more than two is listed once.
-    void mendNeighbours() {
-        const EdgeIndex edges = edges_.finish();
-        std::vector<uint16_t> mended = neighbour_;
-        struct OneWay {
-            int64_t room;
-            size_t k;
-        };
+    // What the rooms of one range find about their edges, in room order.
+    struct OneWay {
+        int64_t room;
+        size_t k;
+    };
+    struct EdgeFindings {
+        std::vector<Patch> patches;
+        std::vector<RepairLine> lines;
         std::vector<OneWay> oneWay;
+        std::exception_ptr failure;
+    };
+
+    // An edge a-b of room A whose reverse b-a is an edge of exactly one other room B, and of no
+    // other room either way, gets B; an edge of more than two is listed once. Rooms first..last
+    // (each room's entries of mended are its own).
+    void findEdges(const EdgeIndex& edges, int64_t firstRoom, int64_t lastRoom,
+                   std::vector<uint16_t>& mended, EdgeFindings& found) const {
         std::vector<int64_t> holders;
-        for (int64_t a = 1; a <= rooms_; ++a) {
+        for (int64_t a = firstRoom; a <= lastRoom; ++a) {
             const Room& room = edgeRooms_[static_cast<size_t>(a - 1)];
             for (size_t k = 0; k < room.count; ++k) {
                 const uint16_t from = vertex_[room.first + k];
@@ -204,7 +228,7 @@ class Planner {
                     const size_t perimeters = holders.size();
                     std::sort(holders.begin(), holders.end());
                     holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
-                    plan_.lines.push_back(
+                    found.lines.push_back(
                         {a, at, false, "neighbours",
                          edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
                              " : bord de " + std::to_string(perimeters) +
@@ -216,15 +240,63 @@ class Planner {
                     if (across > 0xFFFF) continue;  // no neighbour field can name it
                     if (held == across) continue;
                     mended[room.first + k] = static_cast<uint16_t>(across);
-                    plan_.patches.push_back({at, le16(static_cast<uint16_t>(across))});
-                    plan_.lines.push_back(
+                    found.patches.push_back({at, le16(static_cast<uint16_t>(across))});
+                    found.lines.push_back(
                         {a, at, true, "neighbours",
                          edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) + " : voisin " +
                              std::to_string(held) + " devient " + std::to_string(across)});
                     continue;
                 }
-                if (held != 0) oneWay.push_back({a, k});
+                if (held != 0) found.oneWay.push_back({a, k});
             }
+        }
+    }
+
+    // The rooms are cut into ranges of about equal points, taken in turn by the threads (all by
+    // the calling thread for a small city: one range), and what the ranges find is joined in room
+    // order: the same plan either way. The ranges are many more than the threads, as the edges
+    // listed, with their long texts, may all lie in a few rooms (those of a first copy).
+    void mendNeighbours() {
+        const EdgeIndex edges = edges_.finish();
+        std::vector<uint16_t> mended = neighbour_;
+        constexpr size_t kPointsPerRange = size_t(1) << 14, kMostRanges = 256;
+        const size_t ranges =
+            threads_ == PassThreads::callingThread
+                ? 1
+                : std::clamp<size_t>(vertex_.size() / kPointsPerRange, 1, kMostRanges);
+        std::vector<EdgeFindings> found(ranges);
+        std::vector<int64_t> ends;  // range i covers the rooms after ends[i - 1] to ends[i]
+        for (size_t i = 1; i < ranges; ++i) {
+            const size_t point = vertex_.size() * i / ranges;
+            const auto it =
+                std::upper_bound(edgeRooms_.begin(), edgeRooms_.end(), point,
+                                 [](size_t p, const Room& r) { return p < r.first + r.count; });
+            ends.push_back(std::max<int64_t>(ends.empty() ? 0 : ends.back(),
+                                             static_cast<int64_t>(it - edgeRooms_.begin())));
+        }
+        ends.push_back(rooms_);
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i = next++; i < ranges; i = next++) {
+                try {
+                    findEdges(edges, i == 0 ? 1 : ends[i - 1] + 1, ends[i], mended, found[i]);
+                } catch (...) {
+                    found[i].failure = std::current_exception();
+                }
+            }
+        };
+        {
+            const size_t threads = std::min<size_t>(processorsAllowed(), ranges);
+            std::vector<std::jthread> workers;
+            for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+            work();
+        }
+        std::vector<OneWay> oneWay;
+        for (EdgeFindings& f : found) {
+            if (f.failure) std::rethrow_exception(f.failure);
+            std::move(f.patches.begin(), f.patches.end(), std::back_inserter(plan_.patches));
+            std::move(f.lines.begin(), f.lines.end(), std::back_inserter(plan_.lines));
+            oneWay.insert(oneWay.end(), f.oneWay.begin(), f.oneWay.end());
         }
         // A neighbour kept with no edge of its own back to the room may be intended: listed.
         for (const OneWay& w : oneWay) {
@@ -288,6 +360,7 @@ class Planner {
 
     ByteSource& input_;
     RepairMends mends_;
+    PassThreads threads_;
     PsdlReader reader_;
     int64_t rooms_ = 0;
     std::vector<std::array<float, 3>> vertices_;
@@ -305,8 +378,8 @@ int64_t RepairPlan::changes() const {
         std::count_if(lines.begin(), lines.end(), [](const RepairLine& l) { return l.made; }));
 }
 
-RepairPlan planRepair(ByteSource& input, const RepairMends& mends) {
-    return Planner(input, mends).run();
+RepairPlan planRepair(ByteSource& input, const RepairMends& mends, PassThreads threads) {
+    return Planner(input, mends, threads).run();
 }
 
 void PatchedSource::lay(uint64_t offset, char* buf, size_t n) const {
@@ -341,23 +414,38 @@ bool PatchedSource::rewind() {
     return true;
 }
 
-std::vector<std::string> repairListLines(const std::string& inputName, const RepairPlan& plan) {
+void forEachRepairListLine(const std::string& inputName, const RepairPlan& plan,
+                           const std::function<void(std::string_view)>& line) {
     const size_t slash = inputName.find_last_of("/\\");
-    std::vector<std::string> out;
-    out.push_back("Réparation de « " +
-                  (slash == std::string::npos ? inputName : inputName.substr(slash + 1)) + " »");
+    std::string s = "Réparation de « " +
+                    (slash == std::string::npos ? inputName : inputName.substr(slash + 1)) + " »";
+    line(s);
+    // One text, made again for each line: no allocation per line.
+    const auto number = [&s](uint64_t n) {
+        char b[24];
+        s.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, n).ptr - b));
+    };
     for (const RepairLine& l : plan.lines) {
-        out.push_back(
-            (l.room == 0 ? std::string("fichier") : "polygone " + std::to_string(l.room)) +
-            ", octet " + std::to_string(l.offset) + " : " + (l.made ? "réparé" : "laissé") + " (" +
-            l.code + ") : " + l.message);
+        s.clear();
+        if (l.room == 0) {
+            s += "fichier";
+        } else {
+            s += "polygone ";
+            number(static_cast<uint64_t>(l.room));
+        }
+        s += ", octet ";
+        number(l.offset);
+        s += l.made ? " : réparé (" : " : laissé (";
+        s += l.code;
+        s += ") : ";
+        s += l.message;
+        line(s);
     }
     const int64_t made = plan.changes();
     const int64_t left = static_cast<int64_t>(plan.lines.size()) - made;
-    out.push_back("Réparation : " + std::to_string(made) +
-                  (made < 2 ? " modification, " : " modifications, ") + std::to_string(left) +
-                  (left < 2 ? " cas laissé tel quel." : " cas laissés tels quels."));
-    return out;
+    line("Réparation : " + std::to_string(made) +
+         (made < 2 ? " modification, " : " modifications, ") + std::to_string(left) +
+         (left < 2 ? " cas laissé tel quel." : " cas laissés tels quels."));
 }
 
 }  // namespace quarlex

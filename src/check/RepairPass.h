@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/BlockPipeline.h"
 #include "common/ByteIo.h"
 
 namespace quarlex {
@@ -41,8 +44,11 @@ struct RepairPlan {
 
 // Reads a Midtown-form file once and plans its repair. Throws Error on a file of another form (a
 // Midnight one with a pointer to "Vers Midtown"), one that ends among its rooms, or one that
-// cannot be read; a file that ends before its bounds has them left as they are, and listed.
-RepairPlan planRepair(ByteSource& input, const RepairMends& mends);
+// cannot be read; a file that ends before its bounds has them left as they are, and listed. The
+// edges of a large city are looked at on several threads (callingThread: all on this one), for
+// the same plan.
+RepairPlan planRepair(ByteSource& input, const RepairMends& mends,
+                      PassThreads threads = PassThreads::spread);
 
 // A source that reads input with the patches laid over it (for the check of the repaired file
 // and its copy); it rewinds and reads again at an offset as input does.
@@ -63,8 +69,10 @@ class PatchedSource final : public ByteSource {
     uint64_t position_ = 0;
 };
 
-// The change list as the file "-repare.txt" holds it (UTF-8 lines; the command writes them in
-// Windows-1252 with CR LF): its head, one line per change, the counts.
-std::vector<std::string> repairListLines(const std::string& inputName, const RepairPlan& plan);
+// The change list as the file "-repare.txt" holds it, handed to line one line at a time (UTF-8;
+// the command writes them in Windows-1252 with CR LF): its head, one line per change, the counts.
+// A line's text is valid during the call.
+void forEachRepairListLine(const std::string& inputName, const RepairPlan& plan,
+                           const std::function<void(std::string_view)>& line);
 
 }  // namespace quarlex

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -14,6 +12,7 @@
 
 #include "check/CheckText.h"
 #include "cli/CheckJson.h"
+#include "cli/Invocation.h"
 #include "cli/TerminalProgress.h"
 #include "commands/CommandRules.h"
 #include "commands/ControlNames.h"
@@ -30,12 +29,7 @@
 #include "commands/VersMidtown.h"
 #include "common/Error.h"
 #include "common/Translate.h"
-#include "language/InterfaceLanguage.h"
-#include "view/MapDrawing.h"
-#include "view/MapGeometry.h"
-#include "view/PolygonViewer.h"
-#include "view/picture/MovedViewRenderer.h"
-#include "view/picture/QImageSurface.h"
+#include "translation/CommandLineLanguage.h"
 
 namespace quarlex {
 
@@ -45,26 +39,6 @@ struct OptionDef {
     std::string name;       // without the leading "--"
     std::string valueName;  // empty for a flag
     std::string help;
-};
-
-// The words of one invocation, once parsed.
-class Invocation {
-  public:
-    CommandPaths paths;
-    std::map<std::string, std::string> values;
-    std::set<std::string> flags;
-    bool quiet = false;      // --quiet: no progress line
-    bool wantsHelp = false;  // COMMAND --help
-    ProgressListener* progress = nullptr;
-    // Where a command prints more than its closing text (check).
-    std::ostream* out = nullptr;
-
-    bool flag(const std::string& name) const { return flags.count(name) != 0; }
-    bool has(const std::string& name) const { return values.count(name) != 0; }
-    std::string value(const std::string& name, const std::string& fallback = "") const {
-        const auto it = values.find(name);
-        return it == values.end() ? fallback : it->second;
-    }
 };
 
 struct CommandDef {
@@ -77,29 +51,6 @@ struct CommandDef {
     int failedCode = 1;
 };
 
-// The default size of the drawing area, in pixels.
-constexpr int kAreaWidth = 449, kAreaHeight = 417;
-
-QSize parseSize(const std::string& text) {
-    const size_t x = text.find('x');
-    try {
-        if (x != std::string::npos) {
-            size_t used1 = 0, used2 = 0;
-            const int w = std::stoi(text.substr(0, x), &used1);
-            const int h = std::stoi(text.substr(x + 1), &used2);
-            if (used1 == x && used2 == text.size() - x - 1 && w > 0 && h > 0 && w <= 20000 &&
-                h <= 20000) {
-                return {w, h};
-            }
-        }
-    } catch (const std::exception&) {
-    }
-    throw UsageError(fill(translate("Cli",
-                                    "--size attend LARGEURxHAUTEUR en pixels (de 1 à 20000), par "
-                                    "exemple 800x600 : %1"),
-                          {shownName(text)}));
-}
-
 uint64_t parseSeed(const std::string& text) {
     try {
         size_t used = 0;
@@ -109,16 +60,6 @@ uint64_t parseSeed(const std::string& text) {
     }
     throw UsageError(
         fill(translate("Cli", "--seed attend un nombre entier positif : %1"), {shownName(text)}));
-}
-
-QByteArray pngBytes(const QImage& image, const std::string& path) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw Error(fill(translate("Cli", "Impossible de produire l'image PNG « %1 »."),
-                         {shownName(path)}));
-    return bytes;
 }
 
 CommandResult runDraw(Invocation& in) {
@@ -137,40 +78,9 @@ CommandResult runDraw(Invocation& in) {
         NoMap map;
         return dessine(in.paths, options, map, in.progress);
     }
-    const std::string pngPath = in.value("png");
-    const QSize size =
-        in.has("size") ? parseSize(in.value("size")) : QSize(kAreaWidth, kAreaHeight);
-    QImageSurface surface(size);
-    MapDrawing map(surface, {in.flag("3d"), in.flag("origin")});
-    // Fitted, the map's geometry is kept as it is read and the picture drawn from it at the end.
-    const bool fit = in.flag("fit");
-    const auto projection =
-        in.flag("3d") ? MapGeometry::Projection::oblique : MapGeometry::Projection::plan;
-    std::optional<MapGeometry> geometry(std::in_place, projection);
-    MapGeometryRecorder recorder(*geometry, in.flag("origin"));
-    // The picture is made and written with the other outputs, before any of them replaces a file.
-    AddedOutput picture{
-        pngPath, [&](ByteSink& file, const PolygonOutlines& outlines) {
-            if (in.has("polygons")) {
-                if (const auto refusal = voirpol(in.value("polygons"), outlines, in.flag("3d"),
-                                                 surface, fit ? &geometry : nullptr)) {
-                    throw Error(fill(translate("Cli",
-                                               "%1 : rien n'a été écrit, ni l'image « %2 » ni "
-                                               "les autres fichiers."),
-                                     {*refusal, shownName(pngPath)}));
-                }
-            }
-            if (fit) {
-                geometry->finish();
-                surface = fittedPicture(*geometry, size);
-            }
-            const QByteArray bytes = pngBytes(surface.image(), pngPath);
-            file.write(bytes.constData(), static_cast<size_t>(bytes.size()));
-        }};
-    MapRequests& requests = fit ? static_cast<MapRequests&>(recorder) : map;
-    CommandResult result = dessine(in.paths, options, requests, in.progress, &picture);
-    result.status += fill(translate("Cli", "\nImage %1 générée."), {shownName(pngPath)});
-    return result;
+    // The picture is drawn by the program that links Qt Gui (see Cli.h).
+    if (!in.drawPicture) throw Error(translate("Cli", "Ce programme ne dessine pas d'image PNG."));
+    return in.drawPicture(in, options);
 }
 
 CommandResult runUpdate(Invocation& in) {
@@ -586,7 +496,7 @@ bool statusWritten(std::ostream& out, std::ostream& err, bool filesWritten = fal
 // speak it, else the environment's language. A wrong language is a usage error, in the
 // environment's language.
 std::vector<std::string> withLanguageChosen(std::vector<std::string> args) {
-    useLanguage(systemLanguage());
+    useCommandLineLanguage(commandLineSystemLanguage());
     for (size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         std::string code;
         size_t words = 1;
@@ -602,7 +512,7 @@ std::vector<std::string> withLanguageChosen(std::vector<std::string> args) {
         if (!language)
             throw UsageError(
                 fill(translate("Cli", "--lang attend fr ou en : %1"), {shownName(code)}));
-        useLanguage(*language);
+        useCommandLineLanguage(*language);
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                    args.begin() + static_cast<std::ptrdiff_t>(i + words));
         --i;
@@ -612,8 +522,8 @@ std::vector<std::string> withLanguageChosen(std::vector<std::string> args) {
 
 }  // namespace
 
-int runCli(const std::vector<std::string>& givenArgs, std::ostream& out, std::ostream& err,
-           const CliProgress& progress) {
+int runCliWith(const std::vector<std::string>& givenArgs, std::ostream& out, std::ostream& err,
+               const CliProgress& progress, PictureDraw drawPicture) {
     std::vector<std::string> args;
     try {
         args = withLanguageChosen(givenArgs);
@@ -653,6 +563,7 @@ int runCli(const std::vector<std::string>& givenArgs, std::ostream& out, std::os
         if (progress.errIsTerminal && !in.quiet) line.emplace(err, def->name, progress.showAfterMs);
         in.progress = line ? &*line : nullptr;
         in.out = &out;
+        in.drawPicture = drawPicture;
         const CommandResult result = def->run(in);
         line.reset();  // wiped before the closing text
         if (!result.status.empty()) out << result.status << "\n";

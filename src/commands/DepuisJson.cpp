@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -30,30 +29,25 @@ void refuseExisting(const std::string& path) {
 }
 
 // The check of the file written, read from memory beside the parse and the write: its summary,
-// or what the check throws (a file of no PSDL magic), for once the file is in place.
+// or, for a file that the check cannot read (no PSDL magic), the check's reason. The file is
+// written either way, so neither is a failure of the command.
 class CheckAlongside {
   public:
     void operator()(ByteSource& file, PsdlForm form) {
         summary_.clear();
-        failure_ = nullptr;
         CheckOptions options;
         options.midnightForm = form == PsdlForm::midnight;
         try {
             // The totals only: the summary is all that the command shows of the check.
             summary_ = checkSummaryText(checkPsdl(file, file, options, CheckOutputs{}), true);
-        } catch (const Error&) {
-            failure_ = std::current_exception();
+        } catch (const Error& e) {
+            summary_ = e.what();
         }
     }
-    // The summary; throws what the check threw.
-    const std::string& summary() const {
-        if (failure_) std::rethrow_exception(failure_);
-        return summary_;
-    }
+    const std::string& summary() const { return summary_; }
 
   private:
     std::string summary_;
-    std::exception_ptr failure_;
 };
 
 }  // namespace

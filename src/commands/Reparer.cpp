@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <stop_token>
+#include <string_view>
+#include <thread>
 
 #include "check/CheckPass.h"
 #include "commands/CommandInput.h"
@@ -14,10 +18,16 @@ namespace quarlex {
 
 namespace {
 
-void copyAll(ByteSource& source, ByteSink& sink) {
+// Copies source from its first byte, by offset (its read position is the check's), until the
+// end or a stop.
+void copyAll(ByteSource& source, ByteSink& sink, const std::stop_token& stop) {
     std::string buffer(size_t(1) << 20, '\0');
-    while (const size_t n = source.readSome(buffer.data(), buffer.size()))
+    for (uint64_t at = 0; !stop.stop_requested();) {
+        const size_t n = source.readAt(at, buffer.data(), buffer.size());
+        if (n == 0) return;
         sink.write(buffer.data(), n);
+        at += n;
+    }
 }
 
 }  // namespace
@@ -36,17 +46,26 @@ CommandResult repare(const CommandPaths& paths, const RepairOptions& options,
 
     input.rewind();
     PatchedSource repaired(input.source(), plan.patches);
-    // The repaired file checked for its summary alone.
+    // The repaired file is written, and the change list but for its last line, on a thread of
+    // their own while this one checks the repaired file for the summary (it reads through the
+    // progress that the window follows, on this thread).
+    PatchedSource copied(input.source(), plan.patches);
+    TextWriter list(listFile);
+    std::exception_ptr writeFailure;
+    std::jthread writer([&](std::stop_token stop) {
+        try {
+            if (repairedFile) copyAll(copied, *repairedFile, stop);
+            forEachRepairListLine(paths.inputPath, plan, [&](std::string_view line) {
+                if (!stop.stop_requested()) list.line(toWindows1252(line));
+            });
+        } catch (...) {
+            writeFailure = std::current_exception();
+        }
+    });
     const CheckTotals totals = checkPsdl(repaired, repaired, CheckOptions{}, CheckOutputs{});
     const std::string summary = checkSummaryText(totals);
-
-    if (repairedFile) {
-        if (!repaired.rewind()) throwFileError("relire", paths.inputPath, errno);
-        copyAll(repaired, *repairedFile);
-    }
-    TextWriter list(listFile);
-    for (const std::string& line : repairListLines(paths.inputPath, plan))
-        list.line(toWindows1252(line));
+    writer.join();
+    if (writeFailure) std::rethrow_exception(writeFailure);
     list.line(toWindows1252(summary));
     list.flush();
     outputs.commitAll();

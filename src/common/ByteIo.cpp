@@ -194,23 +194,30 @@ BufferedWriter::BufferedWriter(ByteSink& sink, size_t capacity, Placement placem
 
 void BufferedWriter::allocate(size_t capacity) {
     // Room for the capacity after any start within the first aligned block.
-    storage_.assign(capacity + 2 * kAlignment, '\0');
+    storage_.reset(new char[capacity + 2 * kAlignment]);
     capacity_ = capacity;
     place();
 }
 
 void BufferedWriter::place() {
-    const auto raw = reinterpret_cast<uintptr_t>(storage_.data());
-    base_ = storage_.data() + (kAlignment - raw % kAlignment) % kAlignment;
+    const auto raw = reinterpret_cast<uintptr_t>(storage_.get());
+    base_ = storage_.get() + (kAlignment - raw % kAlignment) % kAlignment;
     start_ = pos_ = startFor(flushed_);
     cap_ = base_ + kAlignment + capacity_;
 }
 
 void BufferedWriter::writeSlow(const char* data, size_t n) {
+    if (n < kPassThrough && static_cast<size_t>(cap_ - pos_) >= n) {
+        appendUnchecked(data, n);
+        return;
+    }
     flushBuffer();
-    if (!inStep_ && n >= capacity_) {
-        sink_.write(data, n);
+    const bool inStepRun = inStep_ && n >= kPassThrough &&
+                           (reinterpret_cast<uintptr_t>(data) - flushed_) % kAlignment == 0;
+    if ((!inStep_ && n >= capacity_) || inStepRun) {
         flushed_ += n;
+        start_ = pos_ = startFor(flushed_);  // first: a failed write is not retried later
+        sink_.write(data, n);
         return;
     }
     // In step with the file, large texts go through the buffer too.

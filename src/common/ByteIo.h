@@ -182,10 +182,14 @@ class BufferedReader {
 //
 // In step with file offsets, each byte sits in the buffer at the same address modulo 64 as its
 // offset in the file: the kernel copies such writes into the page cache about twice as fast as
-// writes whose source is out of step with the file (measured on large PSDL copies).
+// writes whose source is out of step with the file (measured on large PSDL copies). A large run
+// of bytes that is itself in step with the file (a copy from a reader's buffer where input and
+// output offsets agree) goes to the sink as it is, without the copy into the buffer.
 class BufferedWriter {
   public:
     static constexpr size_t kAlignment = 64;
+    // From this size a run in step with the file is handed to the sink straight.
+    static constexpr size_t kPassThrough = size_t(64) << 10;
     enum class Placement { anywhere, inStepWithFileOffsets };
 
     explicit BufferedWriter(ByteSink& sink, size_t capacity = size_t(1) << 20,
@@ -194,7 +198,7 @@ class BufferedWriter {
     BufferedWriter& operator=(const BufferedWriter&) = delete;
 
     void write(const char* data, size_t n) {
-        if (static_cast<size_t>(cap_ - pos_) >= n) {
+        if (static_cast<size_t>(cap_ - pos_) >= n && n < kPassThrough) {
             appendUnchecked(data, n);
         } else {
             writeSlow(data, n);
@@ -227,7 +231,9 @@ class BufferedWriter {
 
     ByteSink& sink_;
     bool inStep_;
-    std::string storage_;
+    // Left uninitialised, as the reader's: a page is touched only once bytes are put in it (a
+    // copy whose large runs go to the sink straight uses little of it).
+    std::unique_ptr<char[]> storage_;
     size_t capacity_ = 0;
     char* base_ = nullptr;   // aligned to kAlignment
     char* start_ = nullptr;  // where the bytes not yet handed to the sink begin

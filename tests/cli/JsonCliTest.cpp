@@ -74,6 +74,24 @@ TEST(JsonCli, ABrokenEditIsWrittenAndShowsInTheSummary) {
     EXPECT_EQ(run.out, "Fichier " + dir.file("b.psdl") + " généré. Vérification : 1 problème.\n");
 }
 
+TEST(JsonCli, AFileOfNoPsdlMagicIsWrittenAndTheCheckSaysWhyItHasNoSummary) {
+    // The JSON of any file holds its bytes; the check cannot read a file that is not PSDL, yet the
+    // file is written: the command succeeded and says why there is no summary.
+    test::TempDir dir;
+    writeFile(dir.file("notes.txt"), "Bonjour\n");
+    ASSERT_EQ(cli({"tojson", dir.file("notes.txt")}).code, 0);
+    const CliRun run = cli({"fromjson", dir.file("notes.json"), "--output", dir.file("b.txt")});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Fichier " + dir.file("b.txt") +
+                                " généré. « b.txt » n'est pas un "
+                                "fichier PSDL",
+                            0),
+              0u)
+        << run.out;
+    EXPECT_EQ(readFile(dir.file("b.txt")), "Bonjour\n");
+}
+
 TEST(JsonCli, RefusalsWriteNothingAndUsageErrorsExitWithTwo) {
     test::TempDir dir;
     writeFile(dir.file("ville.json"),

@@ -12,10 +12,10 @@
 
 #include "check/CheckSink.h"
 #include "cli/TerminalProgress.h"
-#include "language/InterfaceLanguage.h"
 #include "support/CliRunner.h"
 #include "support/CommandSupport.h"
 #include "support/TempDir.h"
+#include "translation/CommandLineLanguage.h"
 
 namespace quarlex {
 namespace {
@@ -253,10 +253,10 @@ TEST_F(LanguageCli, TheCheckSummaryInEitherLanguage) {
         CheckTotals totals;
         totals.bySeverity[static_cast<size_t>(Severity::plantage)] = c.crashes;
         totals.bySeverity[static_cast<size_t>(Severity::erreur)] = c.errors;
-        useLanguage(Language::english);
+        useCommandLineLanguage(Language::english);
         EXPECT_EQ(checkSummaryText(totals, true), c.english);
         EXPECT_EQ(checkSummaryText(totals), c.french) << "the report's";
-        useLanguage(Language::french);
+        useCommandLineLanguage(Language::french);
         EXPECT_EQ(checkSummaryText(totals, true), c.french);
     }
 }
@@ -265,7 +265,7 @@ TEST_F(LanguageCli, TheProgressLineInEitherLanguage) {
     const std::pair<Language, const char*> cases[] = {{Language::french, "\rdraw : 42 %"},
                                                       {Language::english, "\rdraw: 42%"}};
     for (const auto& [language, line] : cases) {
-        useLanguage(language);
+        useCommandLineLanguage(language);
         std::ostringstream err;
         {
             TerminalProgress progress(err, "draw", 0);
@@ -273,7 +273,7 @@ TEST_F(LanguageCli, TheProgressLineInEitherLanguage) {
             EXPECT_EQ(err.str(), line);
         }
     }
-    useLanguage(Language::french);
+    useCommandLineLanguage(Language::french);
 }
 
 // The closing texts follow the language, the check's summary included.

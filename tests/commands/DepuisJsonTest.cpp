@@ -30,21 +30,21 @@ std::string jsonOf(const std::string& bytes) {
     return sink.bytes;
 }
 
-// What fromjson showed when it checked the file after writing it: the status, or the check's
-// refusal.
+// What fromjson shows when it checks the file after writing it: its summary, or the check's reason
+// for a file it cannot read.
 std::string statusFromTheFile(const std::string& json, const std::string& out) {
     MemoryByteSource source(json, "ville.json");
     StringSink sink;
     const PsdlForm form = writeJsonAsPsdl(source, sink, PassThreads::callingThread);
     writeFile(out, sink.bytes);
+    const std::string written = "Fichier " + out + " généré. ";
     try {
         FileByteSource file(out);
         CheckOptions options;
         options.midnightForm = form == PsdlForm::midnight;
-        return "Fichier " + out + " généré. " +
-               checkSummaryText(checkPsdl(file, file, options, CheckOutputs{}));
+        return written + checkSummaryText(checkPsdl(file, file, options, CheckOutputs{}));
     } catch (const Error& e) {
-        return e.what();
+        return written + e.what();
     }
 }
 
@@ -179,7 +179,7 @@ TEST(DepuisJson, ARefusalAfterTheRoomsOfALargeCityWritesNothing) {
 }
 
 // A file of no PSDL magic is written, then refused by the check as before.
-TEST(DepuisJson, AFileOfNoPsdlMagicIsWrittenThenRefusedByTheCheck) {
+TEST(DepuisJson, AFileOfNoPsdlMagicIsWrittenWithTheCheckSReasonForNoSummary) {
     EXPECT_NE(expectTheSummaryOfTheFile("hello world\n", "text").find("n'est pas un fichier PSDL"),
               std::string::npos);
     expectTheSummaryOfTheFile("PS", "two bytes");

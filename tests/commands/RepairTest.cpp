@@ -2,6 +2,7 @@
 // is listed and left, nothing written when nothing is to be mended, and the repaired file checked.
 #include <gtest/gtest.h>
 
+#include "check/RepairPass.h"
 #include "commands/OutputNaming.h"
 #include "commands/Reparer.h"
 #include "commands/Verifier.h"
@@ -13,9 +14,11 @@
 namespace quarlex {
 namespace {
 
+using test::BuiltPolygon;
 using test::CheckCity;
 using test::readFile;
 using test::TempDir;
+using test::textureAttribute;
 using test::writeFile;
 
 struct Repaired {
@@ -191,6 +194,62 @@ TEST(Repair, FilesItCannotReadAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(test::errorOf([&] { repare(paths, {}); }), expected);
         EXPECT_EQ(dir.names(), std::vector<std::string>{"ville.psdl"});
     }
+}
+
+// A grid of rooms large enough for the plan to look at its edges on several threads: some
+// neighbours wrong, some missing, some rooms laid twice (their edges in three perimeters or
+// more), some without the last bit. The plan is the one the calling thread alone makes.
+TEST(Repair, PlanOnSeveralThreadsIsThePlanOfOne) {
+    constexpr int side = 150;  // vertices a side: 149 x 149 rooms, 88,804 points
+    CheckCity city;
+    city.withTrailer = false;
+    city.vertices.clear();
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) city.vertices.push_back({float(x), 0, float(y)});
+    }
+    city.rooms.clear();
+    const auto vertex = [](int x, int y) { return int16_t(y * side + x); };
+    const auto room = [](int x, int y) {
+        return x < 0 || y < 0 || x >= side - 1 || y >= side - 1 ? int16_t(0)
+                                                                : int16_t(y * (side - 1) + x + 1);
+    };
+    for (int y = 0; y < side - 1; ++y) {
+        for (int x = 0; x < side - 1; ++x) {
+            const int n = y * (side - 1) + x;
+            BuiltPolygon r{{{vertex(x, y), room(x, y - 1)},
+                            {vertex(x + 1, y), room(x + 1, y)},
+                            {vertex(x + 1, y + 1), room(x, y + 1)},
+                            {vertex(x, y + 1), room(x - 1, y)}},
+                           textureAttribute(0, n % 5 != 0),
+                           {},
+                           {}};
+            if (n % 7 == 0) r.points[1].second = 0;
+            if (n % 11 == 0) r.points[2].second = int16_t(n % 300 + 1);
+            city.rooms.push_back(r);
+        }
+    }
+    for (int k = 0; k < 40; ++k) city.rooms.push_back(city.rooms[size_t(k * 500)]);
+    const std::string bytes = city.bytes();
+    MemoryByteSource one(bytes), many(bytes);
+    const RepairPlan alone = planRepair(one, {}, PassThreads::callingThread);
+    const RepairPlan spread = planRepair(many, {}, PassThreads::spread);
+    ASSERT_GT(alone.changes(), 1000);
+    ASSERT_EQ(spread.lines.size(), alone.lines.size());
+    for (size_t i = 0; i < alone.lines.size(); ++i) {
+        const RepairLine &a = alone.lines[i], &b = spread.lines[i];
+        EXPECT_EQ(std::tie(b.room, b.offset, b.made, b.message),
+                  std::tie(a.room, a.offset, a.made, a.message))
+            << "line " << i;
+        EXPECT_STREQ(b.code, a.code);
+    }
+    ASSERT_EQ(spread.patches.size(), alone.patches.size());
+    for (size_t i = 0; i < alone.patches.size(); ++i) {
+        EXPECT_EQ(spread.patches[i].offset, alone.patches[i].offset);
+        EXPECT_EQ(spread.patches[i].bytes, alone.patches[i].bytes);
+    }
+    const auto left = std::count_if(alone.lines.begin(), alone.lines.end(),
+                                    [](const RepairLine& l) { return !l.made; });
+    EXPECT_GT(left, 100);
 }
 
 }  // namespace

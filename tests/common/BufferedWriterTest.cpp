@@ -49,6 +49,41 @@ TEST(BufferedWriter, BytesArriveInOrderAndInStepWithTheirFileOffsets) {
     EXPECT_EQ(sink.misaligned, 0);
 }
 
+// A large run whose address is in step with its offset reaches the sink where it lies (no copy);
+// one out of step, or small, goes through the buffer.
+TEST(BufferedWriter, LargeRunInStepWithTheFileIsWrittenFromWhereItLies) {
+    class PointerSink final : public ByteSink {
+      public:
+        void write(const char* data, size_t n) override {
+            starts.push_back(data);
+            bytes.append(data, n);
+        }
+        std::vector<const char*> starts;
+        std::string bytes;
+    } sink;
+    BufferedWriter out(sink, 1 << 20, BufferedWriter::Placement::inStepWithFileOffsets);
+    const size_t run = BufferedWriter::kPassThrough;
+    std::vector<char> source(3 * run + 2 * BufferedWriter::kAlignment);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = char(i * 7);
+    char* base =
+        source.data() + (BufferedWriter::kAlignment -
+                         reinterpret_cast<uintptr_t>(source.data()) % BufferedWriter::kAlignment);
+    out.write(base, 5);                  // offsets 0..4, buffered
+    out.write(base + 5, run);            // in step: straight from base + 5
+    out.write(base + run + 6, run);      // out of step by one: copied
+    out.write(base + 2 * run + 5, 100);  // small: copied
+    out.flush();
+    EXPECT_EQ(sink.bytes, std::string(base, 5) + std::string(base + 5, run) +
+                              std::string(base + run + 6, run) +
+                              std::string(base + 2 * run + 5, 100));
+    ASSERT_GE(sink.starts.size(), 3u);
+    EXPECT_EQ(sink.starts[1], base + 5);
+    for (size_t i = 2; i < sink.starts.size(); ++i) {
+        EXPECT_FALSE(sink.starts[i] >= source.data() &&
+                     sink.starts[i] < source.data() + source.size());
+    }
+}
+
 TEST(BufferedWriter, FailedWriteIsNotRepeatedByALaterFlush) {
     class FailOnce final : public ByteSink {
       public:

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryByteSource source(bytes, "ville.psdl");
     RepairPlan plan;
     try {
-        plan = planRepair(source, mends);
+        plan = planRepair(source, mends, PassThreads::callingThread);
     } catch (const Error& e) {
         fuzz::checkMessage(e.what());
         return 0;
@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(repaired == expected, "le fichier réparé diffère de l'entrée hors des pièces");
 
     MemoryByteSource second(repaired, "ville-repare.psdl");
-    check(planRepair(second, mends).changes() == 0, "une seconde réparation trouve à réparer");
+    check(planRepair(second, mends, PassThreads::callingThread).changes() == 0,
+          "une seconde réparation trouve à réparer");
     return 0;
 }
