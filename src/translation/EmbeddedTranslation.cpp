@@ -1,6 +1,6 @@
 #include "translation/EmbeddedTranslation.h"
 
-#include <mutex>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +40,8 @@ std::string unescaped(std::string_view s) {
 std::string_view element(std::string_view text, std::string_view tag, size_t from, size_t end,
                          size_t* after = nullptr) {
     const std::string open = "<" + std::string(tag);
+    // Looked for within [from, end) alone: most messages have no comment.
+    text = text.substr(0, std::min(end, text.size()));
     for (size_t at = text.find(open, from); at < end; at = text.find(open, at + 1)) {
         const size_t close = text.find('>', at);
         if (close == std::string_view::npos) return {};
