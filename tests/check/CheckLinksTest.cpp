@@ -1,6 +1,7 @@
 // The check's first read: each room's neighbours and the prop paths' rooms, the same whatever the
 // read buffer's size (rooms read in place where they lie whole in it, field by field where a read
-// splits them), and what was read before the end of a short file.
+// splits them) and whether the rooms are read on worker threads, and what was read before the end
+// of a short file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,37 +36,40 @@ std::string ringCity(int n) {
 TEST(RoomLinks, NeighboursAreTheSameWhateverTheReadBuffer) {
     const int n = 300;
     const std::string bytes = ringCity(n);
-    for (const size_t bufferSize : {size_t(64), size_t(100), size_t(4096), size_t(1) << 20}) {
-        SCOPED_TRACE(bufferSize);
-        MemoryByteSource source(bytes, "ville.psdl");
-        const RoomLinks links = RoomLinks::gather(source, false, bufferSize);
-        EXPECT_EQ(links.roomsRead(), n);
-        EXPECT_FALSE(links.endsIn(n));
-        for (int r = 1; r <= n; ++r) {
-            const int before = r == 1 ? n : r - 1, after = r == n ? 1 : r + 1;
-            EXPECT_TRUE(links.hasNeighbour(r, before) && links.hasNeighbour(r, after)) << r;
-            EXPECT_FALSE(links.hasNeighbour(r, (r + 150) % n + 1)) << r;
+    for (const size_t bufferSize : {size_t(64), size_t(100), size_t(4096), size_t(1) << 20})
+        for (const PassThreads threads : {PassThreads::callingThread, PassThreads::spreadAlways}) {
+            SCOPED_TRACE(bufferSize);
+            SCOPED_TRACE(threads == PassThreads::spreadAlways ? "threads" : "calling thread");
+            MemoryByteSource source(bytes, "ville.psdl");
+            const RoomLinks links = RoomLinks::gather(source, false, bufferSize, threads);
+            EXPECT_EQ(links.roomsRead(), n);
+            EXPECT_FALSE(links.endsIn(n));
+            for (int r = 1; r <= n; ++r) {
+                const int before = r == 1 ? n : r - 1, after = r == n ? 1 : r + 1;
+                EXPECT_TRUE(links.hasNeighbour(r, before) && links.hasNeighbour(r, after)) << r;
+                EXPECT_FALSE(links.hasNeighbour(r, (r + 150) % n + 1)) << r;
+            }
+            EXPECT_TRUE(links.inPropPath(2) && links.inPropPath(3));
+            EXPECT_FALSE(links.inPropPath(1));
         }
-        EXPECT_TRUE(links.inPropPath(2) && links.inPropPath(3));
-        EXPECT_FALSE(links.inPropPath(1));
-    }
 }
 
 TEST(RoomLinks, AShortFileGivesTheRoomsReadBeforeItsEnd) {
     const int n = 300;
     const std::string whole = ringCity(n);
-    for (const size_t bufferSize : {size_t(64), size_t(1) << 20}) {
-        SCOPED_TRACE(bufferSize);
-        // Cut among the last rooms' records, before the trailer.
-        const std::string rooms = whole.substr(0, whole.size() - 3001);
-        MemoryByteSource source(rooms, "ville.psdl");
-        const RoomLinks links = RoomLinks::gather(source, false, bufferSize);
-        EXPECT_LT(links.roomsRead(), n);
-        EXPECT_GT(links.roomsRead(), 150);
-        EXPECT_TRUE(links.endsIn(links.roomsRead() + 1));
-        EXPECT_TRUE(links.hasNeighbour(5, 4));
-        EXPECT_FALSE(links.hasNeighbour(5, 7));
-    }
+    for (const size_t bufferSize : {size_t(64), size_t(1) << 20})
+        for (const PassThreads threads : {PassThreads::callingThread, PassThreads::spreadAlways}) {
+            SCOPED_TRACE(bufferSize);
+            // Cut among the last rooms' records, before the trailer.
+            const std::string rooms = whole.substr(0, whole.size() - 3001);
+            MemoryByteSource source(rooms, "ville.psdl");
+            const RoomLinks links = RoomLinks::gather(source, false, bufferSize, threads);
+            EXPECT_LT(links.roomsRead(), n);
+            EXPECT_GT(links.roomsRead(), 150);
+            EXPECT_TRUE(links.endsIn(links.roomsRead() + 1));
+            EXPECT_TRUE(links.hasNeighbour(5, 4));
+            EXPECT_FALSE(links.hasNeighbour(5, 7));
+        }
 }
 
 }  // namespace
