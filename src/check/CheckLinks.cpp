@@ -27,26 +27,36 @@ struct PathRooms {
 };
 
 // What one block of rooms gives: their records (none when read field by field by the reader),
-// and what the workers find in them.
+// and what is found in them.
 struct LinkBlock {
     std::string records;
     int64_t first = 0, count = 0;
     std::vector<uint16_t> neighbours;  // each room's, sorted and each once
     std::vector<uint32_t> ends;        // by room: where its neighbours end in neighbours
     std::vector<uint32_t> wanted;      // b << 16 | a: an edge from b to a may be asked for
-    std::vector<uint64_t> edges;       // (a << 16 | b) << 32 | room: the edges that may be
+    std::vector<uint64_t> edges;       // (a << 16 | b) << 32 | room
 };
 struct NoScratch {};
 
-// One room's points, one at a time: its neighbours, and either the edges whose reverse an
-// unlinked edge asks for (the first read) or the edges so asked for (keep: by vertex a, bit b % 64
-// for an edge from a to b). An edge runs from each point to the next (the last to the first);
-// consecutive points on one vertex make none.
+// Where the first read found the rooms, for the second: a run of whole rooms read in place (their
+// bytes, read again by offset), or one room read field by field (its edges, kept).
+struct RoomPiece {
+    uint64_t offset = 0, bytes = 0;
+    int64_t first = 0, count = 0;
+    size_t edgesBegin = 0, edgesEnd = 0;  // read field by field: its edges among those kept
+    bool field = false;
+};
+
+// One room's points, one at a time. The first read takes its neighbours and the edges whose
+// reverse an unlinked edge asks for (and, with allEdges, every edge); the second keeps the edges
+// so asked for (keep: by vertex a, bit b % 64 for an edge from a to b). An edge runs from each
+// point to the next (the last to the first); consecutive points on one vertex make none.
 class RoomScan {
   public:
-    RoomScan(LinkBlock& out, const std::vector<uint64_t>* keep, int64_t room)
+    RoomScan(LinkBlock& out, const std::vector<uint64_t>* keep, int64_t room, bool allEdges = false)
         : out_(out),
           keep_(keep),
+          allEdges_(allEdges),
           room_(room),
           firstNeighbour_(out.neighbours.size()),
           firstEdge_(out.edges.size()) {}
@@ -62,12 +72,10 @@ class RoomScan {
     }
     void end() {
         if (points_ >= 2 && first_ != last_) edge(last_, first_);
-        if (keep_) {
-            // Only a room of two points or more, that a room number of the index can name.
-            if (points_ < 2 || room_ > std::numeric_limits<uint32_t>::max())
-                out_.edges.resize(firstEdge_);
-            return;
-        }
+        // Only the edges of a room of two points or more, that a room number of the index names.
+        if (points_ < 2 || room_ > std::numeric_limits<uint32_t>::max())
+            out_.edges.resize(firstEdge_);
+        if (keep_) return;
         // A room names a few neighbours: sorted in place, each kept once.
         std::vector<uint16_t>& n = out_.neighbours;
         uint16_t* const first = n.data() + firstNeighbour_;
@@ -87,15 +95,14 @@ class RoomScan {
 
   private:
     [[gnu::always_inline]] void edge(uint32_t a, uint32_t b) {
-        if (!keep_) {
-            if (lastUnlinked_) out_.wanted.push_back(b << 16 | a);
-        } else if (((*keep_)[a] >> (b & 63) & 1) != 0) {
+        if (!keep_ && lastUnlinked_) out_.wanted.push_back(b << 16 | a);
+        if (allEdges_ || (keep_ && ((*keep_)[a] >> (b & 63) & 1) != 0))
             out_.edges.push_back(uint64_t{a << 16 | b} << 32 | static_cast<uint32_t>(room_));
-        }
     }
 
     LinkBlock& out_;
     const std::vector<uint64_t>* keep_;
+    bool allEdges_;
     int64_t room_;
     size_t firstNeighbour_, firstEdge_;
     uint16_t first_ = 0, last_ = 0;
@@ -103,17 +110,22 @@ class RoomScan {
     size_t points_ = 0;
 };
 
-// Scans a block's whole rooms, on a worker.
+// Scans a block's whole rooms, on a worker. Bytes read again may end early (the file changed):
+// the rooms whose points lie past their end are left out.
 void scanRecords(LinkBlock& block, const std::vector<uint64_t>* keep) {
     const char* at = block.records.data();
+    const char* const end = at + block.records.size();
     for (int64_t p = block.first; p < block.first + block.count; ++p) {
+        if (end - at < 8) return;
         const int64_t points = entryCount(static_cast<int32_t>(le::load32(at)));
         const int64_t words = entryCount(static_cast<int32_t>(le::load32(at + 4)));
         at += 8;
+        if ((end - at) / 4 < points) return;
         RoomScan scan(block, keep, p);
         for (int64_t k = 0; k < points; ++k, at += 4)
             scan.point(le::load16(at), le::load16(at + 2));
         scan.end();
+        if ((end - at) / 2 < words) return;
         at += 2 * words;
     }
 }
@@ -133,30 +145,14 @@ int64_t readToRooms(PsdlReader& reader) {
     return storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
 }
 
-// The bytes of a source read again from its start, by offset: the source's own position and
-// progress stay as they are (bytes read again are no progress).
-class ReadAgain final : public ByteSource {
-  public:
-    explicit ReadAgain(ByteSource& source) : source_(source) {}
-    size_t readSome(char* buf, size_t n) override {
-        const size_t got = source_.readAt(offset_, buf, n);
-        offset_ += got;
-        return got;
-    }
-    const std::string& name() const override { return source_.name(); }
-
-  private:
-    ByteSource& source_;
-    uint64_t offset_ = 0;
-};
-
 // Rooms whole in the read buffer per block, at most.
 inline constexpr int64_t kBlockRooms = 8192;
 
 }  // namespace
 
 // The rooms read in blocks: the workers scan each block's rooms, the one writer takes what they
-// found in file order. A room split across two reads is scanned here, field by field.
+// found in file order. The first read goes through the file, a room split across two reads
+// scanned here field by field; the second reads again only the bytes of the rooms read in place.
 class RoomLinks::Reader {
   public:
     using Blocks = BlockPipeline<LinkBlock, NoScratch>;
@@ -171,16 +167,18 @@ class RoomLinks::Reader {
               [keep](LinkBlock& b, NoScratch&) { scanRecords(b, keep); },
               [this](LinkBlock& b, size_t) { take(b); }) {}
 
-    // Rooms 1..last of the rooms; *room: the room being read field by field, 0 if none.
-    void readRooms(PsdlReader& reader, int64_t rooms, int64_t last, int64_t* room) {
+    // The first read: rooms 1..rooms; *room: the room being read field by field, 0 if none.
+    void readRooms(PsdlReader& reader, int64_t rooms, int64_t* room) {
         auto skip = [](const char*, int64_t, int64_t) {};
-        for (int64_t p = 1; p <= last && !full_;) {
+        for (int64_t p = 1; p <= rooms && !full_;) {
             int64_t next = p;
-            const int64_t blockLast = std::min(last, p + kBlockRooms - 1);
-            const std::string_view whole = reader.wholePolygons(&next, blockLast, rooms + 1);
+            const uint64_t at = reader.offset();
+            const std::string_view whole =
+                reader.wholePolygons(&next, std::min(rooms, p + kBlockRooms - 1), rooms + 1);
             if (!whole.empty()) {
                 LinkBlock& block = fresh(p, next - p);
                 block.records.assign(whole);
+                pieces_.push_back({at, whole.size(), p, next - p, 0, 0, false});
                 blocks_.submit(whole.size());
                 p = next;
                 continue;
@@ -188,17 +186,39 @@ class RoomLinks::Reader {
             *room = p;
             const PolygonHead head = reader.readPolygonHead(p);
             LinkBlock& block = fresh(p, 1);
-            RoomScan scan(block, keep_, p);
+            RoomScan scan(block, nullptr, p, /*allEdges=*/true);
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
                 scan.point(static_cast<uint16_t>(point.vertexIndex),
                            static_cast<uint16_t>(point.linkedPolygon));
             });
             scan.end();
+            const size_t had = fieldEdges_.size();
+            fieldEdges_.insert(fieldEdges_.end(), block.edges.begin(), block.edges.end());
+            pieces_.push_back({at, 0, p, 1, had, fieldEdges_.size(), true});
             blocks_.submit(0, true);
             reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1,
                                     entryCount(head.attributeCount), skip);
             *room = 0;
             ++p;
+        }
+    }
+    // The second read: the edges of rooms 1..last where the first found them.
+    void readAgain(ByteSource& source, const Reader& first, int64_t last) {
+        for (const RoomPiece& piece : first.pieces_) {
+            if (piece.first > last) break;
+            LinkBlock& block = fresh(piece.first, std::min(piece.count, last - piece.first + 1));
+            if (piece.field) {
+                for (size_t e = piece.edgesBegin; e < piece.edgesEnd; ++e) {
+                    const uint64_t edge = first.fieldEdges_[e];
+                    if (((*keep_)[edge >> 48] >> (edge >> 32 & 63) & 1) != 0)
+                        block.edges.push_back(edge);
+                }
+                blocks_.submit(0, true);
+                continue;
+            }
+            block.records.resize(piece.bytes);
+            block.records.resize(source.readAt(piece.offset, block.records.data(), piece.bytes));
+            blocks_.submit(block.records.size());
         }
     }
     // Every block handed in taken.
@@ -264,6 +284,8 @@ class RoomLinks::Reader {
     std::vector<uint64_t> wanted_;
     bool anyWanted_ = false;
     std::vector<uint64_t> edges_;
+    std::vector<RoomPiece> pieces_;     // by the first read's reader, in file order
+    std::vector<uint64_t> fieldEdges_;  // the edges of the rooms read field by field
     // Read and written by the writer, read by the reader: it only stops the reading early.
     std::atomic<bool> full_{false};
     Blocks blocks_;  // last: its threads stop before the rest goes
@@ -272,15 +294,13 @@ class RoomLinks::Reader {
 RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t bufferSize,
                             PassThreads threads) {
     RoomLinks links;
-    std::vector<uint64_t> wanted;
-    int64_t lastEdgeRoom = 0;
+    Reader first(links, source, threads, nullptr);
     {
-        Reader first(links, source, threads, nullptr);
         PsdlReader reader(source, midnightForm, bufferSize);
         int64_t room = 0;
         try {
             const int64_t rooms = readToRooms(reader);
-            first.readRooms(reader, rooms, rooms, &room);
+            first.readRooms(reader, rooms, &room);
             first.finish();
             links.propPathRooms_.assign(links.starts_.size(), false);
             if (!midnightForm && links.roomsRead() == rooms) {
@@ -293,23 +313,12 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
             if (links.propPathRooms_.size() != links.starts_.size())
                 links.propPathRooms_.assign(links.starts_.size(), false);
         }
-        // The check asks only whether an edge without a neighbour is another room's, reversed:
-        // where no edge lacks a neighbour, no edge is asked for.
-        if (first.anyWanted()) wanted = first.wanted();
-        lastEdgeRoom = first.lastEdgeRoom();
     }
-    if (!wanted.empty() && lastEdgeRoom > 0) {
-        // Again, keeping the edges asked for.
-        ReadAgain bytes(source);
-        Reader again(links, bytes, threads, &wanted);
-        PsdlReader reader(bytes, midnightForm, bufferSize);
-        int64_t room = 0;
-        try {
-            const int64_t rooms = readToRooms(reader);
-            again.readRooms(reader, rooms, std::min(rooms, lastEdgeRoom), &room);
-        } catch (const PsdlTruncated&) {
-            // The file changed since the first read: the edges read before its end are kept.
-        }
+    // The check asks only whether an edge without a neighbour is another room's, reversed:
+    // where no edge lacks a neighbour, no edge is asked for.
+    if (first.anyWanted()) {
+        Reader again(links, source, threads, &first.wanted());
+        again.readAgain(source, first, first.lastEdgeRoom());
         again.finish();
         links.edges_ = EdgeIndex::fromEdges(std::move(again.edges()));
     }

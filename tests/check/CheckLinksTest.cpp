@@ -15,17 +15,21 @@ namespace quarlex {
 namespace {
 
 // Rooms 1..n in a ring, each naming the rooms before and after it (and itself, and twice the one
-// after): the neighbours of every room are known exactly.
-std::string ringCity(int n) {
+// after): the neighbours of every room are known exactly. Each room's last point has no
+// neighbour; with turnEven, the even rooms run their vertices the other way, so that the edge
+// without a neighbour of each room is, reversed, an edge of every room of the other kind.
+std::string ringCity(int n, bool turnEven = false) {
     test::CheckCity city;
     city.rooms.clear();
     for (int r = 1; r <= n; ++r) {
         const auto before = int16_t(r == 1 ? n : r - 1), after = int16_t(r == n ? 1 : r + 1);
-        city.rooms.push_back(
-            test::BuiltPolygon{{{0, after}, {1, before}, {2, int16_t(r)}, {3, after}, {4, 0}},
-                               std::vector<int16_t>(size_t(r % 5), 11),
-                               {},
-                               {}});
+        const bool turned = turnEven && r % 2 == 0;
+        const auto v = [&](int16_t k) { return int16_t(turned ? 4 - k : k); };
+        city.rooms.push_back(test::BuiltPolygon{
+            {{v(0), after}, {v(1), before}, {v(2), int16_t(r)}, {v(3), after}, {v(4), 0}},
+            std::vector<int16_t>(size_t(r % 5), 11),
+            {},
+            {}});
     }
     city.trailer.flags.assign(size_t(n) + 1, 0);
     city.trailer.propRules.assign(size_t(n) + 1, 0);
@@ -51,6 +55,26 @@ TEST(RoomLinks, NeighboursAreTheSameWhateverTheReadBuffer) {
             }
             EXPECT_TRUE(links.inPropPath(2) && links.inPropPath(3));
             EXPECT_FALSE(links.inPropPath(1));
+        }
+}
+
+TEST(RoomLinks, TheEdgesAskedForAreTheSameWhateverTheReadBufferAndThreads) {
+    const int n = 300;
+    const std::string bytes = ringCity(n, true);
+    for (const size_t bufferSize : {size_t(64), size_t(100), size_t(4096), size_t(1) << 20})
+        for (const PassThreads threads : {PassThreads::callingThread, PassThreads::spreadAlways}) {
+            SCOPED_TRACE(bufferSize);
+            MemoryByteSource source(bytes, "ville.psdl");
+            const RoomLinks links = RoomLinks::gather(source, false, bufferSize, threads);
+            const EdgeIndex& edges = links.edges();
+            // Odd rooms end on 4 then close to 0, without a neighbour; even rooms the other way.
+            EXPECT_EQ(edges.otherRoomWith(0, 4, 1), 2);
+            EXPECT_EQ(edges.otherRoomWith(0, 4, 2), 4);
+            EXPECT_EQ(edges.otherRoomWith(4, 0, 2), 1);
+            EXPECT_EQ(edges.otherRoomWith(4, 0, 1), 3);
+            int64_t firstRoom = 0;
+            EXPECT_EQ(edges.countUpTo(0, 4, 1000, &firstRoom), size_t(n / 2));
+            EXPECT_EQ(edges.countUpTo(4, 0, 1000, &firstRoom), size_t(n / 2));
         }
 }
 
