@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -33,10 +35,14 @@ struct LinkBlock {
     int64_t first = 0, count = 0;
     std::vector<uint16_t> neighbours;  // each room's, sorted and each once
     std::vector<uint32_t> ends;        // by room: where its neighbours end in neighbours
-    std::vector<uint32_t> wanted;      // b << 16 | a: an edge from b to a may be asked for
     std::vector<uint64_t> edges;       // (a << 16 | b) << 32 | room
 };
-struct NoScratch {};
+// By vertex b, bit a % 64 set when an edge from b to a may be asked for; empty until one is.
+using WantedEdges = std::vector<uint64_t>;
+// What one thread of the first read keeps: the edges asked for in the blocks it scanned.
+struct LinkScratch {
+    WantedEdges* wanted = nullptr;
+};
 
 // Where the first read found the rooms, for the second: a run of whole rooms read in place (their
 // bytes, read again by offset), or one room read field by field (its edges, kept).
@@ -53,8 +59,10 @@ struct RoomPiece {
 // point to the next (the last to the first); consecutive points on one vertex make none.
 class RoomScan {
   public:
-    RoomScan(LinkBlock& out, const std::vector<uint64_t>* keep, int64_t room, bool allEdges = false)
+    RoomScan(LinkBlock& out, WantedEdges* wanted, const std::vector<uint64_t>* keep, int64_t room,
+             bool allEdges = false)
         : out_(out),
+          wanted_(wanted),
           keep_(keep),
           allEdges_(allEdges),
           room_(room),
@@ -95,12 +103,16 @@ class RoomScan {
 
   private:
     [[gnu::always_inline]] void edge(uint32_t a, uint32_t b) {
-        if (!keep_ && lastUnlinked_) out_.wanted.push_back(b << 16 | a);
+        if (!keep_ && lastUnlinked_) {
+            if (wanted_->empty()) wanted_->assign(size_t(1) << 16, 0);
+            (*wanted_)[b] |= uint64_t{1} << (a & 63);
+        }
         if (allEdges_ || (keep_ && ((*keep_)[a] >> (b & 63) & 1) != 0))
             out_.edges.push_back(uint64_t{a << 16 | b} << 32 | static_cast<uint32_t>(room_));
     }
 
     LinkBlock& out_;
+    WantedEdges* wanted_;
     const std::vector<uint64_t>* keep_;
     bool allEdges_;
     int64_t room_;
@@ -112,7 +124,7 @@ class RoomScan {
 
 // Scans a block's whole rooms, on a worker. Bytes read again may end early (the file changed):
 // the rooms whose points lie past their end are left out.
-void scanRecords(LinkBlock& block, const std::vector<uint64_t>* keep) {
+void scanRecords(LinkBlock& block, WantedEdges* wanted, const std::vector<uint64_t>* keep) {
     const char* at = block.records.data();
     const char* const end = at + block.records.size();
     for (int64_t p = block.first; p < block.first + block.count; ++p) {
@@ -121,7 +133,7 @@ void scanRecords(LinkBlock& block, const std::vector<uint64_t>* keep) {
         const int64_t words = entryCount(static_cast<int32_t>(le::load32(at + 4)));
         at += 8;
         if ((end - at) / 4 < points) return;
-        RoomScan scan(block, keep, p);
+        RoomScan scan(block, wanted, keep, p);
         for (int64_t k = 0; k < points; ++k, at += 4)
             scan.point(le::load16(at), le::load16(at + 2));
         scan.end();
@@ -155,7 +167,7 @@ inline constexpr int64_t kBlockRooms = 8192;
 // scanned here field by field; the second reads again only the bytes of the rooms read in place.
 class RoomLinks::Reader {
   public:
-    using Blocks = BlockPipeline<LinkBlock, NoScratch>;
+    using Blocks = BlockPipeline<LinkBlock, LinkScratch>;
 
     // keep: null for the first read (neighbours and the edges asked for), else the edges kept.
     Reader(RoomLinks& links, ByteSource& source, PassThreads threads,
@@ -163,8 +175,8 @@ class RoomLinks::Reader {
         : links_(links),
           keep_(keep),
           blocks_(
-              shape(threads, source), [] { return std::make_unique<NoScratch>(); },
-              [keep](LinkBlock& b, NoScratch&) { scanRecords(b, keep); },
+              shape(threads, source), [this] { return newScratch(); },
+              [keep](LinkBlock& b, LinkScratch& s) { scanRecords(b, s.wanted, keep); },
               [this](LinkBlock& b, size_t) { take(b); }) {}
 
     // The first read: rooms 1..rooms; *room: the room being read field by field, 0 if none.
@@ -186,7 +198,7 @@ class RoomLinks::Reader {
             *room = p;
             const PolygonHead head = reader.readPolygonHead(p);
             LinkBlock& block = fresh(p, 1);
-            RoomScan scan(block, nullptr, p, /*allEdges=*/true);
+            RoomScan scan(block, &ownWanted_, nullptr, p, /*allEdges=*/true);
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
                 scan.point(static_cast<uint16_t>(point.vertexIndex),
                            static_cast<uint16_t>(point.linkedPolygon));
@@ -224,9 +236,16 @@ class RoomLinks::Reader {
     // Every block handed in taken.
     void finish() { blocks_.finish(); }
 
-    // Whether an edge was asked for; by vertex b, bit a % 64 for an edge from b to a asked for.
-    bool anyWanted() const { return anyWanted_; }
-    const std::vector<uint64_t>& wanted() const { return wanted_; }
+    // The edges asked for in every block (once every block is taken): empty when none was.
+    WantedEdges wanted() const {
+        WantedEdges all = ownWanted_;
+        for (const WantedEdges& w : wanted_) {
+            if (w.empty()) continue;
+            if (all.empty()) all.assign(w.size(), 0);
+            for (size_t i = 0; i < w.size(); ++i) all[i] |= w[i];
+        }
+        return all;
+    }
     // The edges kept, in file order.
     std::vector<uint64_t>& edges() { return edges_; }
     // The last room whose edges count: past 4G neighbours, the one whose neighbours did not fit.
@@ -239,13 +258,18 @@ class RoomLinks::Reader {
         s.input = &source;
         return s;
     }
+    std::unique_ptr<LinkScratch> newScratch() {
+        std::lock_guard lock(scratchMutex_);
+        auto s = std::make_unique<LinkScratch>();
+        s->wanted = &wanted_.emplace_back();
+        return s;
+    }
     LinkBlock& fresh(int64_t first, int64_t count) {
         LinkBlock& block = blocks_.next();
         block.first = first;
         block.count = count;
         block.neighbours.clear();
         block.ends.clear();
-        block.wanted.clear();
         block.edges.clear();
         return block;
     }
@@ -256,11 +280,6 @@ class RoomLinks::Reader {
             return;
         }
         if (full_) return;
-        for (const uint32_t w : block.wanted) {
-            if (wanted_.empty()) wanted_.assign(size_t(1) << 16, 0);
-            wanted_[w >> 16] |= uint64_t{1} << (w & 63);
-            anyWanted_ = true;
-        }
         std::vector<uint32_t>& starts = links_.starts_;
         const uint64_t base = links_.neighbours_.size();
         links_.neighbours_.insert(links_.neighbours_.end(), block.neighbours.begin(),
@@ -281,8 +300,11 @@ class RoomLinks::Reader {
 
     RoomLinks& links_;
     const std::vector<uint64_t>* keep_;
-    std::vector<uint64_t> wanted_;
-    bool anyWanted_ = false;
+    // Each thread's edges asked for, kept past the thread's scratch (the calling thread's goes
+    // when the workers start); made by the threads as they start, hence the lock.
+    std::mutex scratchMutex_;
+    std::deque<WantedEdges> wanted_;
+    WantedEdges ownWanted_;  // the rooms the reader scans field by field
     std::vector<uint64_t> edges_;
     std::vector<RoomPiece> pieces_;     // by the first read's reader, in file order
     std::vector<uint64_t> fieldEdges_;  // the edges of the rooms read field by field
@@ -316,14 +338,14 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
     }
     // The check asks only whether an edge without a neighbour is another room's, reversed:
     // where no edge lacks a neighbour, no edge is asked for.
-    if (first.anyWanted()) {
-        Reader again(links, source, threads, &first.wanted());
+    const WantedEdges wanted = first.wanted();
+    if (!wanted.empty()) {
+        Reader again(links, source, threads, &wanted);
         again.readAgain(source, first, first.lastEdgeRoom());
         again.finish();
         links.edges_ = EdgeIndex::fromEdges(std::move(again.edges()));
     }
-    links.neighbours_.shrink_to_fit();
-    links.starts_.shrink_to_fit();
+    // Not shrunk to fit: the room past each list's end was never touched, and a copy would be.
     return links;
 }
 
