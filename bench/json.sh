@@ -48,7 +48,8 @@ cat_json=$(fastest cat_json "$work/none" cat "$work/ville.json")
 cp_psdl=$(fastest cp_psdl "$work/copy.psdl" cp "$work/ville.psdl" "$work/copy.psdl")
 fromjson=$(fastest fromjson "$work/edit.psdl" "$cli" fromjson "$work/edit.json" --quiet)
 dom=$(fastest dom "$work/none" "$build/bench/json_dom" "$work/ville.json")
-# fromjson prints the check's summary of the file it wrote: the check alone, for its share.
+# fromjson prints the check's summary of the file it writes (read from memory, beside the write
+# and after the parse): the check alone, for its share.
 check=$(fastest check "$work/ville-verif.txt" "$cli" check "$work/ville.psdl")
 cmp -s "$work/ville.psdl" "$work/edit.psdl" || { echo "fromjson(tojson(F)) n'est pas F" >&2; exit 1; }
 
@@ -58,7 +59,7 @@ printf 'tojson / (cat PSDL + cp JSON)          = %.2f   (target: 2 or less)\n' \
   "$(echo "$tojson / ($cat_psdl + $cp_json)" | bc -l)"
 printf 'fromjson / (cat JSON + cp PSDL)        = %.2f   (target: 3 or less)\n' \
   "$(echo "$fromjson / ($cat_json + $cp_psdl)" | bc -l)"
-printf '  of which the check of the PSDL     = %.2f   (check / (cat JSON + cp PSDL))\n' \
+printf '  the check of the PSDL alone         = %.2f   (check / (cat JSON + cp PSDL))\n' \
   "$(echo "$check / ($cat_json + $cp_psdl)" | bc -l)"
 printf 'tojson peak memory, city / quarter     = %s KiB / %s KiB   (target: flat)\n' \
   "$(peak tojson)" "$(peak tojson_small)"

@@ -79,6 +79,41 @@ size_t MemoryByteSource::readSome(char* buf, size_t n) {
     return count;
 }
 
+RunsByteSource::RunsByteSource(std::span<const std::string_view> runs, std::string name)
+    : name_(std::move(name)) {
+    uint64_t at = 0;
+    for (const std::string_view run : runs) {
+        if (run.empty()) continue;
+        runs_.push_back(run);
+        starts_.push_back(at);
+        at += run.size();
+    }
+    starts_.push_back(at);
+}
+
+size_t RunsByteSource::readSome(char* buf, size_t n) {
+    const size_t got = readAt(pos_, buf, n);
+    pos_ += got;
+    return got;
+}
+
+size_t RunsByteSource::readAt(uint64_t offset, char* buf, size_t n) {
+    if (offset >= starts_.back()) return 0;
+    // The run that holds offset: the last that starts at or before it.
+    size_t k = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end() - 1, offset) -
+                                   starts_.begin()) -
+               1;
+    size_t done = 0;
+    while (done < n && k < runs_.size()) {
+        const size_t from = static_cast<size_t>(offset + done - starts_[k]);
+        const size_t take = std::min(n - done, runs_[k].size() - from);
+        std::memcpy(buf + done, runs_[k].data() + from, take);
+        done += take;
+        ++k;
+    }
+    return done;
+}
+
 BufferedReader::BufferedReader(ByteSource& source, size_t capacity)
     : source_(source),
       buffer_(new char[std::max<size_t>(capacity, 16) + 63]),

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,26 @@ class ViewByteSource final : public ByteSource {
   private:
     std::string_view bytes_;
     const std::string& name_;
+};
+
+// Bytes held elsewhere in several runs, read in place as one file under the name given (a file's
+// bytes read from memory while they are written).
+class RunsByteSource final : public ByteSource {
+  public:
+    RunsByteSource(std::span<const std::string_view> runs, std::string name);
+    size_t readSome(char* buf, size_t n) override;
+    size_t readAt(uint64_t offset, char* buf, size_t n) override;
+    const std::string& name() const override { return name_; }
+    bool rewind() override {
+        pos_ = 0;
+        return true;
+    }
+
+  private:
+    std::vector<std::string_view> runs_;
+    std::vector<uint64_t> starts_;  // each run's offset, then the size
+    uint64_t pos_ = 0;
+    std::string name_;
 };
 
 class StringSink final : public ByteSink {

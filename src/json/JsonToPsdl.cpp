@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -1447,18 +1449,216 @@ std::array<float, 10> boundsOf(const std::string& vertexBytes) {
     return b;
 }
 
-void put32(BufferedWriter& out, uint32_t v) {
-    char b[4];
-    le::store32(b, v);
-    out.write(b, 4);
+// The bytes of the file being laid out, in file order: the short runs (counts, names) copied
+// into a block of its own, the long lists referred to where the city holds them.
+class PsdlLayout {
+  public:
+    void put(char c) { own_.push_back(c); }
+    void put32(uint32_t v) {
+        char b[4];
+        le::store32(b, v);
+        own_.append(b, 4);
+    }
+    void write(std::string_view bytes) {
+        if (bytes.size() < kReferredFrom) {
+            own_.append(bytes);
+            return;
+        }
+        closeOwnRun();
+        runs_.push_back({false, 0, bytes.size(), bytes.data()});
+    }
+    // The runs, once the whole file is laid out; valid while the layout and the city live.
+    std::vector<std::string_view> runs() {
+        closeOwnRun();
+        std::vector<std::string_view> views;
+        views.reserve(runs_.size());
+        for (const Run& r : runs_)
+            views.emplace_back(r.own ? own_.data() + r.from : r.data, r.size);
+        return views;
+    }
+
+  private:
+    static constexpr size_t kReferredFrom = 4096;
+    // A run of own_ is kept as an offset: own_ moves as it grows.
+    struct Run {
+        bool own;
+        size_t from;
+        size_t size;
+        const char* data;
+    };
+    void closeOwnRun() {
+        if (own_.size() == closed_) return;
+        runs_.push_back({true, closed_, own_.size() - closed_, nullptr});
+        closed_ = own_.size();
+    }
+
+    std::string own_;
+    size_t closed_ = 0;
+    std::vector<Run> runs_;
+};
+
+// Thrown to the reader of a file made ahead whose bytes turned out otherwise.
+struct MadeAheadAbandoned {};
+
+// The file's bytes made while the JSON is still being read, for a reader that starts on them
+// before the city is laid out: the head (up to the first room) once the text before the rooms is
+// read, each block of rooms as the workers hand it out, and the rest once the city is laid out,
+// when what was made is compared with the file. A read waits until its bytes are made; a reader
+// of bytes that turned out otherwise is thrown MadeAheadAbandoned.
+class FileMadeAhead final : public ByteSource {
+  public:
+    explicit FileMadeAhead(std::string name) : name_(std::move(name)) {}
+
+    void addHead(std::string head, PsdlForm form) {
+        std::lock_guard lock(mutex_);
+        if (headGiven_) return;
+        headGiven_ = true;
+        form_ = form;
+        held_.push_front(std::move(head));
+        for (const std::string& bytes : held_) add(bytes);
+        more_.notify_all();
+    }
+    void addRooms(const std::string& bytes) {
+        if (bytes.empty()) return;
+        std::lock_guard lock(mutex_);
+        if (done_) return;
+        held_.push_back(bytes);
+        if (!headGiven_) return;
+        add(held_.back());
+        more_.notify_all();
+    }
+    // Waits for the head; false when the file is given up before it.
+    bool waitForHead(PsdlForm& form) {
+        std::unique_lock lock(mutex_);
+        more_.wait(lock, [&] { return headGiven_ || done_; });
+        form = form_;
+        return headGiven_ && !abandoned_;
+    }
+    // The file as laid out: true, and its rest made, when what was made is its beginning.
+    bool finish(std::span<const std::string_view> file) {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        abandoned_ = !headGiven_ || !beginsFile(file);
+        if (!abandoned_) {
+            uint64_t at = 0;
+            for (const std::string_view run : file) {
+                const uint64_t end = at + run.size();
+                if (end > size_) add(run.substr(static_cast<size_t>(std::max(at, size_) - at)));
+                at = end;
+            }
+        }
+        more_.notify_all();
+        return !abandoned_;
+    }
+    void abandon() {
+        std::lock_guard lock(mutex_);
+        done_ = abandoned_ = true;
+        more_.notify_all();
+    }
+
+    // Like a regular file's reads: all of n unless the file ends first.
+    size_t readSome(char* buf, size_t n) override {
+        const size_t got = readAt(pos_, buf, n);
+        pos_ += got;
+        return got;
+    }
+    size_t readAt(uint64_t offset, char* buf, size_t n) override {
+        std::unique_lock lock(mutex_);
+        more_.wait(lock, [&] { return done_ || (headGiven_ && size_ >= offset + n); });
+        if (abandoned_) throw MadeAheadAbandoned{};
+        if (offset >= size_) return 0;
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+        for (size_t done = 0, k = runIndex(offset); done < count; ++k) {
+            const size_t from = static_cast<size_t>(offset + done - starts_[k]);
+            const size_t take = std::min(count - done, runs_[k].size() - from);
+            std::memcpy(buf + done, runs_[k].data() + from, take);
+            done += take;
+        }
+        return count;
+    }
+    const std::string& name() const override { return name_; }
+    bool rewind() override {
+        pos_ = 0;
+        return true;
+    }
+
+  private:
+    void add(std::string_view run) {
+        if (run.empty()) return;
+        runs_.push_back(run);
+        starts_.push_back(size_);
+        size_ += run.size();
+    }
+    bool beginsFile(std::span<const std::string_view> file) const {
+        uint64_t at = 0;
+        for (const std::string_view run : file) {
+            if (at >= size_) break;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(run.size(), size_ - at));
+            for (size_t done = 0, k = runIndex(at); done < n; ++k) {
+                const size_t from = static_cast<size_t>(at + done - starts_[k]);
+                const size_t take = std::min(n - done, runs_[k].size() - from);
+                if (std::memcmp(runs_[k].data() + from, run.data() + done, take) != 0) return false;
+                done += take;
+            }
+            at += n;
+        }
+        return at == size_;
+    }
+    size_t runIndex(uint64_t offset) const {
+        return static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                   starts_.begin()) -
+               1;
+    }
+
+    std::string name_;
+    std::mutex mutex_;
+    std::condition_variable more_;
+    bool headGiven_ = false, done_ = false, abandoned_ = false;
+    PsdlForm form_ = PsdlForm::unknown;
+    std::deque<std::string> held_;        // the bytes made, in order (a deque does not move them)
+    std::vector<std::string_view> runs_;  // in file order, then the rest of the file laid out
+    std::vector<uint64_t> starts_;
+    uint64_t size_ = 0;
+    uint64_t pos_ = 0;  // of the one reader that reads in order
+};
+
+// The bytes of the parts present before the rooms' own, the section head of rooms (the count of
+// rooms, derived or kept) when they are present.
+void layOutHead(const City& c, bool midnight, int present, int64_t rooms, PsdlLayout& out) {
+    const int64_t vertices = static_cast<int64_t>(c.vertexBytes.size() / 12);
+    const int64_t heights = static_cast<int64_t>(c.heightBytes.size() / 4);
+    const int64_t textures = static_cast<int64_t>(c.textureNames.size());
+    out.write(midnight ? "PSD1" : "PSD0");
+    if (present >= 1) {
+        out.put32(*c.headerWord2);
+        out.put32(static_cast<uint32_t>(c.vertexCount.value_or(static_cast<int32_t>(vertices))));
+        out.write(c.vertexBytes);
+    }
+    if (present >= 2) {
+        out.put32(static_cast<uint32_t>(c.vertex2Count.value_or(static_cast<int32_t>(heights))));
+        out.write(c.heightBytes);
+    }
+    if (present >= 3) {
+        out.put32(static_cast<uint32_t>(
+            c.storedTextureCount.value_or(static_cast<int32_t>(textures + 1))));
+        for (const std::string& t : c.textureNames) {
+            out.put(static_cast<char>(t.size() - (midnight ? 1 : 0)));
+            out.write(t);
+        }
+    }
+    if (present >= 4) {
+        out.put32(
+            static_cast<uint32_t>(c.storedPolygonCount.value_or(static_cast<int32_t>(rooms + 1))));
+        out.put32(*c.polygonSectionWord);
+    }
 }
 
-PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_t bufferSize) {
+PsdlForm layOutCity(const City& c, const std::string& name, PsdlLayout& out) {
     if (c.format.empty()) refuseCity(name, "champ « format » absent (« quarlex-psdl » attendu)");
     if (!c.version) refuseCity(name, "champ « version » absent");
     if (c.form.empty()) refuseCity(name, "champ « form » absent");
-    BufferedWriter out(sink, bufferSize);
-    const std::string unparsed = c.unparsed.value_or("");
+    static const std::string kNone;
+    const std::string& unparsed = c.unparsed ? *c.unparsed : kNone;
     if (c.form == "other") {
         const char* psdlOnly[] = {"headerWord2", "vertices", "heights", "textures", "rooms"};
         const bool present[] = {c.headerWord2.has_value(), c.hasVertices, c.hasHeights,
@@ -1477,7 +1677,6 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
             refuseCity(name, "magic : 4 octets attendus quand des octets les suivent");
         out.write(m);
         out.write(unparsed);
-        out.flush();
         return PsdlForm::unknown;
     }
     if (c.magic) refuseCity(name, "magic : seulement pour form « other »");
@@ -1608,30 +1807,8 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
                    "unparsed : ces octets se liraient comme la suite du fichier : donnez-les "
                    "dans leurs champs");
 
-    out.write(midnight ? "PSD1" : "PSD0");
-    if (present >= 1) {
-        put32(out, *c.headerWord2);
-        put32(out, static_cast<uint32_t>(c.vertexCount.value_or(static_cast<int32_t>(vertices))));
-        out.write(c.vertexBytes);
-    }
-    if (present >= 2) {
-        put32(out, static_cast<uint32_t>(c.vertex2Count.value_or(static_cast<int32_t>(heights))));
-        out.write(c.heightBytes);
-    }
-    if (present >= 3) {
-        put32(out, static_cast<uint32_t>(
-                       c.storedTextureCount.value_or(static_cast<int32_t>(textures + 1))));
-        for (const std::string& t : c.textureNames) {
-            out.put(static_cast<char>(t.size() - (midnight ? 1 : 0)));
-            out.write(t);
-        }
-    }
-    if (present >= 4) {
-        put32(out, static_cast<uint32_t>(
-                       c.storedPolygonCount.value_or(static_cast<int32_t>(c.rooms + 1))));
-        put32(out, *c.polygonSectionWord);
-        out.write(c.roomBytes);
-    }
+    layOutHead(c, midnight, present, c.rooms, out);
+    if (present >= 4) out.write(c.roomBytes);
     if (present == 5) {
         out.put(static_cast<char>((*c.room0)[0]));
         out.write(c.roomFlags);
@@ -1639,27 +1816,58 @@ PsdlForm writeCity(const City& c, const std::string& name, ByteSink& sink, size_
         out.write(c.roomRules);
         if (!midnight) {
             const std::array<float, 10> b = c.recomputeBounds ? boundsOf(c.vertexBytes) : *c.bounds;
-            for (float f : b) put32(out, le::floatBits(f));
-            put32(out, c.paths);
+            for (float f : b) out.put32(le::floatBits(f));
+            out.put32(c.paths);
             out.write(c.pathBytes);
         }
     }
     out.write(unparsed);
-    out.flush();
     return midnight ? PsdlForm::midnight : PsdlForm::midtown;
 }
 
+// Where the run of room lines ends, once the workers have found it: the outer reading waits for
+// it at the run's first line. A run that does not read alone ends nowhere (stop).
+class RunEnd {
+  public:
+    void found(const char* end) {
+        {
+            std::lock_guard lock(mutex_);
+            end_ = end;
+            isKnown_ = true;
+        }
+        known_.notify_all();
+    }
+    // Called by the reader of the text when it reaches the run, before it waits.
+    std::function<void()> reached;
+    // The end, or stop when there is none.
+    const char* wait(const char* stop) {
+        if (reached) reached();
+        std::unique_lock lock(mutex_);
+        known_.wait(lock, [&] { return isKnown_; });
+        return end_ ? end_ : stop;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable known_;
+    bool isKnown_ = false;
+    const char* end_ = nullptr;
+};
+
 // The text of a JSON form held in memory, read by RapidJSON, optionally without a run of it (the
-// lines of the rooms, read apart).
+// lines of the rooms, read apart), whose end may be found while the text is read.
 class TextStream {
   public:
     using Ch = char;
     TextStream(const char* begin, const char* skipFrom, const char* skipTo)
         : begin_(begin), p_(begin), skipFrom_(skipFrom), skipTo_(skipTo) {}
+    // Skips from skipFrom to the end that runEnd gives, or to stop (the text's closing NUL).
+    TextStream(const char* begin, const char* skipFrom, RunEnd& runEnd, const char* stop)
+        : begin_(begin), p_(begin), skipFrom_(skipFrom), runEnd_(&runEnd), stop_(stop) {}
     Ch Peek() const { return *p_; }
     Ch Take() {
         const Ch c = *p_++;
-        if (p_ == skipFrom_) p_ = skipTo_;
+        if (p_ == skipFrom_) p_ = runEnd_ ? runEnd_->wait(stop_) : skipTo_;
         return c;
     }
     size_t Tell() const { return static_cast<size_t>(p_ - begin_); }
@@ -1673,7 +1881,9 @@ class TextStream {
     const char* begin_;
     const char* p_;
     const char* skipFrom_;
-    const char* skipTo_;
+    const char* skipTo_ = nullptr;
+    RunEnd* runEnd_ = nullptr;
+    const char* stop_ = nullptr;
 };
 
 // The recursive parser: the handler refuses any nesting that the form has not, so it never goes
@@ -1886,11 +2096,20 @@ struct RoomLineReader {
     }
 };
 
+// The room lines' workers. Their writer only appends each block's bytes, so that more of them
+// than a pass of a file starts read faster, up to about ten (measured on the bench city).
+unsigned roomLineWorkers() {
+    constexpr unsigned kMostWorkers = 10;
+    const unsigned allowed = processorsAllowed();
+    return allowed < 2 ? 0 : std::min(allowed - 1, kMostWorkers);
+}
+
 // Reads the rooms of run on worker threads into rooms, and finds the run's end; false when a line
 // does not read alone (the whole text is then read again in order, for the refusal of the first
 // fault in it).
+
 bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& name, City& rooms,
-                   PassThreads threads) {
+                   PassThreads threads, FileMadeAhead* ahead) {
     constexpr size_t kBlockBytes = size_t(256) << 10;
     bool failed = false;
     std::atomic<bool> ended{false};
@@ -1898,6 +2117,8 @@ bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& nam
     shape.threads = threads;
     // A large text: the workers start at the first block.
     shape.threshold = 0;
+    shape.workers = roomLineWorkers();
+    shape.inFlight = 2 * shape.workers + 2;
     BlockPipeline<RoomLineBlock, RoomLineReader> blocks(
         shape, [&name] { return std::make_unique<RoomLineReader>(name); },
         [](RoomLineBlock& block, RoomLineReader& r) { r.read(block); },
@@ -1914,6 +2135,7 @@ bool readRoomLines(RoomLineRun& run, const char* textEnd, const std::string& nam
             if (c.firstRoomWithFlags && !rooms.firstRoomWithFlags)
                 rooms.firstRoomWithFlags = rooms.rooms + c.firstRoomWithFlags;
             rooms.roomBytes += c.roomBytes;
+            if (ahead) ahead->addRooms(c.roomBytes);
             rooms.roomFlags += c.roomFlags;
             rooms.roomRules += c.roomRules;
             rooms.rooms += c.rooms;
@@ -1962,10 +2184,32 @@ City readInOrder(std::string_view text, const std::string& name) {
     return std::move(handler.city);
 }
 
+// The head of the file made ahead, once the text before the rooms is read: the rooms counted as
+// the lines of the run (each one room, when the run reads apart). Nothing when a field that the
+// head needs is not read yet: the file is then made once laid out.
+void makeHeadAhead(const City& c, const char* firstLine, const char* textEnd,
+                   FileMadeAhead& ahead) {
+    const bool midnight = c.form == "midnight";
+    if ((!midnight && c.form != "midtown") || c.magic || !c.headerWord2 || !c.hasVertices ||
+        !c.hasHeights || !c.hasTextures || !c.polygonSectionWord)
+        return;
+    int64_t rooms = 0;
+    for (const char* p = firstLine; p < textEnd && *p != ']'; ++rooms) {
+        const void* nl = std::memchr(p, '\n', static_cast<size_t>(textEnd - p));
+        if (!nl) break;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    PsdlLayout layout;
+    layOutHead(c, midnight, 4, rooms, layout);
+    std::string head;
+    for (const std::string_view run : layout.runs()) head.append(run);
+    ahead.addHead(std::move(head), midnight ? PsdlForm::midnight : PsdlForm::midtown);
+}
+
 // The text read with its room lines apart, on worker threads; nothing when it is not laid out
 // as tojson writes it or has a fault (readInOrder then tells which).
 std::optional<City> readWithRoomLines(std::string_view text, const std::string& name,
-                                      PassThreads threads) {
+                                      PassThreads threads, FileMadeAhead* ahead) {
     RoomLineRun run = roomLinesOf(text);
     // The rooms read apart only where there are many: the reader in order is the reference.
     const char* const textEnd = text.data() + text.size() - 1;
@@ -1973,14 +2217,38 @@ std::optional<City> readWithRoomLines(std::string_view text, const std::string& 
     if (!run.first ||
         (threads != PassThreads::spreadAlways && size_t(textEnd - run.first) < kFewRoomBytes))
         return std::nullopt;
-    City rooms;
-    if (!readRoomLines(run, textEnd, name, rooms, threads)) return std::nullopt;
-    TextStream stream(text.data(), run.first, run.end);
+    // The rest of the text is read beside the workers, up to the run, where it waits for them.
+    RunEnd runEnd;
     Handler handler(name);
-    handler.watchCursor(stream.cursor(), text.data());
-    rapidjson::Reader reader;
-    if (reader.Parse<kParseFlags>(stream, handler).IsError() || stream.Tell() != text.size() - 1)
-        return std::nullopt;
+    if (ahead) runEnd.reached = [&] { makeHeadAhead(handler.city, run.first, textEnd, *ahead); };
+    bool outerRead = false;
+    std::exception_ptr outerFailure;
+    std::thread outer([&] {
+        try {
+            TextStream stream(text.data(), run.first, runEnd, textEnd);
+            handler.watchCursor(stream.cursor(), text.data());
+            rapidjson::Reader reader;
+            outerRead = !reader.Parse<kParseFlags>(stream, handler).IsError() &&
+                        stream.Tell() == text.size() - 1;
+            handler.watchCursor(nullptr, text.data());
+        } catch (...) {
+            outerFailure = std::current_exception();
+        }
+    });
+    City rooms;
+    bool roomsRead = false;
+    try {
+        roomsRead = readRoomLines(run, textEnd, name, rooms, threads, ahead);
+    } catch (...) {
+        runEnd.found(nullptr);
+        outer.join();
+        throw;
+    }
+    runEnd.found(roomsRead ? run.end : nullptr);
+    outer.join();
+    if (!roomsRead) return std::nullopt;
+    if (outerFailure) std::rethrow_exception(outerFailure);
+    if (!outerRead) return std::nullopt;
     // The run skipped must be the root's own list of rooms.
     if (handler.roomsListAt() != static_cast<size_t>(run.first - 1 - text.data()))
         return std::nullopt;
@@ -2000,25 +2268,94 @@ std::optional<City> readWithRoomLines(std::string_view text, const std::string& 
 }  // namespace
 
 PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads, size_t bufferSize) {
+    return writeJsonAsPsdl(json, sink, threads, ReadAlongside{}, bufferSize);
+}
+
+PsdlForm writeJsonAsPsdl(ByteSource& json, ByteSink& sink, PassThreads threads,
+                         const ReadAlongside& readAlongside, size_t bufferSize) {
     WholeText whole(json, bufferSize);
     const std::string_view text = whole.view();
-    std::optional<City> city;
-    if (threads != PassThreads::callingThread) city = readWithRoomLines(text, json.name(), threads);
-    if (!city) city = readInOrder(text, json.name());
-    if (threads == PassThreads::callingThread) {
-        whole.release();
-        return writeCity(*city, json.name(), sink, bufferSize);
+    // The reader starts on the file made ahead while the rooms are read on workers; it reads the
+    // file laid out instead when those bytes turn out otherwise.
+    std::optional<FileMadeAhead> ahead;
+    std::thread readingAhead;
+    std::exception_ptr readFailure;
+    if (readAlongside.read && threads != PassThreads::callingThread) {
+        ahead.emplace(readAlongside.fileName);
+        readingAhead = std::thread([&] {
+            PsdlForm form = PsdlForm::unknown;
+            if (!ahead->waitForHead(form)) return;
+            try {
+                readAlongside.read(*ahead, form);
+            } catch (const MadeAheadAbandoned&) {
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+        });
     }
-    // Giving the text's pages back takes about as long as writing the file: both at once.
-    std::thread releasing([&whole] { whole.release(); });
+    const auto giveUpAhead = [&] {
+        if (!ahead) return;
+        ahead->abandon();
+        readingAhead.join();
+        readFailure = nullptr;
+    };
+    std::optional<City> city;
+    PsdlLayout layout;
+    PsdlForm form = PsdlForm::unknown;
     try {
-        const PsdlForm form = writeCity(*city, json.name(), sink, bufferSize);
-        releasing.join();
-        return form;
+        if (threads != PassThreads::callingThread)
+            city = readWithRoomLines(text, json.name(), threads, ahead ? &*ahead : nullptr);
+        if (!city) city = readInOrder(text, json.name());
+        form = layOutCity(*city, json.name(), layout);
     } catch (...) {
-        releasing.join();
+        giveUpAhead();
         throw;
     }
+    const std::vector<std::string_view> runs = layout.runs();
+    const bool readAhead = ahead && ahead->finish(runs);
+    if (ahead && !readAhead) giveUpAhead();
+    const auto write = [&] {
+        BufferedWriter out(sink, bufferSize);
+        for (const std::string_view run : runs) out.write(run);
+        out.flush();
+    };
+    const auto readLaidOut = [&] {
+        RunsByteSource file(runs, readAlongside.fileName);
+        readAlongside.read(file, form);
+    };
+    if (threads == PassThreads::callingThread) {
+        whole.release();
+        write();
+        if (readAlongside.read) readLaidOut();
+        return form;
+    }
+    // Giving the text's pages back takes about as long as writing the file, and the reader
+    // beside the write reads the bytes from memory: all three at once.
+    std::thread releasing([&whole] { whole.release(); });
+    std::thread reading;
+    if (readAlongside.read && !readAhead) {
+        reading = std::thread([&] {
+            try {
+                readLaidOut();
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+        });
+    }
+    const auto join = [&] {
+        if (reading.joinable()) reading.join();
+        if (readingAhead.joinable()) readingAhead.join();
+        releasing.join();
+    };
+    try {
+        write();
+    } catch (...) {
+        join();
+        throw;
+    }
+    join();
+    if (readFailure) std::rethrow_exception(readFailure);
+    return form;
 }
 
 }  // namespace quarlex
