@@ -1,8 +1,15 @@
 #include "check/CheckLinks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
 
+#include "common/BlockPipeline.h"
 #include "common/LittleEndian.h"
 #include "psdl/PsdlReader.h"
 #include "psdl/PsdlTrailer.h"
@@ -21,90 +28,324 @@ struct PathRooms {
     }
 };
 
+// What one block of rooms gives: their records (none when read field by field by the reader),
+// and what is found in them.
+struct LinkBlock {
+    std::string records;
+    int64_t first = 0, count = 0;
+    std::vector<uint16_t> neighbours;  // each room's, sorted and each once
+    std::vector<uint32_t> ends;        // by room: where its neighbours end in neighbours
+    std::vector<uint64_t> edges;       // (a << 16 | b) << 32 | room
+};
+// By vertex b, bit a % 64 set when an edge from b to a may be asked for; empty until one is.
+using WantedEdges = std::vector<uint64_t>;
+// What one thread of the first read keeps: the edges asked for in the blocks it scanned.
+struct LinkScratch {
+    WantedEdges* wanted = nullptr;
+};
+
+// Where the first read found the rooms, for the second: a run of whole rooms read in place (their
+// bytes, read again by offset), or one room read field by field (its edges, kept).
+struct RoomPiece {
+    uint64_t offset = 0, bytes = 0;
+    int64_t first = 0, count = 0;
+    size_t edgesBegin = 0, edgesEnd = 0;  // read field by field: its edges among those kept
+    bool field = false;
+};
+
+// One room's points, one at a time. The first read takes its neighbours and the edges whose
+// reverse an unlinked edge asks for (and, with allEdges, every edge); the second keeps the edges
+// so asked for (keep: by vertex a, bit b % 64 for an edge from a to b). An edge runs from each
+// point to the next (the last to the first); consecutive points on one vertex make none.
+class RoomScan {
+  public:
+    RoomScan(LinkBlock& out, WantedEdges* wanted, const std::vector<uint64_t>* keep, int64_t room,
+             bool allEdges = false)
+        : out_(out),
+          wanted_(wanted),
+          keep_(keep),
+          allEdges_(allEdges),
+          room_(room),
+          firstNeighbour_(out.neighbours.size()),
+          firstEdge_(out.edges.size()) {}
+    [[gnu::always_inline]] void point(uint16_t vertex, uint16_t neighbour) {
+        if (!keep_ && neighbour != 0) out_.neighbours.push_back(neighbour);
+        if (points_ == 0)
+            first_ = vertex;
+        else if (vertex != last_)
+            edge(last_, vertex);
+        last_ = vertex;
+        lastUnlinked_ = neighbour == 0;
+        ++points_;
+    }
+    void end() {
+        if (points_ >= 2 && first_ != last_) edge(last_, first_);
+        // Only the edges of a room of two points or more, that a room number of the index names.
+        if (points_ < 2 || room_ > std::numeric_limits<uint32_t>::max())
+            out_.edges.resize(firstEdge_);
+        if (keep_) return;
+        // A room names a few neighbours: sorted in place, each kept once.
+        std::vector<uint16_t>& n = out_.neighbours;
+        uint16_t* const first = n.data() + firstNeighbour_;
+        size_t kept = 0;
+        for (uint16_t* p = first; p != n.data() + n.size(); ++p) {
+            const uint16_t v = *p;
+            size_t at = kept;
+            while (at > 0 && first[at - 1] > v) --at;
+            if (at > 0 && first[at - 1] == v) continue;
+            std::copy_backward(first + at, first + kept, first + kept + 1);
+            first[at] = v;
+            ++kept;
+        }
+        n.resize(firstNeighbour_ + kept);
+        out_.ends.push_back(static_cast<uint32_t>(n.size()));
+    }
+
+  private:
+    [[gnu::always_inline]] void edge(uint32_t a, uint32_t b) {
+        if (!keep_ && lastUnlinked_) {
+            if (wanted_->empty()) wanted_->assign(size_t(1) << 16, 0);
+            (*wanted_)[b] |= uint64_t{1} << (a & 63);
+        }
+        if (allEdges_ || (keep_ && ((*keep_)[a] >> (b & 63) & 1) != 0))
+            out_.edges.push_back(uint64_t{a << 16 | b} << 32 | static_cast<uint32_t>(room_));
+    }
+
+    LinkBlock& out_;
+    WantedEdges* wanted_;
+    const std::vector<uint64_t>* keep_;
+    bool allEdges_;
+    int64_t room_;
+    size_t firstNeighbour_, firstEdge_;
+    uint16_t first_ = 0, last_ = 0;
+    bool lastUnlinked_ = false;
+    size_t points_ = 0;
+};
+
+// Scans a block's whole rooms, on a worker. Bytes read again may end early (the file changed):
+// the rooms whose points lie past their end are left out.
+void scanRecords(LinkBlock& block, WantedEdges* wanted, const std::vector<uint64_t>* keep) {
+    const char* at = block.records.data();
+    const char* const end = at + block.records.size();
+    for (int64_t p = block.first; p < block.first + block.count; ++p) {
+        if (end - at < 8) return;
+        const int64_t points = entryCount(static_cast<int32_t>(le::load32(at)));
+        const int64_t words = entryCount(static_cast<int32_t>(le::load32(at + 4)));
+        at += 8;
+        if ((end - at) / 4 < points) return;
+        RoomScan scan(block, wanted, keep, p);
+        for (int64_t k = 0; k < points; ++k, at += 4)
+            scan.point(le::load16(at), le::load16(at + 2));
+        scan.end();
+        if ((end - at) / 2 < words) return;
+        at += 2 * words;
+    }
+}
+
+// Reads the file up to its first room; returns the rooms' count.
+int64_t readToRooms(PsdlReader& reader) {
+    auto skip = [](const char*, int64_t, int64_t) {};
+    reader.readHeaderField(PsdlField::headerWord1);
+    reader.readHeaderField(PsdlField::headerWord2);
+    const auto vertexCount = static_cast<int32_t>(reader.readHeaderField(PsdlField::vertexCount));
+    reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(vertexCount), skip);
+    const int32_t vertex2Count = reader.readVertex2Count();
+    reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1, entryCount(vertex2Count),
+                            skip);
+    const int32_t storedTextureCount = reader.readStoredTextureCount();
+    for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i) reader.readTextureName(i);
+    return storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
+}
+
+// Rooms whole in the read buffer per block, at most.
+inline constexpr int64_t kBlockRooms = 8192;
+
 }  // namespace
 
-RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t bufferSize) {
-    RoomLinks links;
-    // The check asks only whether an edge without a neighbour is another room's, reversed.
-    EdgeIndex::Builder edges(/*unlinkedPartnersOnly=*/true);
-    PsdlReader reader(source, midnightForm, bufferSize);
-    auto skip = [](const char*, int64_t, int64_t) {};
-    int64_t room = 0;
-    try {
-        reader.readHeaderField(PsdlField::headerWord1);
-        reader.readHeaderField(PsdlField::headerWord2);
-        const auto vertexCount =
-            static_cast<int32_t>(reader.readHeaderField(PsdlField::vertexCount));
-        reader.readRecordBlocks(PsdlReader::RecordKind::vertex, 0, 1, entryCount(vertexCount),
-                                skip);
-        const int32_t vertex2Count = reader.readVertex2Count();
-        reader.readRecordBlocks(PsdlReader::RecordKind::vertex2Value, 0, 1,
-                                entryCount(vertex2Count), skip);
-        const int32_t storedTextureCount = reader.readStoredTextureCount();
-        for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i)
-            reader.readTextureName(i);
-        const int64_t rooms = storedEntryCount(reader.readPolygonSectionHead().storedPolygonCount);
-        std::vector<uint16_t>& n = links.neighbours_;
-        // Room p's neighbours, sorted and each once; false past 4G neighbours (a file of more
-        // than 16 GB), where the later polygons stay unknown.
-        const auto endRoom = [&](int64_t p, size_t first) {
-            edges.endRoom(p);
-            std::sort(n.begin() + static_cast<std::ptrdiff_t>(first), n.end());
-            n.erase(std::unique(n.begin() + static_cast<std::ptrdiff_t>(first), n.end()), n.end());
-            if (n.size() > std::numeric_limits<uint32_t>::max()) return false;
-            links.starts_.push_back(static_cast<uint32_t>(n.size()));
-            return true;
-        };
-        bool whole = true;
-        for (int64_t p = 1; p <= rooms && whole;) {
-            room = p;
-            // The rooms that lie whole in the read buffer, read in place; a room split across two
-            // reads field by field.
+// The rooms read in blocks: the workers scan each block's rooms, the one writer takes what they
+// found in file order. The first read goes through the file, a room split across two reads
+// scanned here field by field; the second reads again only the bytes of the rooms read in place.
+class RoomLinks::Reader {
+  public:
+    using Blocks = BlockPipeline<LinkBlock, LinkScratch>;
+
+    // keep: null for the first read (neighbours and the edges asked for), else the edges kept.
+    Reader(RoomLinks& links, ByteSource& source, PassThreads threads,
+           const std::vector<uint64_t>* keep)
+        : links_(links),
+          keep_(keep),
+          blocks_(
+              shape(threads, source), [this] { return newScratch(); },
+              [keep](LinkBlock& b, LinkScratch& s) { scanRecords(b, s.wanted, keep); },
+              [this](LinkBlock& b, size_t) { take(b); }) {}
+
+    // The first read: rooms 1..rooms; *room: the room being read field by field, 0 if none.
+    void readRooms(PsdlReader& reader, int64_t rooms, int64_t* room) {
+        auto skip = [](const char*, int64_t, int64_t) {};
+        for (int64_t p = 1; p <= rooms && !full_;) {
             int64_t next = p;
-            const std::string_view bytes = reader.wholePolygons(&next, rooms, rooms + 1);
-            if (!bytes.empty()) {
-                const char* at = bytes.data();
-                for (; p < next && whole; ++p) {
-                    const int64_t points = entryCount(static_cast<int32_t>(le::load32(at)));
-                    const int64_t words = entryCount(static_cast<int32_t>(le::load32(at + 4)));
-                    at += 8;
-                    const size_t first = n.size();
-                    for (int64_t k = 0; k < points; ++k, at += 4) {
-                        const uint16_t b = le::load16(at + 2);
-                        if (b != 0) n.push_back(b);
-                        edges.point(le::load16(at), b == 0);
-                    }
-                    at += 2 * words;
-                    whole = endRoom(p, first);
-                }
+            const uint64_t at = reader.offset();
+            const std::string_view whole =
+                reader.wholePolygons(&next, std::min(rooms, p + kBlockRooms - 1), rooms + 1);
+            if (!whole.empty()) {
+                LinkBlock& block = fresh(p, next - p);
+                block.records.assign(whole);
+                pieces_.push_back({at, whole.size(), p, next - p, 0, 0, false});
+                blocks_.submit(whole.size());
+                p = next;
                 continue;
             }
+            *room = p;
             const PolygonHead head = reader.readPolygonHead(p);
-            const size_t first = n.size();
+            LinkBlock& block = fresh(p, 1);
+            RoomScan scan(block, &ownWanted_, nullptr, p, /*allEdges=*/true);
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
-                const auto b = static_cast<uint16_t>(point.linkedPolygon);
-                if (b != 0) n.push_back(b);
-                edges.point(static_cast<uint16_t>(point.vertexIndex), b == 0);
+                scan.point(static_cast<uint16_t>(point.vertexIndex),
+                           static_cast<uint16_t>(point.linkedPolygon));
             });
-            if (!endRoom(p, first)) break;
+            scan.end();
+            const size_t had = fieldEdges_.size();
+            fieldEdges_.insert(fieldEdges_.end(), block.edges.begin(), block.edges.end());
+            pieces_.push_back({at, 0, p, 1, had, fieldEdges_.size(), true});
+            blocks_.submit(0, true);
             reader.readRecordBlocks(PsdlReader::RecordKind::attributeWord, p, 1,
                                     entryCount(head.attributeCount), skip);
+            *room = 0;
             ++p;
         }
-        room = 0;
-        links.propPathRooms_.assign(links.starts_.size(), false);
-        if (!midnightForm && links.roomsRead() == rooms) {
-            PathRooms marks{links.propPathRooms_};
-            readMidtownTrailer(reader, rooms, marks);
-        }
-    } catch (const PsdlTruncated&) {
-        links.endRoom_ = room;
-        if (links.propPathRooms_.size() != links.starts_.size())
-            links.propPathRooms_.assign(links.starts_.size(), false);
     }
-    links.edges_ = edges.finish();
-    links.neighbours_.shrink_to_fit();
-    links.starts_.shrink_to_fit();
+    // The second read: the edges of rooms 1..last where the first found them.
+    void readAgain(ByteSource& source, const Reader& first, int64_t last) {
+        for (const RoomPiece& piece : first.pieces_) {
+            if (piece.first > last) break;
+            LinkBlock& block = fresh(piece.first, std::min(piece.count, last - piece.first + 1));
+            if (piece.field) {
+                for (size_t e = piece.edgesBegin; e < piece.edgesEnd; ++e) {
+                    const uint64_t edge = first.fieldEdges_[e];
+                    if (((*keep_)[edge >> 48] >> (edge >> 32 & 63) & 1) != 0)
+                        block.edges.push_back(edge);
+                }
+                blocks_.submit(0, true);
+                continue;
+            }
+            block.records.resize(piece.bytes);
+            block.records.resize(source.readAt(piece.offset, block.records.data(), piece.bytes));
+            blocks_.submit(block.records.size());
+        }
+    }
+    // Every block handed in taken.
+    void finish() { blocks_.finish(); }
+
+    // The edges asked for in every block (once every block is taken): empty when none was.
+    WantedEdges wanted() const {
+        WantedEdges all = ownWanted_;
+        for (const WantedEdges& w : wanted_) {
+            if (w.empty()) continue;
+            if (all.empty()) all.assign(w.size(), 0);
+            for (size_t i = 0; i < w.size(); ++i) all[i] |= w[i];
+        }
+        return all;
+    }
+    // The edges kept, in file order.
+    std::vector<uint64_t>& edges() { return edges_; }
+    // The last room whose edges count: past 4G neighbours, the one whose neighbours did not fit.
+    int64_t lastEdgeRoom() const { return links_.roomsRead() + (full_ ? 1 : 0); }
+
+  private:
+    static Blocks::Shape shape(PassThreads threads, ByteSource& source) {
+        Blocks::Shape s;
+        s.threads = threads;
+        s.input = &source;
+        return s;
+    }
+    std::unique_ptr<LinkScratch> newScratch() {
+        std::lock_guard lock(scratchMutex_);
+        auto s = std::make_unique<LinkScratch>();
+        s->wanted = &wanted_.emplace_back();
+        return s;
+    }
+    LinkBlock& fresh(int64_t first, int64_t count) {
+        LinkBlock& block = blocks_.next();
+        block.first = first;
+        block.count = count;
+        block.neighbours.clear();
+        block.ends.clear();
+        block.edges.clear();
+        return block;
+    }
+    // On the writer, in file order.
+    void take(LinkBlock& block) {
+        if (keep_) {
+            edges_.insert(edges_.end(), block.edges.begin(), block.edges.end());
+            return;
+        }
+        if (full_) return;
+        std::vector<uint32_t>& starts = links_.starts_;
+        const uint64_t base = links_.neighbours_.size();
+        links_.neighbours_.insert(links_.neighbours_.end(), block.neighbours.begin(),
+                                  block.neighbours.end());
+        // Past 4G neighbours (a file of more than 16 GB), the later rooms stay unknown.
+        const size_t had = starts.size();
+        starts.resize(had + block.ends.size());
+        uint32_t* const to = starts.data() + had;
+        for (size_t i = 0; i < block.ends.size(); ++i) {
+            if (base + block.ends[i] > std::numeric_limits<uint32_t>::max()) {
+                starts.resize(had + i);
+                full_ = true;
+                return;
+            }
+            to[i] = static_cast<uint32_t>(base + block.ends[i]);
+        }
+    }
+
+    RoomLinks& links_;
+    const std::vector<uint64_t>* keep_;
+    // Each thread's edges asked for, kept past the thread's scratch (the calling thread's goes
+    // when the workers start); made by the threads as they start, hence the lock.
+    std::mutex scratchMutex_;
+    std::deque<WantedEdges> wanted_;
+    WantedEdges ownWanted_;  // the rooms the reader scans field by field
+    std::vector<uint64_t> edges_;
+    std::vector<RoomPiece> pieces_;     // by the first read's reader, in file order
+    std::vector<uint64_t> fieldEdges_;  // the edges of the rooms read field by field
+    // Read and written by the writer, read by the reader: it only stops the reading early.
+    std::atomic<bool> full_{false};
+    Blocks blocks_;  // last: its threads stop before the rest goes
+};
+
+RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t bufferSize,
+                            PassThreads threads) {
+    RoomLinks links;
+    Reader first(links, source, threads, nullptr);
+    {
+        PsdlReader reader(source, midnightForm, bufferSize);
+        int64_t room = 0;
+        try {
+            const int64_t rooms = readToRooms(reader);
+            first.readRooms(reader, rooms, &room);
+            first.finish();
+            links.propPathRooms_.assign(links.starts_.size(), false);
+            if (!midnightForm && links.roomsRead() == rooms) {
+                PathRooms marks{links.propPathRooms_};
+                readMidtownTrailer(reader, rooms, marks);
+            }
+        } catch (const PsdlTruncated&) {
+            first.finish();
+            links.endRoom_ = room;
+            if (links.propPathRooms_.size() != links.starts_.size())
+                links.propPathRooms_.assign(links.starts_.size(), false);
+        }
+    }
+    // The check asks only whether an edge without a neighbour is another room's, reversed:
+    // where no edge lacks a neighbour, no edge is asked for.
+    const WantedEdges wanted = first.wanted();
+    if (!wanted.empty()) {
+        Reader again(links, source, threads, &wanted);
+        again.readAgain(source, first, first.lastEdgeRoom());
+        again.finish();
+        links.edges_ = EdgeIndex::fromEdges(std::move(again.edges()));
+    }
+    // Not shrunk to fit: the room past each list's end was never touched, and a copy would be.
     return links;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/EdgeIndex.h"
+#include "common/BlockPipeline.h"
 #include "common/ByteIo.h"
 
 namespace quarlex {
@@ -15,7 +16,9 @@ class RoomLinks {
   public:
     // Reads source in the given form; a file that ends early gives what was read before it.
     // Errors of the source itself (a file that cannot be read) are thrown.
-    static RoomLinks gather(ByteSource& source, bool midnightForm, size_t bufferSize);
+    // The rooms are read in blocks spread over threads as the check's are (threads).
+    static RoomLinks gather(ByteSource& source, bool midnightForm, size_t bufferSize,
+                            PassThreads threads = PassThreads::spread);
 
     // The polygons whose points were all read.
     int64_t roomsRead() const { return static_cast<int64_t>(starts_.size()) - 1; }
@@ -35,6 +38,8 @@ class RoomLinks {
     void releaseNeighbours();
 
   private:
+    class Reader;
+
     // The neighbours of polygon p, sorted and without 0 or repeats, are
     // neighbours_[starts_[p - 1] .. starts_[p]).
     std::vector<uint32_t> starts_{0};

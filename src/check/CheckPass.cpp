@@ -496,7 +496,7 @@ CheckTotals checkPsdl(ByteSource& quickRead, ByteSource& source, const CheckOpti
         if (form == PsdlForm::unknown) throw Error(notPsdlMessage(word, quickRead.name()));
         midnight = form == PsdlForm::midnight;
     }
-    RoomLinks links = RoomLinks::gather(quickRead, midnight, options.bufferSize);
+    RoomLinks links = RoomLinks::gather(quickRead, midnight, options.bufferSize, options.threads);
     if (!quickRead.rewind()) throwFileError("relire", quickRead.name(), errno);
     CheckWalk walk(std::move(links), midnight, options, outputs, source, quickRead);
     return walk.run(source);

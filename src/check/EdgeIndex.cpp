@@ -44,45 +44,67 @@ EdgeIndex EdgeIndex::Builder::finish() {
     if (!wanted_.empty()) keepWanted();
     EdgeIndex index;
     if (!edges_.empty()) {
-        // A counting sort by the edge's first vertex, stable: rooms stay in file order. The edges
-        // are first dealt by the high byte of that vertex, then each of these 256 groups placed
-        // by its low byte: every write of the second step lands near the one before, where
-        // placing each edge at once would miss the cache on most of them.
-        index.starts_.resize(fromCounts_.size() + 1);
-        uint32_t sum = 0;
-        std::vector<uint32_t> groupStarts(257, 0);
-        for (size_t a = 0; a < fromCounts_.size(); ++a) {
-            if (a % 256 == 0) groupStarts[a / 256] = sum;
-            index.starts_[a] = sum;
-            sum += fromCounts_[a];
-        }
-        index.starts_.back() = groupStarts[256] = sum;
         // Each dealt edge: its two vertices above, its room below.
         std::vector<uint64_t> dealt(edges_.size());
-        {
-            std::vector<uint32_t> next(groupStarts.begin(), groupStarts.end() - 1);
-            size_t e = 0;
-            for (const RoomEnd& r : rooms_) {
-                for (; e < r.end; ++e)
-                    dealt[next[edges_[e] >> 24]++] = uint64_t{edges_[e]} << 32 | r.room;
-            }
+        std::vector<uint32_t> next = groupStarts(fromCounts_);
+        size_t e = 0;
+        for (const RoomEnd& r : rooms_) {
+            for (; e < r.end; ++e)
+                dealt[next[edges_[e] >> 24]++] = uint64_t{edges_[e]} << 32 | r.room;
         }
         std::vector<uint32_t>().swap(edges_);
-        index.to_.resize(dealt.size());
-        index.rooms_.resize(dealt.size());
-        index.targets_.assign(fromCounts_.size(), 0);
-        std::vector<uint32_t> next(index.starts_.begin(), index.starts_.end() - 1);
-        for (const uint64_t d : dealt) {
-            const auto a = static_cast<uint32_t>(d >> 48),
-                       b = static_cast<uint32_t>(d >> 32) & 0xFFFF;
-            const uint32_t at = next[a]++;
-            index.targets_[a] |= uint64_t{1} << (b & 63);
-            index.to_[at] = static_cast<uint16_t>(b);
-            index.rooms_[at] = static_cast<uint32_t>(d);
-        }
+        index.place(dealt, fromCounts_);
     }
     *this = Builder();
     return index;
+}
+
+EdgeIndex EdgeIndex::fromEdges(std::vector<uint64_t> edges) {
+    EdgeIndex index;
+    if (edges.empty()) return index;
+    std::vector<uint32_t> fromCounts(size_t(1) << 16, 0);
+    for (const uint64_t d : edges) ++fromCounts[d >> 48];
+    std::vector<uint64_t> dealt(edges.size());
+    std::vector<uint32_t> next = groupStarts(fromCounts);
+    for (const uint64_t d : edges) dealt[next[d >> 56]++] = d;
+    std::vector<uint64_t>().swap(edges);
+    index.place(dealt, fromCounts);
+    return index;
+}
+
+// A counting sort by the edge's first vertex, stable: rooms stay in file order. The edges are
+// first dealt by the high byte of that vertex, then each of these 256 groups placed by its low
+// byte: every write of the second step lands near the one before, where placing each edge at
+// once would miss the cache on most of them.
+std::vector<uint32_t> EdgeIndex::groupStarts(const std::vector<uint32_t>& fromCounts) {
+    std::vector<uint32_t> starts(256, 0);
+    uint32_t sum = 0;
+    for (size_t a = 0; a < fromCounts.size(); ++a) {
+        if (a % 256 == 0) starts[a / 256] = sum;
+        sum += fromCounts[a];
+    }
+    return starts;
+}
+
+void EdgeIndex::place(const std::vector<uint64_t>& dealt, const std::vector<uint32_t>& fromCounts) {
+    starts_.resize(fromCounts.size() + 1);
+    uint32_t sum = 0;
+    for (size_t a = 0; a < fromCounts.size(); ++a) {
+        starts_[a] = sum;
+        sum += fromCounts[a];
+    }
+    starts_.back() = sum;
+    to_.resize(dealt.size());
+    rooms_.resize(dealt.size());
+    targets_.assign(fromCounts.size(), 0);
+    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+    for (const uint64_t d : dealt) {
+        const auto a = static_cast<uint32_t>(d >> 48), b = static_cast<uint32_t>(d >> 32) & 0xFFFF;
+        const uint32_t at = next[a]++;
+        targets_[a] |= uint64_t{1} << (b & 63);
+        to_[at] = static_cast<uint16_t>(b);
+        rooms_[at] = static_cast<uint32_t>(d);
+    }
 }
 
 }  // namespace quarlex

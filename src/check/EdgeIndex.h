@@ -63,6 +63,9 @@ class EdgeIndex {
         std::vector<uint32_t> fromCounts_ = std::vector<uint32_t>(size_t(1) << 16, 0);
     };
 
+    // The index of the edges given, each (a << 16 | b) << 32 | room, in file order.
+    static EdgeIndex fromEdges(std::vector<uint64_t> edges);
+
     // Calls fn(room) for each room with an edge from vertex a to vertex b, in increasing order; a
     // room that has it twice is named twice.
     template <typename Fn>
@@ -93,6 +96,11 @@ class EdgeIndex {
     }
 
   private:
+    // Where each group of 256 first vertices starts, from the edges' counts by first vertex.
+    static std::vector<uint32_t> groupStarts(const std::vector<uint32_t>& fromCounts);
+    // Places the edges dealt by the high byte of their first vertex.
+    void place(const std::vector<uint64_t>& dealt, const std::vector<uint32_t>& fromCounts);
+
     // False when no edge runs from a to b: most questions are answered by one word, without
     // walking the edges from a.
     bool mayHave(uint16_t a, uint16_t b) const {
