@@ -19,7 +19,7 @@ QString roomLink(int64_t room) {
 // A float as the shortest text that reads back to it.
 QString floatText(float f) { return QString::number(f, 'g', 9); }
 
-QString attributeTitle(const RoomAttribute& a) {
+QString attributeTitle(const AttributeDetails& a) {
     QString t =
         RoomInspector::tr("<b>type %1</b> (%2), sous-type %3")
             .arg(a.id.type)
@@ -33,7 +33,7 @@ QString attributeTitle(const RoomAttribute& a) {
                    .arg(static_cast<qulonglong>(a.offset));
 }
 
-QString bodyWordText(const RoomAttribute& a, const RoomBodyWord& w) {
+QString bodyWordText(const AttributeDetails& a, const RoomBodyWord& w) {
     QString t = QCoreApplication::translate("RoomDetails", bodyWordName(w.kind)) + u(" ");
     if (w.kind == BodyWord::vertexRef) return t + QString::number(int32_t{w.word} + 1);
     if (w.kind == BodyWord::textureData) {
@@ -92,7 +92,7 @@ QString roomHtml(const RoomDetails& room, const std::vector<std::string>& findin
     h += u("</table>");
 
     h += RoomInspector::tr("<p><b>Attributs</b> (%1)</p><ul>").arg(room.attributes.size());
-    for (const RoomAttribute& a : room.attributes) {
+    for (const AttributeDetails& a : room.attributes) {
         h += u("<li>") + attributeTitle(a);
         if (!a.complete) h += RoomInspector::tr(" <i>(incomplet)</i>");
         if (!a.body.empty()) {

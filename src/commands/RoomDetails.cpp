@@ -16,12 +16,12 @@ namespace {
 
 // Gathers the decoded attributes of the room.
 struct AttributeGatherer {
-    std::vector<RoomAttribute>& out;
+    std::vector<AttributeDetails>& out;
     const std::vector<std::string>& textureNames;
     int64_t& wordsAfterLast;
 
     void attribute(const AttributeHead& h) {
-        RoomAttribute a;
+        AttributeDetails a;
         a.offset = h.offset;
         a.word = h.word;
         a.id = h.id;
@@ -30,7 +30,7 @@ struct AttributeGatherer {
     }
     void bodyWord(const AttributeHead& h, int64_t, BodyWord kind, uint16_t word, int64_t,
                   uint64_t) {
-        RoomAttribute& a = out.back();
+        AttributeDetails& a = out.back();
         a.body.push_back({kind, word});
         if (kind == BodyWord::textureData) {
             a.textureIndex = textureIndexOf(h.id.subtype, word);
@@ -39,7 +39,7 @@ struct AttributeGatherer {
         }
     }
     void unknownType(const AttributeHead& h) {
-        RoomAttribute a;
+        AttributeDetails a;
         a.offset = h.offset;
         a.word = h.word;
         a.id = h.id;

@@ -25,7 +25,7 @@ struct RoomBodyWord {
     uint16_t word;
 };
 
-struct RoomAttribute {
+struct AttributeDetails {
     uint64_t offset = 0;  // of its id word
     uint16_t word = 0;
     AttributeId id;
@@ -42,7 +42,7 @@ struct RoomDetails {
     int64_t roomCount = 0;
     uint64_t offset = 0;  // of the room's record
     std::vector<RoomPoint> points;
-    std::vector<RoomAttribute> attributes;
+    std::vector<AttributeDetails> attributes;
     int64_t wordsAfterLast = 0;       // attribute words after the one with the last bit
     std::optional<uint8_t> flags;     // absent when the file ends before them
     std::optional<uint8_t> propRule;  // likewise
