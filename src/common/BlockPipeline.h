@@ -254,6 +254,25 @@ class BlockPipeline {
         writers_.clear();
     }
 
+    // Runs one step of a worker or a writer outside the lock; false when it failed, the run then
+    // stopped with its error and every thread woken (the lock released).
+    template <typename Step>
+    bool runStep(std::unique_lock<std::mutex>& lock, Step&& step) {
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            step();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        lock.lock();
+        if (!failed) return true;
+        fail(failed);
+        lock.unlock();
+        wakeAll();
+        return false;
+    }
+
     void makeBlocks(Scratch& scratch) {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -262,20 +281,7 @@ class BlockPipeline {
             const uint64_t seq = toMake_.front();
             toMake_.pop_front();
             Slot& slot = slots_[seq % slots_.size()];
-            lock.unlock();
-            std::exception_ptr failed;
-            try {
-                make_(*slot.block, scratch);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            lock.lock();
-            if (failed) {
-                fail(failed);
-                lock.unlock();
-                wakeAll();
-                return;
-            }
+            if (!runStep(lock, [&] { make_(*slot.block, scratch); })) return;
             slot.made = true;
             const bool released = stepDone(slot);
             const uint64_t wake = released ? 0 : writersWaitingFor(seq);
@@ -296,20 +302,7 @@ class BlockPipeline {
             blockMade_[k].wait(lock, [&] { return stopping_ || (seq < filled_ && slot.made); });
             // Stopped: every block was written, or the run failed and the rest is not wanted.
             if (stopping_) return;
-            lock.unlock();
-            std::exception_ptr failed;
-            try {
-                write_(*slot.block, k);
-            } catch (...) {
-                failed = std::current_exception();
-            }
-            lock.lock();
-            if (failed) {
-                fail(failed);
-                lock.unlock();
-                wakeAll();
-                return;
-            }
+            if (!runStep(lock, [&] { write_(*slot.block, k); })) return;
             ++writeNext_[k];
             if (stepDone(slot)) slotFree_.notify_one();
         }

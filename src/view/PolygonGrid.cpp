@@ -182,13 +182,23 @@ std::optional<size_t> PolygonGrid::pickInside(const MapGeometry& geometry, UserP
     return best;
 }
 
-std::optional<size_t> PolygonGrid::pickNearest(const MapGeometry& geometry, UserPoint at,
-                                               const MapView& view, double radius) const {
+namespace {
+
+// The map box within radius pixels of a point.
+UserBox boxAround(UserPoint at, const MapView& view, double radius) {
     const double rx = std::fabs(radius * view.unitsPerPixelX()),
                  ry = std::fabs(radius * view.unitsPerPixelY());
     UserBox around;
     around.widen(at.x - rx, at.y - ry);
     around.widen(at.x + rx, at.y + ry);
+    return around;
+}
+
+}  // namespace
+
+std::optional<size_t> PolygonGrid::pickNearest(const MapGeometry& geometry, UserPoint at,
+                                               const MapView& view, double radius) const {
+    const UserBox around = boxAround(at, view, radius);
     std::vector<GeometryStep> steps;
     std::vector<UserPoint> path;
     std::optional<size_t> best;
@@ -234,11 +244,7 @@ std::vector<size_t> PolygonGrid::stackInside(const MapGeometry& geometry, UserPo
 
 std::vector<size_t> PolygonGrid::stackNearest(const MapGeometry& geometry, UserPoint at,
                                               const MapView& view, double radius) const {
-    const double rx = std::fabs(radius * view.unitsPerPixelX()),
-                 ry = std::fabs(radius * view.unitsPerPixelY());
-    UserBox around;
-    around.widen(at.x - rx, at.y - ry);
-    around.widen(at.x + rx, at.y + ry);
+    const UserBox around = boxAround(at, view, radius);
     std::vector<GeometryStep> steps;
     std::vector<UserPoint> path;
     std::vector<std::pair<double, size_t>> found;
