@@ -4,6 +4,9 @@
 
 #include <immintrin.h>
 
+#include <array>
+#include <utility>
+
 #define QUARLEX_AVX2 __attribute__((target("avx2")))
 
 namespace quarlex::widelines {
@@ -61,12 +64,15 @@ QUARLEX_AVX2 inline __m256i pairDigits(const LineShape::WidePair& pair, const un
     return _mm256_or_si256(_mm256_or_si256(first, second), loadAligned(pair.pad));
 }
 
-// Checks the line at p against the form and writes its bytes at o (and up to fifteen more of no
-// meaning); false, with o's bytes of no meaning, when the line does not have the form.
+// Checks the line at p against the form of Blocks tested blocks and Pairs pairs, and writes its
+// bytes at o (and up to fifteen more of no meaning); false, with o's bytes of no meaning, when the
+// line does not have the form.
+template <unsigned Blocks, unsigned Pairs>
 QUARLEX_AVX2 inline bool decodeLine(const LineShape::Wide& w, const unsigned char* p,
                                     unsigned char* o) {
     uint32_t bad = 0;
-    for (unsigned i = 0; i < w.blockCount; ++i) {
+#pragma GCC unroll 4
+    for (unsigned i = 0; i < Blocks; ++i) {
         const LineShape::WideBlock& b = w.blocks[i];
         const __m256i v = load32(p + b.at);
         const auto equal =
@@ -78,28 +84,68 @@ QUARLEX_AVX2 inline bool decodeLine(const LineShape::Wide& w, const unsigned cha
         }
     }
     __m256i ok = _mm256_set1_epi8(-1);
-    unsigned j = 0;
-    for (; j + 2 <= w.pairCount; j += 2, o += 32) {
+#pragma GCC unroll 4
+    for (unsigned j = 0; j + 2 <= Pairs; j += 2, o += 32) {
         const __m256i a = pairValues(pairDigits(w.pairs[j], p), ok);
         const __m256i b = pairValues(pairDigits(w.pairs[j + 1], p), ok);
         // packus keeps the halves apart: a's low, b's low, a's high, b's high.
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
     }
-    if (j < w.pairCount) {
-        const __m256i a = pairValues(pairDigits(w.pairs[j], p), ok);
+    if constexpr (Pairs % 2 != 0) {
+        const __m256i a = pairValues(pairDigits(w.pairs[Pairs - 1], p), ok);
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, a), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
     }
     return bad == 0 && _mm256_movemask_epi8(ok) == -1;
 }
 
-QUARLEX_AVX2 inline bool decodeLine(const LineShape& shape, const unsigned char* p,
-                                    unsigned char* o) {
-    if (shape.wide()) return decodeLine(shape.wideForm(), p, o);
-    if (!shape.matches(p)) return false;
-    shape.decode(p, o);
-    return true;
+using Run = const unsigned char* (*)(const LineShape&, const unsigned char*, const unsigned char*,
+                                     unsigned char*&);
+
+// The lines from p that have the form of shape, while LineShape::kRoom bytes follow their start.
+template <unsigned Blocks, unsigned Pairs>
+QUARLEX_AVX2 const unsigned char* wideRun(const LineShape& shape, const unsigned char* p,
+                                          const unsigned char* end, unsigned char*& o) {
+    const LineShape::Wide& w = shape.wideForm();
+    const size_t length = shape.length();
+    const size_t bytes = shape.bytes();
+    while (end - p >= ptrdiff_t(LineShape::kRoom) && decodeLine<Blocks, Pairs>(w, p, o)) {
+        p += length;
+        o += bytes;
+    }
+    return p;
+}
+
+// The same for a form read sixteen bytes at a time (and for no form: no line).
+const unsigned char* narrowRun(const LineShape& shape, const unsigned char* p,
+                               const unsigned char* end, unsigned char*& o) {
+    while (end - p >= ptrdiff_t(LineShape::kRoom) && shape.matches(p)) {
+        shape.decode(p, o);
+        p += shape.length();
+        o += shape.bytes();
+    }
+    return p;
+}
+
+template <unsigned Blocks, size_t... Pairs>
+constexpr std::array<Run, sizeof...(Pairs)> runsOfBlocks(std::index_sequence<Pairs...>) {
+    return {&wideRun<Blocks, unsigned(Pairs)>...};
+}
+
+template <size_t... Blocks>
+constexpr std::array<std::array<Run, 5>, sizeof...(Blocks)> allRuns(
+    std::index_sequence<Blocks...>) {
+    return {runsOfBlocks<unsigned(Blocks)>(std::make_index_sequence<5>())...};
+}
+
+// Each form's steps made for its counts of blocks and pairs (at most four of each).
+constexpr auto kWideRuns = allRuns(std::make_index_sequence<5>());
+
+Run runOf(const LineShape& shape) {
+    if (!shape.wide()) return &narrowRun;
+    const LineShape::Wide& w = shape.wideForm();
+    return kWideRuns[w.blockCount][w.pairCount];
 }
 
 }  // namespace
@@ -109,18 +155,22 @@ bool available() {
     return has;
 }
 
-QUARLEX_AVX2 const unsigned char* decodeLines(const LineShape (&shapes)[2], const unsigned char* p,
-                                              const unsigned char* end, unsigned char*& o,
-                                              uint64_t& lines) {
-    while (end - p >= ptrdiff_t(LineShape::kRoom)) {
-        const LineShape* shape = &shapes[0];
-        if (!decodeLine(*shape, p, o)) {
-            shape = &shapes[1];
-            if (!decodeLine(*shape, p, o)) break;
-        }
-        o += shape->bytes();
-        p += shape->length();
-        ++lines;
+const unsigned char* decodeLines(const LineShape (&shapes)[2], const unsigned char* p,
+                                 const unsigned char* end, unsigned char*& o, uint64_t& lines) {
+    const Run runs[2] = {runOf(shapes[0]), runOf(shapes[1])};
+    uint64_t read[2] = {0, 0};  // the bytes of the lines of each form
+    for (;;) {
+        const unsigned char* const first = p;
+        p = runs[0](shapes[0], p, end, o);
+        read[0] += uint64_t(p - first);
+        // Where the lines of the first form stop, a line of neither form ends the run.
+        const unsigned char* const second = p;
+        p = runs[1](shapes[1], p, end, o);
+        read[1] += uint64_t(p - second);
+        if (p == second) break;
+    }
+    for (unsigned k = 0; k < 2; ++k) {
+        if (read[k] != 0) lines += read[k] / shapes[k].length();
     }
     return p;
 }
