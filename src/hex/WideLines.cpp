@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -47,53 +48,83 @@ QUARLEX_AVX2 inline __m256i pairValues(__m256i c, __m256i& ok) {
     return _mm256_maddubs_epi16(v, _mm256_set1_epi16(0x0110));
 }
 
-QUARLEX_AVX2 inline __m256i pairDigits(const LineShape::WidePair& pair, const unsigned char* p) {
-    const unsigned char* const low = p + pair.start[0];
-    const unsigned char* const high = p + pair.start[1];
-    switch (pair.load) {
-        case LineShape::WidePair::Load::oneRun:
-            return load32(low);
-        case LineShape::WidePair::Load::twoRuns:
-            return loadHalves(low, high);
-        case LineShape::WidePair::Load::gathered:
-            break;
+using Load = LineShape::WidePair::Load;
+
+// A form's blocks and pairs held in registers for a run of lines: the compiler cannot keep them
+// there from the form itself, which the bytes written might change for all it knows.
+template <unsigned Blocks, unsigned Pairs>
+struct HeldForm {
+    static constexpr unsigned kBlocks = Blocks == 0 ? 1 : Blocks;
+    static constexpr unsigned kPairs = Pairs == 0 ? 1 : Pairs;
+    __m256i bytes[kBlocks];
+    uint32_t mustEqual[kBlocks], tested[kBlocks], addressDigits[kBlocks];
+    unsigned blockAt[kBlocks];
+    __m256i fromFirst[kPairs], fromSecond[kPairs], pad[kPairs];
+    unsigned low[kPairs], high[kPairs];
+    bool address = false;
+
+    QUARLEX_AVX2 explicit HeldForm(const LineShape::Wide& w) {
+        for (unsigned i = 0; i < Blocks; ++i) {
+            const LineShape::WideBlock& b = w.blocks[i];
+            bytes[i] = loadAligned(b.bytes);
+            mustEqual[i] = b.mustEqual;
+            tested[i] = b.tested;
+            addressDigits[i] = b.addressDigits;
+            blockAt[i] = b.at;
+            address = address || b.addressDigits != 0;
+        }
+        for (unsigned j = 0; j < Pairs; ++j) {
+            const LineShape::WidePair& pair = w.pairs[j];
+            fromFirst[j] = loadAligned(pair.fromFirst);
+            fromSecond[j] = loadAligned(pair.fromSecond);
+            pad[j] = loadAligned(pair.pad);
+            low[j] = pair.start[0];
+            high[j] = pair.start[1];
+        }
     }
-    const __m256i first = _mm256_shuffle_epi8(loadHalves(low, high), loadAligned(pair.fromFirst));
-    const __m256i second =
-        _mm256_shuffle_epi8(loadHalves(low + 16, high + 16), loadAligned(pair.fromSecond));
-    return _mm256_or_si256(_mm256_or_si256(first, second), loadAligned(pair.pad));
+};
+
+// The 32 digits of pair j of the line at p, read as the form's loads let (the loads of a form
+// whose pairs differ are those of its most general pair: its shuffles hold for every pair).
+template <Load L, unsigned Blocks, unsigned Pairs>
+QUARLEX_AVX2 inline __m256i pairDigits(const HeldForm<Blocks, Pairs>& f, unsigned j,
+                                       const unsigned char* p) {
+    const unsigned char* const low = p + f.low[j];
+    const unsigned char* const high = p + f.high[j];
+    if constexpr (L == Load::oneRun) return load32(low);
+    if constexpr (L == Load::twoRuns) return loadHalves(low, high);
+    const __m256i first = _mm256_shuffle_epi8(loadHalves(low, high), f.fromFirst[j]);
+    const __m256i second = _mm256_shuffle_epi8(loadHalves(low + 16, high + 16), f.fromSecond[j]);
+    return _mm256_or_si256(_mm256_or_si256(first, second), f.pad[j]);
 }
 
-// Checks the line at p against the form of Blocks tested blocks and Pairs pairs, and writes its
-// bytes at o (and up to fifteen more of no meaning); false, with o's bytes of no meaning, when the
-// line does not have the form.
-template <unsigned Blocks, unsigned Pairs>
-QUARLEX_AVX2 inline bool decodeLine(const LineShape::Wide& w, const unsigned char* p,
+// Checks the line at p against the form and writes its bytes at o (and up to fifteen more of no
+// meaning); false, with o's bytes of no meaning, when the line does not have the form.
+template <Load L, unsigned Blocks, unsigned Pairs>
+QUARLEX_AVX2 inline bool decodeLine(const HeldForm<Blocks, Pairs>& f, const unsigned char* p,
                                     unsigned char* o) {
     uint32_t bad = 0;
 #pragma GCC unroll 4
     for (unsigned i = 0; i < Blocks; ++i) {
-        const LineShape::WideBlock& b = w.blocks[i];
-        const __m256i v = load32(p + b.at);
-        const auto equal =
-            uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, loadAligned(b.bytes))));
-        bad |= (equal ^ b.mustEqual) & b.tested;
-        if (b.addressDigits != 0) {
+        const __m256i v = load32(p + f.blockAt[i]);
+        const auto equal = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, f.bytes[i])));
+        bad |= (equal ^ f.mustEqual[i]) & f.tested[i];
+        if (f.address) {
             __m256i letters;
-            bad |= ~uint32_t(_mm256_movemask_epi8(digitLanes(v, letters))) & b.addressDigits;
+            bad |= ~uint32_t(_mm256_movemask_epi8(digitLanes(v, letters))) & f.addressDigits[i];
         }
     }
     __m256i ok = _mm256_set1_epi8(-1);
 #pragma GCC unroll 4
     for (unsigned j = 0; j + 2 <= Pairs; j += 2, o += 32) {
-        const __m256i a = pairValues(pairDigits(w.pairs[j], p), ok);
-        const __m256i b = pairValues(pairDigits(w.pairs[j + 1], p), ok);
+        const __m256i a = pairValues(pairDigits<L>(f, j, p), ok);
+        const __m256i b = pairValues(pairDigits<L>(f, j + 1, p), ok);
         // packus keeps the halves apart: a's low, b's low, a's high, b's high.
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
     }
     if constexpr (Pairs % 2 != 0) {
-        const __m256i a = pairValues(pairDigits(w.pairs[Pairs - 1], p), ok);
+        const __m256i a = pairValues(pairDigits<L>(f, Pairs - 1, p), ok);
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, a), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
     }
@@ -104,16 +135,18 @@ using Run = const unsigned char* (*)(const LineShape&, const unsigned char*, con
                                      unsigned char*&);
 
 // The lines from p that have the form of shape, while LineShape::kRoom bytes follow their start.
-template <unsigned Blocks, unsigned Pairs>
+template <Load L, unsigned Blocks, unsigned Pairs>
 QUARLEX_AVX2 const unsigned char* wideRun(const LineShape& shape, const unsigned char* p,
                                           const unsigned char* end, unsigned char*& o) {
-    const LineShape::Wide& w = shape.wideForm();
+    const HeldForm<Blocks, Pairs> form(shape.wideForm());
     const size_t length = shape.length();
     const size_t bytes = shape.bytes();
-    while (end - p >= ptrdiff_t(LineShape::kRoom) && decodeLine<Blocks, Pairs>(w, p, o)) {
+    unsigned char* out = o;
+    while (end - p >= ptrdiff_t(LineShape::kRoom) && decodeLine<L>(form, p, out)) {
         p += length;
-        o += bytes;
+        out += bytes;
     }
+    o = out;
     return p;
 }
 
@@ -128,24 +161,29 @@ const unsigned char* narrowRun(const LineShape& shape, const unsigned char* p,
     return p;
 }
 
-template <unsigned Blocks, size_t... Pairs>
+template <Load L, unsigned Blocks, size_t... Pairs>
 constexpr std::array<Run, sizeof...(Pairs)> runsOfBlocks(std::index_sequence<Pairs...>) {
-    return {&wideRun<Blocks, unsigned(Pairs)>...};
+    return {&wideRun<L, Blocks, unsigned(Pairs)>...};
 }
 
-template <size_t... Blocks>
+template <Load L, size_t... Blocks>
 constexpr std::array<std::array<Run, 5>, sizeof...(Blocks)> allRuns(
     std::index_sequence<Blocks...>) {
-    return {runsOfBlocks<unsigned(Blocks)>(std::make_index_sequence<5>())...};
+    return {runsOfBlocks<L, unsigned(Blocks)>(std::make_index_sequence<5>())...};
 }
 
-// Each form's steps made for its counts of blocks and pairs (at most four of each).
-constexpr auto kWideRuns = allRuns(std::make_index_sequence<5>());
+// Each form's steps made for its loads and its counts of blocks and pairs (at most four of each).
+constexpr std::array<std::array<std::array<Run, 5>, 5>, 3> kWideRuns = {
+    allRuns<Load::oneRun>(std::make_index_sequence<5>()),
+    allRuns<Load::twoRuns>(std::make_index_sequence<5>()),
+    allRuns<Load::gathered>(std::make_index_sequence<5>())};
 
 Run runOf(const LineShape& shape) {
     if (!shape.wide()) return &narrowRun;
     const LineShape::Wide& w = shape.wideForm();
-    return kWideRuns[w.blockCount][w.pairCount];
+    Load load = Load::oneRun;
+    for (unsigned j = 0; j < w.pairCount; ++j) load = std::max(load, w.pairs[j].load);
+    return kWideRuns[size_t(load)][w.blockCount][w.pairCount];
 }
 
 }  // namespace
