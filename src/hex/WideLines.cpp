@@ -57,11 +57,13 @@ struct HeldForm {
     static constexpr unsigned kBlocks = Blocks == 0 ? 1 : Blocks;
     static constexpr unsigned kPairs = Pairs == 0 ? 1 : Pairs;
     __m256i bytes[kBlocks];
-    uint32_t mustEqual[kBlocks], tested[kBlocks], addressDigits[kBlocks];
+    uint32_t mustEqual[kBlocks], tested[kBlocks];
+    // The address field lies at the line's start, in its first block (and that block is tested:
+    // it holds the "@").
+    uint32_t addressDigits = 0;
     unsigned blockAt[kBlocks];
     __m256i fromFirst[kPairs], fromSecond[kPairs], pad[kPairs];
     unsigned low[kPairs], high[kPairs];
-    bool address = false;
 
     QUARLEX_AVX2 explicit HeldForm(const LineShape::Wide& w) {
         for (unsigned i = 0; i < Blocks; ++i) {
@@ -69,9 +71,8 @@ struct HeldForm {
             bytes[i] = loadAligned(b.bytes);
             mustEqual[i] = b.mustEqual;
             tested[i] = b.tested;
-            addressDigits[i] = b.addressDigits;
             blockAt[i] = b.at;
-            address = address || b.addressDigits != 0;
+            if (i == 0) addressDigits = b.addressDigits;
         }
         for (unsigned j = 0; j < Pairs; ++j) {
             const LineShape::WidePair& pair = w.pairs[j];
@@ -109,9 +110,9 @@ QUARLEX_AVX2 inline bool decodeLine(const HeldForm<Blocks, Pairs>& f, const unsi
         const __m256i v = load32(p + f.blockAt[i]);
         const auto equal = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, f.bytes[i])));
         bad |= (equal ^ f.mustEqual[i]) & f.tested[i];
-        if (f.address) {
+        if (i == 0 && f.addressDigits != 0) {
             __m256i letters;
-            bad |= ~uint32_t(_mm256_movemask_epi8(digitLanes(v, letters))) & f.addressDigits[i];
+            bad |= ~uint32_t(_mm256_movemask_epi8(digitLanes(v, letters))) & f.addressDigits;
         }
     }
     __m256i ok = _mm256_set1_epi8(-1);
