@@ -162,19 +162,52 @@ PolygonHead PsdlReader::readPolygonHead(int64_t polygon) {
     return h;
 }
 
+namespace {
+
+// The bytes of the polygon whose counts start at head: its two counts, points and words.
+inline uint64_t polygonBytes(const char* head) {
+    return 8 + 4 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head)))) +
+           2 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head + 4))));
+}
+
+// Whether the eight polygons from `at` on each take `size` bytes. Their counts lie at known
+// places, so they are read side by side instead of each after the one before.
+inline bool eightOfSize(const char* at, uint64_t size) {
+    uint64_t differ = 0;
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) differ |= polygonBytes(at + j * size) ^ size;
+    return differ == 0;
+}
+
+}  // namespace
+
 std::string_view PsdlReader::wholePolygons(int64_t* next, int64_t last, int64_t stop) {
     const std::string_view bytes = in_.available();
-    size_t pos = 0;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* at = begin;
     int64_t p = *next;
-    while (p <= last && p != stop && bytes.size() - pos >= 8) {
-        const char* head = bytes.data() + pos;
-        const uint64_t size =
-            8 + 4 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head)))) +
-            2 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head + 4))));
-        if (size > bytes.size() - pos) break;
-        pos += static_cast<size_t>(size);
+    // The last polygon that may be taken.
+    const int64_t until = stop >= p && stop <= last ? stop - 1 : last;
+    // Each step needs the counts of the polygon before: the walk is a chain of loads. Runs of
+    // polygons of one size (a city's grid of like rooms) are taken eight at a time once two in a
+    // row have that size.
+    uint64_t previous = 0;
+    while (p <= until && end - at >= 8) {
+        const uint64_t size = polygonBytes(at);
+        if (size > static_cast<uint64_t>(end - at)) break;
+        at += size;
         ++p;
+        if (size == previous) {
+            while (until - p >= 7 && static_cast<uint64_t>(end - at) / 8 >= size &&
+                   eightOfSize(at, size)) {
+                at += 8 * size;
+                p += 8;
+            }
+        }
+        previous = size;
     }
+    const size_t pos = static_cast<size_t>(at - begin);
     // The view stays valid until the next read: consuming does not refill the buffer.
     in_.consume(pos);
     *next = p;
