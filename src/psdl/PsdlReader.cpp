@@ -170,12 +170,29 @@ inline uint64_t polygonBytes(const char* head) {
            2 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head + 4))));
 }
 
-// Whether the eight polygons from `at` on each take `size` bytes. Their counts lie at known
-// places, so they are read side by side instead of each after the one before.
-inline bool eightOfSize(const char* at, uint64_t size) {
+// The same, with a branch for negative counts instead of clamping them: the walk's chain of
+// loads is then one load and two additions long.
+inline uint64_t polygonBytesStep(const char* head) {
+    const uint32_t points = le::load32(head), words = le::load32(head + 4);
+    if (((points | words) & 0x80000000u) != 0) [[unlikely]]
+        return polygonBytes(head);
+    return 8 + 4 * static_cast<uint64_t>(points) + 2 * static_cast<uint64_t>(words);
+}
+
+// A polygon's two counts as one word, to compare with another polygon's.
+inline uint64_t countsWord(const char* head) {
+    uint64_t w;
+    std::memcpy(&w, head, 8);
+    return w;
+}
+
+// Whether the eight polygons from `at` on, `size` bytes apart, each have the counts `counts`
+// (and so that size). Their counts lie at known places, so they are read side by side instead of
+// each after the one before.
+inline bool eightAlike(const char* at, uint64_t size, uint64_t counts) {
     uint64_t differ = 0;
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) differ |= polygonBytes(at + j * size) ^ size;
+    for (int j = 0; j < 8; ++j) differ |= countsWord(at + j * size) ^ counts;
     return differ == 0;
 }
 
@@ -190,22 +207,23 @@ std::string_view PsdlReader::wholePolygons(int64_t* next, int64_t last, int64_t 
     // The last polygon that may be taken.
     const int64_t until = stop >= p && stop <= last ? stop - 1 : last;
     // Each step needs the counts of the polygon before: the walk is a chain of loads. Runs of
-    // polygons of one size (a city's grid of like rooms) are taken eight at a time once two in a
-    // row have that size.
-    uint64_t previous = 0;
+    // polygons with the same counts (a city's grid of like rooms) are taken eight at a time once
+    // two in a row have them.
+    uint64_t previous = 0;  // the counts of the polygon before
     while (p <= until && end - at >= 8) {
-        const uint64_t size = polygonBytes(at);
+        const uint64_t counts = countsWord(at);
+        const uint64_t size = polygonBytesStep(at);
         if (size > static_cast<uint64_t>(end - at)) break;
         at += size;
         ++p;
-        if (size == previous) {
+        if (counts == previous) {
             while (until - p >= 7 && static_cast<uint64_t>(end - at) / 8 >= size &&
-                   eightOfSize(at, size)) {
+                   eightAlike(at, size, counts)) {
                 at += 8 * size;
                 p += 8;
             }
         }
-        previous = size;
+        previous = counts;
     }
     const size_t pos = static_cast<size_t>(at - begin);
     // The view stays valid until the next read: consuming does not refill the buffer.
