@@ -12,6 +12,7 @@
 
 #include "check/CheckMessages.h"
 #include "check/EdgeIndex.h"
+#include "check/RoomChecker.h"
 #include "common/BlockPipeline.h"
 #include "common/Error.h"
 #include "common/LittleEndian.h"
@@ -107,14 +108,10 @@ class Planner {
         for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i)
             reader_.readTextureName(i);
         rooms_ = storedEntryCount(reader_.readPolygonSectionHead().storedPolygonCount);
-        for (int64_t r = 1; r <= rooms_; ++r) readRoom(r);
-        if (mends_.neighbours) mendNeighbours();
+        readRooms();
+        planRooms();
+        // After every room's patches and lines, in file order: those of the trailer.
         bounds();
-        std::stable_sort(
-            plan_.lines.begin(), plan_.lines.end(),
-            [](const RepairLine& a, const RepairLine& b) { return a.offset < b.offset; });
-        std::sort(plan_.patches.begin(), plan_.patches.end(),
-                  [](const Patch& a, const Patch& b) { return a.offset < b.offset; });
         return std::move(plan_);
     }
 
@@ -124,11 +121,49 @@ class Planner {
         size_t first, count;  // its points in vertex_ and neighbour_
     };
 
-    void readRoom(int64_t r) {
-        const uint64_t headOffset = reader_.offset();
-        const PolygonHead head = reader_.readPolygonHead(r);
+    // A room's last attribute without the last bit, to be given it.
+    struct NoLast {
+        int64_t room;
+        uint64_t offset;  // of its id word
+        int64_t position;
+        uint16_t word, type;
+    };
+
+    // What the rooms of one range find, in room order: their patches and lines in file order.
+    struct OneWay {
+        int64_t room;
+        size_t k;
+    };
+    struct EdgeFindings {
+        std::vector<Patch> patches;
+        std::vector<RepairLine> lines;
+        std::vector<OneWay> oneWay;
+        std::exception_ptr failure;
+    };
+
+    // The rooms lying whole in the reader's buffer are read there in place; a room split across
+    // two fills of the buffer, or cut short, through the reader.
+    void readRooms() {
+        for (int64_t r = 1; r <= rooms_;) {
+            const int64_t first = r;
+            const uint64_t offset = reader_.offset();
+            const std::string_view whole = reader_.wholePolygons(&r, rooms_, rooms_ + 1);
+            if (whole.empty()) {
+                readRoom(reader_, r++);
+                continue;
+            }
+            RoomSpan span(whole.data(), offset);
+            for (int64_t q = first; q < r; ++q) readRoom(span, q);
+        }
+    }
+
+    // Records: PsdlReader or RoomSpan.
+    template <class Records>
+    void readRoom(Records& records, int64_t r) {
+        const uint64_t headOffset = records.offset();
+        const PolygonHead head = records.readPolygonHead(r);
         Room room{headOffset + 8, vertex_.size(), 0};
-        reader_.readPoints(r, entryCount(head.pointCount), [&](int64_t, PolygonPoint p) {
+        records.readPoints(r, entryCount(head.pointCount), [&](int64_t, PolygonPoint p) {
             vertex_.push_back(static_cast<uint16_t>(p.vertexIndex));
             neighbour_.push_back(static_cast<uint16_t>(p.linkedPolygon));
             edges_.point(static_cast<uint16_t>(p.vertexIndex));
@@ -140,33 +175,40 @@ class Planner {
         const uint64_t wordsOffset = room.pointsOffset + 4 * static_cast<uint64_t>(room.count);
         LastAttribute last;
         decoder_.start();
-        reader_.readAttributeWords(
+        records.readAttributeWords(
             r, 1, entryCount(head.attributeCount), [&](int64_t j, int16_t w) {
                 decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1),
                               static_cast<uint16_t>(w), last);
             });
         decoder_.finish(last);
-        if (mends_.noLast && last.found) {
-            const uint16_t now = static_cast<uint16_t>(last.head.word | 0x80);
-            plan_.patches.push_back({last.head.offset, le16(now)});
-            // One text built in place: a city may have a change here in every room.
-            std::string message;
-            message.reserve(96);
-            const auto number = [&message](int64_t n) {
-                char b[24];
-                message.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, n).ptr - b));
-            };
-            message += "mot ";
-            number(last.head.position);
-            message += " (attribut de type ";
-            number(last.head.id.type);
-            message += ", le dernier) : ";
-            number(last.head.word);
-            message += " devient ";
-            number(now);
-            message += ", le bit de fin posé";
-            plan_.lines.push_back({r, last.head.offset, true, "no-last", std::move(message)});
-        }
+        if (mends_.noLast && last.found)
+            noLast_.push_back({r, last.head.offset, last.head.position, last.head.word,
+                               static_cast<uint16_t>(last.head.id.type)});
+    }
+
+    // Room r's last attribute given its last bit, with its change line.
+    void mendNoLast(const NoLast& n, EdgeFindings& found) const {
+        const uint16_t now = static_cast<uint16_t>(n.word | 0x80);
+        found.patches.push_back({n.offset, le16(now)});
+        // One text built in place: a city may have a change here in every room.
+        char text[128];
+        char* at = text;
+        const auto append = [&at](std::string_view part) {
+            std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        };
+        const auto number = [&at](int64_t v) { at = std::to_chars(at, at + 24, v).ptr; };
+        append("mot ");
+        number(n.position);
+        append(" (attribut de type ");
+        number(n.type);
+        append(", le dernier) : ");
+        number(n.word);
+        append(" devient ");
+        number(now);
+        append(", le bit de fin posé");
+        found.lines.push_back(
+            {n.room, n.offset, true, "no-last", std::string(text, static_cast<size_t>(at - text))});
     }
 
     uint64_t neighbourOffset(const Room& room, size_t k) const {
@@ -186,69 +228,64 @@ class Planner {
         return true;
     }
 
-    // What the rooms of one range find about their edges, in room order.
-    struct OneWay {
-        int64_t room;
-        size_t k;
-    };
-    struct EdgeFindings {
-        std::vector<Patch> patches;
-        std::vector<RepairLine> lines;
-        std::vector<OneWay> oneWay;
-        std::exception_ptr failure;
-    };
-
     // An edge a-b of room A whose reverse b-a is an edge of exactly one other room B, and of no
-    // other room either way, gets B; an edge of more than two is listed once. Rooms first..last
-    // (each room's entries of mended are its own).
-    void findEdges(const EdgeIndex& edges, int64_t firstRoom, int64_t lastRoom,
+    // other room either way, gets B; an edge of more than two is listed once. Room a's entries of
+    // mended are its own.
+    void findEdges(const EdgeIndex& edges, int64_t a, std::vector<uint16_t>& mended,
+                   std::vector<int64_t>& holders, EdgeFindings& found) const {
+        const Room& room = edgeRooms_[static_cast<size_t>(a - 1)];
+        for (size_t k = 0; k < room.count; ++k) {
+            const uint16_t from = vertex_[room.first + k];
+            const uint16_t to = vertex_[room.first + (k + 1 == room.count ? 0 : k + 1)];
+            if (from == to) continue;
+            // Counted no further than it takes to know that more than two rooms have it.
+            int64_t firstForward = 0, across = 0;
+            const size_t forward = edges.countUpTo(from, to, 3, &firstForward);
+            const size_t reverse =
+                edges.countUpTo(to, from, 3 - std::min<size_t>(forward, 2), &across);
+            const uint16_t held = neighbour_[room.first + k];
+            const uint64_t at = neighbourOffset(room, k);
+            if (forward + reverse > 2) {
+                if (!firstOccurrence(a, across == 0 ? firstForward : std::min(firstForward, across),
+                                     room, k, from, to))
+                    continue;
+                holders.clear();
+                edges.forEachRoomWith(from, to, [&](int64_t r) { holders.push_back(r); });
+                edges.forEachRoomWith(to, from, [&](int64_t r) { holders.push_back(r); });
+                const size_t perimeters = holders.size();
+                std::sort(holders.begin(), holders.end());
+                holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+                found.lines.push_back({a, at, false, "neighbours",
+                                       edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
+                                           " : bord de " + std::to_string(perimeters) +
+                                           " périmètres (polygones " + roomList(holders) +
+                                           ") : voisin " + std::to_string(held) + " gardé"});
+                continue;
+            }
+            if (forward == 1 && reverse == 1 && across != a) {
+                if (across > 0xFFFF) continue;  // no neighbour field can name it
+                if (held == across) continue;
+                mended[room.first + k] = static_cast<uint16_t>(across);
+                found.patches.push_back({at, le16(static_cast<uint16_t>(across))});
+                found.lines.push_back({a, at, true, "neighbours",
+                                       edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
+                                           " : voisin " + std::to_string(held) + " devient " +
+                                           std::to_string(across)});
+                continue;
+            }
+            if (held != 0) found.oneWay.push_back({a, k});
+        }
+    }
+
+    // The changes of rooms first..last in file order: each room's edges, then its last bit.
+    void planRange(const EdgeIndex& edges, int64_t first, int64_t last,
                    std::vector<uint16_t>& mended, EdgeFindings& found) const {
         std::vector<int64_t> holders;
-        for (int64_t a = firstRoom; a <= lastRoom; ++a) {
-            const Room& room = edgeRooms_[static_cast<size_t>(a - 1)];
-            for (size_t k = 0; k < room.count; ++k) {
-                const uint16_t from = vertex_[room.first + k];
-                const uint16_t to = vertex_[room.first + (k + 1 == room.count ? 0 : k + 1)];
-                if (from == to) continue;
-                // Counted no further than it takes to know that more than two rooms have it.
-                int64_t firstForward = 0, across = 0;
-                const size_t forward = edges.countUpTo(from, to, 3, &firstForward);
-                const size_t reverse =
-                    edges.countUpTo(to, from, 3 - std::min<size_t>(forward, 2), &across);
-                const uint16_t held = neighbour_[room.first + k];
-                const uint64_t at = neighbourOffset(room, k);
-                if (forward + reverse > 2) {
-                    if (!firstOccurrence(
-                            a, across == 0 ? firstForward : std::min(firstForward, across), room, k,
-                            from, to))
-                        continue;
-                    holders.clear();
-                    edges.forEachRoomWith(from, to, [&](int64_t r) { holders.push_back(r); });
-                    edges.forEachRoomWith(to, from, [&](int64_t r) { holders.push_back(r); });
-                    const size_t perimeters = holders.size();
-                    std::sort(holders.begin(), holders.end());
-                    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
-                    found.lines.push_back(
-                        {a, at, false, "neighbours",
-                         edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
-                             " : bord de " + std::to_string(perimeters) +
-                             " périmètres (polygones " + roomList(holders) + ") : voisin " +
-                             std::to_string(held) + " gardé"});
-                    continue;
-                }
-                if (forward == 1 && reverse == 1 && across != a) {
-                    if (across > 0xFFFF) continue;  // no neighbour field can name it
-                    if (held == across) continue;
-                    mended[room.first + k] = static_cast<uint16_t>(across);
-                    found.patches.push_back({at, le16(static_cast<uint16_t>(across))});
-                    found.lines.push_back(
-                        {a, at, true, "neighbours",
-                         edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) + " : voisin " +
-                             std::to_string(held) + " devient " + std::to_string(across)});
-                    continue;
-                }
-                if (held != 0) found.oneWay.push_back({a, k});
-            }
+        auto n = std::lower_bound(noLast_.begin(), noLast_.end(), first,
+                                  [](const NoLast& x, int64_t r) { return x.room < r; });
+        for (int64_t a = first; a <= last; ++a) {
+            if (mends_.neighbours) findEdges(edges, a, mended, holders, found);
+            if (n != noLast_.end() && n->room == a) mendNoLast(*n++, found);
         }
     }
 
@@ -256,9 +293,9 @@ class Planner {
     // the calling thread for a small city: one range), and what the ranges find is joined in room
     // order: the same plan either way. The ranges are many more than the threads, as the edges
     // listed, with their long texts, may all lie in a few rooms (those of a first copy).
-    void mendNeighbours() {
-        const EdgeIndex edges = edges_.finish();
-        std::vector<uint16_t> mended = neighbour_;
+    void planRooms() {
+        const EdgeIndex edges = mends_.neighbours ? edges_.finish() : EdgeIndex();
+        std::vector<uint16_t> mended = mends_.neighbours ? neighbour_ : std::vector<uint16_t>();
         constexpr size_t kPointsPerRange = size_t(1) << 14, kMostRanges = 256;
         const size_t ranges =
             threads_ == PassThreads::callingThread
@@ -279,7 +316,7 @@ class Planner {
         const auto work = [&] {
             for (size_t i = next++; i < ranges; i = next++) {
                 try {
-                    findEdges(edges, i == 0 ? 1 : ends[i - 1] + 1, ends[i], mended, found[i]);
+                    planRange(edges, i == 0 ? 1 : ends[i - 1] + 1, ends[i], mended, found[i]);
                 } catch (...) {
                     found[i].failure = std::current_exception();
                 }
@@ -291,14 +328,24 @@ class Planner {
             for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
             work();
         }
+        size_t patches = 0, lines = 0;
+        for (const EdgeFindings& f : found) {
+            if (f.failure) std::rethrow_exception(f.failure);
+            patches += f.patches.size();
+            lines += f.lines.size();
+        }
+        plan_.patches.reserve(patches + 1);
+        plan_.lines.reserve(lines + 1);
         std::vector<OneWay> oneWay;
         for (EdgeFindings& f : found) {
-            if (f.failure) std::rethrow_exception(f.failure);
             std::move(f.patches.begin(), f.patches.end(), std::back_inserter(plan_.patches));
             std::move(f.lines.begin(), f.lines.end(), std::back_inserter(plan_.lines));
             oneWay.insert(oneWay.end(), f.oneWay.begin(), f.oneWay.end());
+            f = EdgeFindings();
         }
-        // A neighbour kept with no edge of its own back to the room may be intended: listed.
+        // A neighbour kept with no edge of its own back to the room may be intended: listed,
+        // among the lines in file order.
+        const size_t inOrder = plan_.lines.size();
         for (const OneWay& w : oneWay) {
             const Room& room = edgeRooms_[static_cast<size_t>(w.room - 1)];
             const uint16_t n = mended[room.first + w.k];
@@ -318,6 +365,10 @@ class Planner {
                      std::to_string(w.room) +
                      " et aucun autre polygone n'a ce bord à l'envers : voisin gardé"});
         }
+        std::inplace_merge(
+            plan_.lines.begin(), plan_.lines.begin() + static_cast<std::ptrdiff_t>(inOrder),
+            plan_.lines.end(),
+            [](const RepairLine& x, const RepairLine& y) { return x.offset < y.offset; });
     }
 
     // The stored bounds, replaced when a vertex lies outside them.
@@ -367,6 +418,7 @@ class Planner {
     std::vector<uint16_t> vertex_, neighbour_;  // every room's points, in file order
     std::vector<Room> edgeRooms_;
     EdgeIndex::Builder edges_;
+    std::vector<NoLast> noLast_;  // in room order
     AttributeDecoder decoder_;
     RepairPlan plan_;
 };
