@@ -2,6 +2,8 @@
 // is listed and left, nothing written when nothing is to be mended, and the repaired file checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "check/RepairPass.h"
 #include "commands/OutputNaming.h"
 #include "commands/Reparer.h"
@@ -250,6 +252,16 @@ TEST(Repair, PlanOnSeveralThreadsIsThePlanOfOne) {
     const auto left = std::count_if(alone.lines.begin(), alone.lines.end(),
                                     [](const RepairLine& l) { return !l.made; });
     EXPECT_GT(left, 100);
+    // The neighbours kept one way, found once every edge is mended, stand among the others in
+    // file order.
+    const auto oneWay =
+        std::count_if(alone.lines.begin(), alone.lines.end(), [](const RepairLine& l) {
+            return l.message.find("n'a aucun bord vers") != std::string::npos;
+        });
+    EXPECT_GT(oneWay, 10);
+    const auto byOffset = [](const auto& x, const auto& y) { return x.offset < y.offset; };
+    EXPECT_TRUE(std::is_sorted(spread.lines.begin(), spread.lines.end(), byOffset));
+    EXPECT_TRUE(std::is_sorted(spread.patches.begin(), spread.patches.end(), byOffset));
 }
 
 }  // namespace
