@@ -191,7 +191,7 @@ class Planner {
         const uint16_t now = static_cast<uint16_t>(n.word | 0x80);
         found.patches.push_back({n.offset, le16(now)});
         // One text built in place: a city may have a change here in every room.
-        char text[128];
+        char text[192];  // its fixed words and four numbers of at most 24 characters
         char* at = text;
         const auto append = [&at](std::string_view part) {
             std::memcpy(at, part.data(), part.size());
