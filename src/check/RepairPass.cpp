@@ -297,8 +297,9 @@ class Planner {
         const EdgeIndex edges = mends_.neighbours ? edges_.finish() : EdgeIndex();
         std::vector<uint16_t> mended = mends_.neighbours ? neighbour_ : std::vector<uint16_t>();
         constexpr size_t kPointsPerRange = size_t(1) << 14, kMostRanges = 256;
+        // On one thread, one range: its findings are the plan's as they stand, with no copy.
         const size_t ranges =
-            threads_ == PassThreads::callingThread
+            threads_ == PassThreads::callingThread || processorsAllowed() == 1
                 ? 1
                 : std::clamp<size_t>(vertex_.size() / kPointsPerRange, 1, kMostRanges);
         std::vector<EdgeFindings> found(ranges);
@@ -334,14 +335,20 @@ class Planner {
             patches += f.patches.size();
             lines += f.lines.size();
         }
-        plan_.patches.reserve(patches + 1);
-        plan_.lines.reserve(lines + 1);
         std::vector<OneWay> oneWay;
-        for (EdgeFindings& f : found) {
-            std::move(f.patches.begin(), f.patches.end(), std::back_inserter(plan_.patches));
-            std::move(f.lines.begin(), f.lines.end(), std::back_inserter(plan_.lines));
-            oneWay.insert(oneWay.end(), f.oneWay.begin(), f.oneWay.end());
-            f = EdgeFindings();
+        if (ranges == 1) {
+            plan_.patches = std::move(found[0].patches);
+            plan_.lines = std::move(found[0].lines);
+            oneWay = std::move(found[0].oneWay);
+        } else {
+            plan_.patches.reserve(patches + 1);
+            plan_.lines.reserve(lines + 1);
+            for (EdgeFindings& f : found) {
+                std::move(f.patches.begin(), f.patches.end(), std::back_inserter(plan_.patches));
+                std::move(f.lines.begin(), f.lines.end(), std::back_inserter(plan_.lines));
+                oneWay.insert(oneWay.end(), f.oneWay.begin(), f.oneWay.end());
+                f = EdgeFindings();
+            }
         }
         // A neighbour kept with no edge of its own back to the room may be intended: listed,
         // among the lines in file order.
