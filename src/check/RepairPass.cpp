@@ -8,7 +8,9 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <new>
 #include <thread>
+#include <type_traits>
 
 #include "check/CheckMessages.h"
 #include "check/EdgeIndex.h"
@@ -91,8 +93,12 @@ struct LastAttribute {
 
 class Planner {
   public:
-    Planner(ByteSource& input, const RepairMends& mends, PassThreads threads)
-        : input_(input), mends_(mends), threads_(threads), reader_(input, /*midnightForm=*/false) {}
+    Planner(ByteSource& input, const RepairMends& mends, PassThreads threads, uint64_t inputSize)
+        : input_(input),
+          mends_(mends),
+          threads_(threads),
+          inputSize_(inputSize),
+          reader_(input, /*midnightForm=*/false) {}
 
     RepairPlan run() {
         const PsdlHeader head = reader_.readHeader();
@@ -108,6 +114,7 @@ class Planner {
         for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i)
             reader_.readTextureName(i);
         rooms_ = storedEntryCount(reader_.readPolygonSectionHead().storedPolygonCount);
+        setAsideForRooms();
         readRooms();
         planRooms();
         // After every room's patches and lines, in file order: those of the trailer.
@@ -140,6 +147,29 @@ class Planner {
         std::vector<OneWay> oneWay;
         std::exception_ptr failure;
     };
+
+    // Room for the tables of the rooms the rest of the file can hold (each room takes 8 bytes at
+    // least, each point 4), at most 256 MB a table: only what the rooms fill is touched, and past
+    // that the tables grow as they are filled.
+    void setAsideForRooms() {
+        if (inputSize_ <= reader_.offset()) return;
+        const uint64_t left = inputSize_ - reader_.offset();
+        const uint64_t rooms = std::min<uint64_t>(static_cast<uint64_t>(rooms_), left / 8);
+        const uint64_t points = (left - 8 * rooms) / 4;
+        const auto setAside = [](auto& table, uint64_t n) {
+            constexpr uint64_t kMostBytes = uint64_t(256) << 20;
+            using Entry = typename std::decay_t<decltype(table)>::value_type;
+            table.reserve(static_cast<size_t>(std::min<uint64_t>(n, kMostBytes / sizeof(Entry))));
+        };
+        try {
+            setAside(edgeRooms_, rooms);
+            setAside(vertex_, points);
+            setAside(neighbour_, points);
+            if (mends_.noLast) setAside(noLast_, rooms);
+        } catch (const std::bad_alloc&) {
+            // Where memory is not promised ahead, the tables grow as they are filled.
+        }
+    }
 
     // The rooms lying whole in the reader's buffer are read there in place; a room split across
     // two fills of the buffer, or cut short, through the reader.
@@ -419,6 +449,7 @@ class Planner {
     ByteSource& input_;
     RepairMends mends_;
     PassThreads threads_;
+    uint64_t inputSize_;  // 0: not known
     PsdlReader reader_;
     int64_t rooms_ = 0;
     std::vector<std::array<float, 3>> vertices_;
@@ -437,8 +468,9 @@ int64_t RepairPlan::changes() const {
         std::count_if(lines.begin(), lines.end(), [](const RepairLine& l) { return l.made; }));
 }
 
-RepairPlan planRepair(ByteSource& input, const RepairMends& mends, PassThreads threads) {
-    return Planner(input, mends, threads).run();
+RepairPlan planRepair(ByteSource& input, const RepairMends& mends, PassThreads threads,
+                      uint64_t inputSize) {
+    return Planner(input, mends, threads, inputSize).run();
 }
 
 void PatchedSource::lay(uint64_t offset, char* buf, size_t n) const {
