@@ -128,12 +128,11 @@ class Planner {
         size_t first, count;  // its points in vertex_ and neighbour_
     };
 
-    // A room's last attribute without the last bit, to be given it.
+    // A room's last attribute without the last bit, to be given it: its id word's place among
+    // the room's words (from 1) and its value. Small: a city may have one in every room.
     struct NoLast {
-        int64_t room;
-        uint64_t offset;  // of its id word
-        int64_t position;
-        uint16_t word, type;
+        uint32_t room, position;
+        uint16_t word;
     };
 
     // What the rooms of one range find, in room order: their patches and lines in file order.
@@ -212,14 +211,17 @@ class Planner {
             });
         decoder_.finish(last);
         if (mends_.noLast && last.found)
-            noLast_.push_back({r, last.head.offset, last.head.position, last.head.word,
-                               static_cast<uint16_t>(last.head.id.type)});
+            noLast_.push_back({static_cast<uint32_t>(r), static_cast<uint32_t>(last.head.position),
+                               last.head.word});
     }
 
     // Room r's last attribute given its last bit, with its change line.
     void mendNoLast(const NoLast& n, EdgeFindings& found) const {
+        const Room& room = edgeRooms_[n.room - 1];
+        const uint64_t offset = room.pointsOffset + 4 * static_cast<uint64_t>(room.count) +
+                                2 * (static_cast<uint64_t>(n.position) - 1);
         const uint16_t now = static_cast<uint16_t>(n.word | 0x80);
-        found.patches.push_back({n.offset, le16(now)});
+        found.patches.push_back({offset, le16(now)});
         // One text built in place: a city may have a change here in every room.
         char text[192];  // its fixed words and four numbers of at most 24 characters
         char* at = text;
@@ -231,14 +233,14 @@ class Planner {
         append("mot ");
         number(n.position);
         append(" (attribut de type ");
-        number(n.type);
+        number(decodeAttributeId(n.word).type);
         append(", le dernier) : ");
         number(n.word);
         append(" devient ");
         number(now);
         append(", le bit de fin posé");
         found.lines.push_back(
-            {n.room, n.offset, true, "no-last", std::string(text, static_cast<size_t>(at - text))});
+            {n.room, offset, true, "no-last", std::string(text, static_cast<size_t>(at - text))});
     }
 
     uint64_t neighbourOffset(const Room& room, size_t k) const {
@@ -312,10 +314,10 @@ class Planner {
                    std::vector<uint16_t>& mended, EdgeFindings& found) const {
         std::vector<int64_t> holders;
         auto n = std::lower_bound(noLast_.begin(), noLast_.end(), first,
-                                  [](const NoLast& x, int64_t r) { return x.room < r; });
+                                  [](const NoLast& x, int64_t r) { return int64_t{x.room} < r; });
         for (int64_t a = first; a <= last; ++a) {
             if (mends_.neighbours) findEdges(edges, a, mended, holders, found);
-            if (n != noLast_.end() && n->room == a) mendNoLast(*n++, found);
+            if (n != noLast_.end() && int64_t{n->room} == a) mendNoLast(*n++, found);
         }
     }
 
