@@ -12,7 +12,6 @@
 #include "common/Rounding.h"
 #include "common/Translate.h"
 #include "draw/DrawReport.h"
-#include "draw/MapSteps.h"
 #include "draw/PolygonMakers.h"
 #include "draw/PolygonRecord.h"
 #include "psdl/PsdlForm.h"
@@ -191,7 +190,9 @@ struct DrawBlock {
     int64_t vrmlStart = -1;  // -1: the count goes on from the block before (calling thread)
     std::string report, outlines, vrmlPoints, vrmlIndex;
     std::vector<size_t> outlineEnds;  // by polygon, when the outlines are kept
-    MapSteps map;
+    // The map's requests and those of the listener alongside it, each in the form its listener
+    // made (made by the first worker that fills this block).
+    std::unique_ptr<MapBlock> map, alongside;
 
     void clear() {
         polygons = last = false;
@@ -202,7 +203,8 @@ struct DrawBlock {
         vrmlPoints.clear();
         vrmlIndex.clear();
         outlineEnds.clear();
-        map.clear();
+        if (map) map->clear();
+        if (alongside) alongside->clear();
     }
 };
 
@@ -233,7 +235,7 @@ class DrawBlocks {
         : t_(tables),
           outputs_(outputs),
           map_(map),
-          keepsMap_(map.keepsRequests() || outputs.alongside),
+          keepsMap_(map.keepsRequests()),
           outlines_(outputs.outlines || outputs.keptOutlines),
           bufferSize_(bufferSize),
           kinds_(kinds(outputs, keepsMap_)),
@@ -281,6 +283,8 @@ class DrawBlocks {
         const bool report = outputs_.report != nullptr;
         s.target.target = &b.report;
         if (s.vrml) s.vrml->startBlock(b.vrmlStart);
+        if (keepsMap_ && !b.map) b.map = map_.newBlock();
+        if (outputs_.alongside && !b.alongside) b.alongside = outputs_.alongside->newBlock();
         forEachPolygon(
             b.records, b.first, b.count,
             [&](int64_t p, const PolygonHead& head, const char* points, const char* words) {
@@ -291,7 +295,8 @@ class DrawBlocks {
                     if (outputs_.keptOutlines) b.outlineEnds.push_back(b.outlines.size());
                 }
                 if (s.vrml) s.vrml->polygon(s.record, b.vrmlPoints, b.vrmlIndex);
-                if (keepsMap_) mapRequests(s.record, b.map);
+                if (b.map) mapRequests(s.record, *b.map);
+                if (b.alongside) mapRequests(s.record, *b.alongside);
             });
         if (report) {
             s.report.finish();
@@ -321,10 +326,10 @@ class DrawBlocks {
                 if (b.last) outputs_.vrml->polygonsDone();
                 return;
             case DrawOutput::map:
-                b.map.replay(map_);
+                if (b.polygons) map_.take(*b.map);
                 return;
             case DrawOutput::alongside:
-                b.map.replay(*outputs_.alongside);
+                if (b.polygons) outputs_.alongside->take(*b.alongside);
                 return;
         }
     }
