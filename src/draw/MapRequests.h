@@ -26,9 +26,10 @@ class MapRequests {
     virtual bool keepsRequests() const { return true; }
 
     // A drawing made in blocks records each block's requests on a worker thread, into a block
-    // this map makes, then hands the block to take() in file order, on one thread at a time. By
-    // default the block keeps each request as it came and take() replays them; a map that keeps
-    // what it hears in a form of its own can make that form on the worker instead.
+    // this map makes (newBlock is called on the workers, perhaps at once), then hands the block
+    // to take() in file order, on one thread at a time. By default the block keeps each request
+    // as it came and take() replays them; a map that keeps what it hears in a form of its own
+    // can make that form on the worker instead, overriding both (take gets only its own blocks).
     virtual std::unique_ptr<MapBlock> newBlock() const;
     virtual void take(const MapBlock& block);
 };

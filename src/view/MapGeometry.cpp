@@ -73,7 +73,7 @@ void MapGeometry::append(const GeometryBlock& block) {
         p = geometry_detail::putVarint(p, zigzag(polygon.number - place));
         p = geometry_detail::putVarint(p, static_cast<uint64_t>(int64_t{polygon.pointCount} + 1));
         p = geometry_detail::putVarint(p, length);
-        std::memcpy(p, block.steps_.data() + start, length);
+        if (length) std::memcpy(p, block.steps_.data() + start, length);
         bytes_.grown(static_cast<size_t>(p - head) + length);
         start = polygon.end;
         ++polygons_;
