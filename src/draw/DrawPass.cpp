@@ -240,7 +240,7 @@ class DrawBlocks {
           bufferSize_(bufferSize),
           kinds_(kinds(outputs, keepsMap_)),
           blocks_(
-              shape(threads, kinds_.size(), input),
+              shape(threads, kinds_.size(), lightWriters(outputs, map), input),
               [this] { return std::make_unique<DrawScratch>(t_.scan, outputs_, bufferSize_); },
               [this](DrawBlock& b, DrawScratch& s) { make(b, s); },
               [this](DrawBlock& b, size_t output) { write(b, kinds_[output]); }) {}
@@ -266,11 +266,22 @@ class DrawBlocks {
         if (o.alongside) k.push_back(DrawOutput::alongside);
         return k;
     }
+    // Whether every writer only appends what the workers made: the window's kept map, with no
+    // file written as the polygons are read.
+    static bool lightWriters(const DrawOutputs& o, const MapRequests& map) {
+        return !o.report && !o.outlines && !o.vrml && !o.keptOutlines &&
+               (!map.keepsRequests() || map.takesLightly()) &&
+               (!o.alongside || o.alongside->takesLightly());
+    }
     static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs,
+                                                              bool lightWriters,
                                                               ByteSource& input) {
         BlockPipeline<DrawBlock, DrawScratch>::Shape s;
         s.threads = threads;
         s.input = &input;
+        // Writers that only append leave the reader's processor free most of the time: one
+        // more worker takes it.
+        if (lightWriters && s.workers > 0) s.workers = std::min(s.workers + 1, processorsAllowed());
         // Each worker keeps the texts of the vertices named last, a few megabytes: past three
         // workers the writers' copies into the files set the pace and memory only grows.
         s.workers = std::min(s.workers, 3u);

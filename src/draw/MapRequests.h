@@ -32,6 +32,9 @@ class MapRequests {
     // can make that form on the worker instead, overriding both (take gets only its own blocks).
     virtual std::unique_ptr<MapBlock> newBlock() const;
     virtual void take(const MapBlock& block);
+    // True when take() only appends what a worker made: the map's writer then keeps no
+    // processor busy.
+    virtual bool takesLightly() const { return false; }
 };
 
 // The requests of one block of polygons, the block's first request a polygonStart.

@@ -82,6 +82,7 @@ class KeptOutlinesRecorder final : public MapRequests {
     void take(const MapBlock& block) override {
         k_.append(static_cast<const OutlinesBlock&>(block));
     }
+    bool takesLightly() const override { return true; }
     void setUpView(int32_t, int32_t) override {}
     void polygonStart(int64_t p, int32_t pointCount) override;
     void outlineStart(int32_t x, int32_t y, int32_t z) override;

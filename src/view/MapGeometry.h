@@ -317,6 +317,7 @@ class MapGeometryRecorder final : public MapRequests {
     void take(const MapBlock& block) override {
         g_.append(static_cast<const GeometryBlock&>(block));
     }
+    bool takesLightly() const override { return true; }
 
     void setUpView(int32_t viewMin, int32_t viewMax) override;
     void polygonStart(int64_t p, int32_t pointCount) override { g_.beginPolygon(p, pointCount); }
