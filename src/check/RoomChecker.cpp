@@ -1,5 +1,8 @@
 #include "check/RoomChecker.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "check/UnlinkedEdges.h"
 
 namespace quarlex {
@@ -16,7 +19,7 @@ inline constexpr uint8_t kCrosswalkType = 4;
 // file ends among the room's words, when neither is told).
 struct RoomChecker::AttributeRules {
     RoomChecker& w;
-    void attribute(const AttributeHead& h) {
+    [[gnu::always_inline]] void attribute(const AttributeHead& h) {
         const uint8_t fixed = fixedAttributeSubtype(h.id.type);
         if (fixed != 0 && h.id.subtype != fixed) {
             w.add(Rule::fixedSubtype, h.offset, h.position, h.id.type, h.id.subtype, fixed);
@@ -37,8 +40,8 @@ struct RoomChecker::AttributeRules {
             w.endReported_ = true;
         }
     }
-    void bodyWord(const AttributeHead& h, int64_t, BodyWord label, uint16_t word, int64_t position,
-                  uint64_t offset) {
+    [[gnu::always_inline]] void bodyWord(const AttributeHead& h, int64_t, BodyWord label,
+                                         uint16_t word, int64_t position, uint64_t offset) {
         const CheckTables& t = w.t_;
         switch (label) {
             case BodyWord::vertexRef:
@@ -114,14 +117,114 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
     pointFindings(pointsOffset, withOutline, true);
 
     const uint64_t wordsOffset = pointsOffset + 4 * static_cast<uint64_t>(pointEntries);
+    if constexpr (std::is_same_v<Records, RoomSpan>) {
+        attributeFindings(reader.take(2 * static_cast<uint64_t>(words_)), wordsOffset);
+    } else {
+        // Field by field, the file may end among the words: the findings of those read stay.
+        AttributeRules rules{*this};
+        endReported_ = false;
+        decoder_.start();
+        reader.readAttributeWords(r, 1, words_, [&](int64_t j, int16_t w) {
+            decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1),
+                          static_cast<uint16_t>(w), rules);
+        });
+        decoder_.finish(rules);
+    }
+}
+
+// The decoder's events, in its order, on words that are all there.
+void RoomChecker::attributeFindings(const char* words, uint64_t wordsOffset) {
     AttributeRules rules{*this};
     endReported_ = false;
-    decoder_.start();
-    reader.readAttributeWords(r, 1, words_, [&](int64_t j, int16_t w) {
-        decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1), static_cast<uint16_t>(w),
-                      rules);
-    });
-    decoder_.finish(rules);
+    const int64_t present = words_;
+    const auto offsetOf = [&](int64_t position) {
+        return wordsOffset + 2 * static_cast<uint64_t>(position - 1);
+    };
+    const auto wordAt = [&](int64_t position) { return le::load16(words + 2 * (position - 1)); };
+    AttributeHead head;
+    bool seen = false;
+    for (int64_t j = 1; j <= present;) {
+        head = AttributeHead{};
+        head.position = j;
+        head.offset = offsetOf(j);
+        head.word = wordAt(j);
+        head.id = decodeAttributeId(head.word);
+        seen = true;
+        const uint8_t type = head.id.type;
+        if (!knownAttributeType(type)) {
+            rules.unknownType(head);
+            return;
+        }
+        if (countedAttributeType(type) && head.id.subtype == 0) {
+            if (j == present) {  // the count word is past the room's words
+                rules.overrun(head, 0);
+                if (!head.id.last) rules.noLast(head);
+                return;
+            }
+            head.count = wordAt(j + 1);
+            j += 2;
+        } else {
+            head.count = countedAttributeType(type) ? head.id.subtype : 0;
+            j += 1;
+        }
+        head.length = attributeBodyLength(type, head.count);
+        rules.attribute(head);
+        const int64_t body = std::min(head.length, present - j + 1);
+        bodyFindings(rules, head, words + 2 * (j - 1), j, body, offsetOf(j));
+        j += body;
+        if (body < head.length) {
+            rules.overrun(head, body);
+            if (!head.id.last) rules.noLast(head);
+            return;
+        }
+        if (head.id.last) {
+            if (j <= present) rules.afterLast(j, offsetOf(j), present - j + 1);
+            return;
+        }
+    }
+    if (seen) rules.noLast(head);
+}
+
+// The body words that name no vertex come first (a texture reference's, a facade's and the
+// bit fields are all such words): those are told by their label, the rest compared in one loop.
+[[gnu::always_inline]] inline void RoomChecker::bodyFindings(AttributeRules& rules,
+                                                             const AttributeHead& h,
+                                                             const char* body, int64_t position,
+                                                             int64_t count, uint64_t offset) {
+    const uint8_t type = h.id.type;
+    int64_t labelled = 0;
+    switch (type) {
+        case 3:
+        case 7:
+        case 8:
+            labelled = 2;
+            break;
+        case 12:
+            labelled = 1;
+            break;
+        case 9:
+            return;  // bit fields only
+        case 10:
+        case 11:
+            labelled = count;
+            break;
+        default:
+            break;
+    }
+    labelled = std::min(labelled, count);
+    for (int64_t i = 0; i < labelled; ++i) {
+        rules.bodyWord(h, i, bodyWordOf(type, i), le::load16(body + 2 * i), position + i,
+                       offset + 2 * static_cast<uint64_t>(i));
+    }
+    if (t_.vertexCount > 0xFFFF) return;  // every word names a vertex
+    const auto vertices = static_cast<uint16_t>(t_.vertexCount);
+    for (int64_t i = labelled; i < count; ++i) {
+        const uint16_t word = le::load16(body + 2 * i);
+        if (word >= vertices) {
+            rules.bodyWord(h, i, BodyWord::vertexRef, word, position + i,
+                           offset + 2 * static_cast<uint64_t>(i));
+        }
+    }
 }
 
 template void RoomChecker::checkRoom(PsdlReader&, int64_t);
@@ -162,36 +265,44 @@ int64_t RoomChecker::distinctVertices() const {
 // Each corner keeps the point of its first appearance and the neighbour of the edge that leaves
 // it (its last repeat's).
 void RoomChecker::findOutlineFaults() {
-    corners_.clear();
-    cornerPoints_.clear();
-    cornerVertex_.clear();
-    for (size_t k = 0; k < points_.size(); ++k) {
+    // Written in place: the storage grows to the largest room and stays.
+    const size_t n = points_.size();
+    if (corners_.size() < n) {
+        corners_.resize(n);
+        cornerPoints_.resize(n);
+        cornerVertex_.resize(n);
+    }
+    OutlineCorner* const corner = corners_.data();
+    std::pair<uint32_t, uint32_t>* const points = cornerPoints_.data();
+    uint16_t* const vertex = cornerVertex_.data();
+    size_t m = 0;
+    for (size_t k = 0; k < n; ++k) {
         const PerimeterPoint& p = points_[k];
         const auto point = static_cast<uint32_t>(k + 1);
-        if (!corners_.empty() && cornerVertex_.back() == p.vertex) {
-            corners_.back().neighbour = p.neighbour;
-            cornerPoints_.back().second = point;
+        if (m != 0 && vertex[m - 1] == p.vertex) {
+            corner[m - 1].neighbour = p.neighbour;
+            points[m - 1].second = point;
             continue;
         }
         const std::array<float, 3>& v = t_.vertices[p.vertex];
-        corners_.push_back({v[0], v[2], p.neighbour});
-        cornerPoints_.push_back({point, point});
-        cornerVertex_.push_back(p.vertex);
+        corner[m] = {v[0], v[2], p.neighbour};
+        points[m] = {point, point};
+        vertex[m] = p.vertex;
+        ++m;
     }
-    if (corners_.size() > 1 && cornerVertex_.back() == cornerVertex_.front()) {
-        corners_.pop_back();
-        cornerPoints_.pop_back();
-        cornerVertex_.pop_back();
-    }
+    if (m > 1 && vertex[m - 1] == vertex[0]) --m;
+    cornerCount_ = m;
     spikes_.clear();
     slits_.clear();
     findOpenEdges(
-        corners_, outlineScratch_, [&](size_t i) { spikes_.push_back(static_cast<uint32_t>(i)); },
+        std::span<const OutlineCorner>(corner, m), outlineScratch_,
+        [&](size_t i) { spikes_.push_back(static_cast<uint32_t>(i)); },
         [&](size_t i) { slits_.push_back(static_cast<uint32_t>(i)); });
 }
 
 void RoomChecker::findUnlinkedEdges() {
     unlinked_.clear();
+    if (t_.links.edges().empty()) return;
     quarlex::findUnlinkedEdges(points_, room_, t_.links.edges(),
                                [&](int64_t k, int64_t a, int64_t b, int64_t other) {
                                    unlinked_.push_back({k, a, b, other});
@@ -203,10 +314,17 @@ void RoomChecker::findUnlinkedEdges() {
 // without a neighbour that another room holds, or a slit on the edge that leaves the corner it
 // ends.
 void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline, bool whole) {
-    const size_t m = corners_.size();
+    const size_t m = cornerCount_;
     size_t spike = 0, slit = 0, unlinked = 0;
     if (!withOutline) spike = spikes_.size(), slit = slits_.size();
     if (!whole) unlinked = unlinked_.size();
+    // Most rooms have none: no vertex out of range, no neighbour to look at, no open edge.
+    if (spike == spikes_.size() && slit == slits_.size() && unlinked == unlinked_.size()) {
+        bool any = false;
+        for (const PerimeterPoint& p : points_)
+            any |= p.vertex >= t_.vertexCount || p.neighbour != 0;
+        if (!any) return;
+    }
     for (size_t i = 0; i < points_.size(); ++i) {
         const PerimeterPoint& p = points_[i];
         const auto k = static_cast<int64_t>(i + 1);
