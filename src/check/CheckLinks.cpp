@@ -39,10 +39,12 @@ struct LinkBlock {
 };
 // By vertex b, bit a % 64 set when an edge from b to a may be asked for; empty until one is.
 using WantedEdges = std::vector<uint64_t>;
-// What the first read learns of the edges: those asked for, and by vertex a, bit b % 64 set for
-// each edge from a to b that is there. An edge asked for that no room has is not read again.
+// What the first read learns of the edges: those asked for, and by vertex a, bit b % 8 set for
+// each edge from a to b that is there (small enough to stay in the cache). An edge asked for
+// that no room has is not read again.
 struct EdgeBits {
-    WantedEdges wanted, present;
+    WantedEdges wanted;
+    std::vector<uint8_t> present = std::vector<uint8_t>(size_t(1) << 16, 0);
 };
 // What one thread of the first read keeps: the edges of the blocks it scanned.
 struct LinkScratch {
@@ -110,8 +112,7 @@ class RoomScan {
   private:
     [[gnu::always_inline]] void edge(uint32_t a, uint32_t b) {
         if (!keep_) {
-            if (bits_->present.empty()) bits_->present.assign(size_t(1) << 16, 0);
-            bits_->present[a] |= uint64_t{1} << (b & 63);
+            bits_->present[a] |= static_cast<uint8_t>(1u << (b & 7));
             if (lastUnlinked_) {
                 if (bits_->wanted.empty()) bits_->wanted.assign(size_t(1) << 16, 0);
                 bits_->wanted[b] |= uint64_t{1} << (a & 63);
@@ -249,21 +250,21 @@ class RoomLinks::Reader {
     // The edges asked for in every block that some block has (once every block is taken):
     // empty when there is none.
     WantedEdges wanted() const {
-        WantedEdges wanted, present;
-        const auto join = [](WantedEdges& all, const WantedEdges& w) {
-            if (w.empty()) return;
-            if (all.empty()) all.assign(w.size(), 0);
-            for (size_t i = 0; i < w.size(); ++i) all[i] |= w[i];
+        WantedEdges wanted;
+        std::vector<uint8_t> present = ownBits_.present;
+        const auto join = [&](const EdgeBits& b) {
+            for (size_t i = 0; i < present.size(); ++i) present[i] |= b.present[i];
+            if (b.wanted.empty()) return;
+            if (wanted.empty()) wanted.assign(b.wanted.size(), 0);
+            for (size_t i = 0; i < wanted.size(); ++i) wanted[i] |= b.wanted[i];
         };
-        join(wanted, ownBits_.wanted);
-        join(present, ownBits_.present);
-        for (const EdgeBits& b : bits_) {
-            join(wanted, b.wanted);
-            join(present, b.present);
-        }
-        if (wanted.empty() || present.empty()) return {};
+        join(ownBits_);
+        for (const EdgeBits& b : bits_) join(b);
+        if (wanted.empty()) return {};
+        // Bit b % 64 of a vertex's word stays where one of its edges ends on b % 8.
         uint64_t any = 0;
-        for (size_t i = 0; i < wanted.size(); ++i) any |= wanted[i] &= present[i];
+        for (size_t i = 0; i < wanted.size(); ++i)
+            any |= wanted[i] &= present[i] * uint64_t{0x0101010101010101};
         if (any == 0) return {};
         return wanted;
     }

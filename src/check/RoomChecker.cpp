@@ -94,15 +94,23 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
     const PolygonHead head = reader.readPolygonHead(r);
     const uint64_t pointsOffset = headOffset + 8;
     const int64_t pointEntries = entryCount(head.pointCount);
-    points_.clear();
-    try {
-        reader.readPoints(r, pointEntries, [&](int64_t, PolygonPoint point) {
-            points_.push_back({static_cast<uint16_t>(point.vertexIndex),
-                               static_cast<uint16_t>(point.linkedPolygon)});
-        });
-    } catch (const PsdlTruncated&) {
-        pointFindings(pointsOffset, false, false);
-        throw;
+    if constexpr (std::is_same_v<Records, RoomSpan>) {
+        const char* at = reader.take(4 * static_cast<uint64_t>(pointEntries));
+        points_.resize(static_cast<size_t>(pointEntries));
+        PerimeterPoint* const to = points_.data();
+        for (int64_t k = 0; k < pointEntries; ++k, at += 4)
+            to[k] = {le::load16(at), le::load16(at + 2)};
+    } else {
+        points_.clear();
+        try {
+            reader.readPoints(r, pointEntries, [&](int64_t, PolygonPoint point) {
+                points_.push_back({static_cast<uint16_t>(point.vertexIndex),
+                                   static_cast<uint16_t>(point.linkedPolygon)});
+            });
+        } catch (const PsdlTruncated&) {
+            pointFindings(pointsOffset, false, false);
+            throw;
+        }
     }
     bool vertexOutOfRange = false;
     for (const PerimeterPoint& p : points_) vertexOutOfRange |= p.vertex >= t_.vertexCount;

@@ -32,7 +32,6 @@ bool insideOutline(std::span<const OutlineCorner> corners, double x, double y);
 
 // Scratch space of findOpenEdges, kept from one room to the next.
 struct OutlineScratch {
-    std::vector<OutlineEdge> edges;
     std::vector<uint8_t> spikeEdges;
     std::vector<uint32_t> slitEdges;  // the edges to test, in increasing order
     std::vector<uint8_t> inside;      // by edge to test: whether it is a slit
@@ -88,12 +87,13 @@ inline double turnCross(const OutlineEdge& a, const OutlineEdge& b) {
 // minimum, their ends on one side of the corner, and the nearer end within the gap of the line
 // through the farther one (|cross| / farther arm).
 inline bool spikeTurn(const OutlineEdge& reaching, const OutlineEdge& leaving, double cross) {
-    // Squared lengths throughout: no root is needed.
+    // The ends on one side first: most corners turn by a right angle or less. Squared lengths
+    // throughout: no root is needed.
+    if (!(reaching.dx * leaving.dx + reaching.dy * leaving.dy < 0)) return false;
     const double da2 = reaching.dx * reaching.dx + reaching.dy * reaching.dy;
     const double db2 = leaving.dx * leaving.dx + leaving.dy * leaving.dy;
     const double arm2 = kSpikeMinimumArm * kSpikeMinimumArm;
     if (!(da2 > arm2 && db2 > arm2)) return false;
-    if (!(reaching.dx * leaving.dx + reaching.dy * leaving.dy < 0)) return false;
     return cross * cross <= kSpikeMaximumGap * kSpikeMaximumGap * (da2 >= db2 ? da2 : db2);
 }
 
@@ -119,39 +119,42 @@ class ConvexTurns {
     }
 
   private:
+    // Each direction that is not 0 against the last one that was not: the signs kept as flags.
     void direction(const OutlineEdge& e) {
         if (e.dx != 0) {
-            if (lastDx_ != 0 && (e.dx > 0) != (lastDx_ > 0)) ++xChanges_;
-            lastDx_ = e.dx;
+            const bool up = e.dx > 0;
+            xChanges_ += xSeen_ && up != xUp_;
+            xUp_ = up, xSeen_ = true;
         }
         if (e.dy != 0) {
-            if (lastDy_ != 0 && (e.dy > 0) != (lastDy_ > 0)) ++yChanges_;
-            lastDy_ = e.dy;
+            const bool up = e.dy > 0;
+            yChanges_ += ySeen_ && up != yUp_;
+            yUp_ = up, ySeen_ = true;
         }
     }
     bool convex_ = true;
     int turn_ = 0, xChanges_ = 0, yChanges_ = 0;
-    double lastDx_ = 0, lastDy_ = 0;
+    bool xSeen_ = false, xUp_ = false, ySeen_ = false, yUp_ = false;
 };
 
-// The edges of the outline c into edges, edge i from corner i to the next.
-inline void outlineEdges(std::span<const OutlineCorner> c, std::vector<OutlineEdge>& edges) {
-    const size_t m = c.size();
-    edges.resize(m);
-    for (size_t k = 0; k < m; ++k) {
-        const OutlineCorner& next = c[k + 1 == m ? 0 : k + 1];
-        edges[k] = {next.x - c[k].x, next.y - c[k].y};
-    }
+// Edge i of the outline c: from corner i to the next.
+inline OutlineEdge outlineEdge(std::span<const OutlineCorner> c, size_t i) {
+    const OutlineCorner& next = c[i + 1 == c.size() ? 0 : i + 1];
+    return {next.x - c[i].x, next.y - c[i].y};
 }
 
 inline bool strictlyConvex(std::span<const OutlineCorner> c) {
     const size_t m = c.size();
     if (m < 3) return false;
-    std::vector<OutlineEdge> e;
-    outlineEdges(c, e);
     ConvexTurns turns;
-    for (size_t i = 0; i < m; ++i) turns.turn(e[i], turnCross(e[i], e[i + 1 == m ? 0 : i + 1]));
-    return turns.convex(e[0]);
+    const OutlineEdge first = outlineEdge(c, 0);
+    OutlineEdge edge = first;
+    for (size_t i = 0; i < m; ++i) {
+        const OutlineEdge next = i + 1 == m ? first : outlineEdge(c, i + 1);
+        turns.turn(edge, turnCross(edge, next));
+        edge = next;
+    }
+    return turns.convex(first);
 }
 
 // One pass over the corners makes every turn's spike test and the convexity; only an outline
@@ -161,27 +164,30 @@ void findOpenEdges(std::span<const OutlineCorner> c, OutlineScratch& scratch, On
                    OnSlit&& onSlit) {
     const size_t m = c.size();
     if (m < 3) return;
-    std::vector<OutlineEdge>& edges = scratch.edges;
-    outlineEdges(c, edges);
     // The edges of the spikes found, marked once there is one.
     std::vector<uint8_t>& spikeEdges = scratch.spikeEdges;
     bool spikes = false;
     ConvexTurns turns;
+    // Each corner i between the edge that reaches it and the one that leaves it.
+    const OutlineEdge last = outlineEdge(c, m - 1);
+    OutlineEdge reaching = last;
     for (size_t i = 0, before = m - 1; i < m; before = i++) {
-        const OutlineEdge &reaching = edges[before], &leaving = edges[i];
+        const OutlineEdge leaving = i + 1 == m ? last : outlineEdge(c, i);
         const double cross = turnCross(reaching, leaving);
         turns.turn(reaching, cross);
-        if (c[before].neighbour != 0 && c[i].neighbour != 0) continue;
-        if (!spikeTurn(reaching, leaving, cross)) continue;
-        if (!spikes) spikeEdges.assign(m, 0);
-        spikes = true;
-        spikeEdges[before] = spikeEdges[i] = 1;
-        onSpike(i);
+        if ((c[before].neighbour == 0 || c[i].neighbour == 0) &&
+            spikeTurn(reaching, leaving, cross)) {
+            if (!spikes) spikeEdges.assign(m, 0);
+            spikes = true;
+            spikeEdges[before] = spikeEdges[i] = 1;
+            onSpike(i);
+        }
+        reaching = leaving;
     }
     const auto tested = [&](size_t i) { return c[i].neighbour == 0 && !(spikes && spikeEdges[i]); };
     size_t first = 0;
     while (first < m && !tested(first)) ++first;
-    if (first == m || turns.convex(edges[m - 1])) return;
+    if (first == m || turns.convex(last)) return;
     scratch.slitEdges.clear();
     for (size_t i = first; i < m; ++i) {
         if (tested(i)) scratch.slitEdges.push_back(uint32_t(i));
