@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(QUARLEX_NO_SIMD)
+#include <emmintrin.h>
+#endif
+
 namespace quarlex {
 
 namespace {
@@ -46,9 +50,24 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 char* putWindows1252(char* p, std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
-        // Eight bytes at a time, as most of a text is ASCII: stored whole (the output is never
-        // ahead of the input, so the eight bytes have room), and kept up to the first that is
-        // not ASCII.
+        // Sixteen bytes at a time (else eight), as most of a text is ASCII: stored whole (the
+        // output is never ahead of the input, so they have room), and kept up to the first that
+        // is not ASCII.
+#if defined(__SSE2__) && !defined(QUARLEX_NO_SIMD)
+        if (utf8.size() - i >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (high == 0) {
+                p += 16;
+                i += 16;
+                continue;
+            }
+            const auto ascii = static_cast<size_t>(std::countr_zero(high));
+            p += ascii;
+            i += ascii;
+        }
+#endif
         if (utf8.size() - i >= 8) {
             uint64_t word;
             std::memcpy(&word, utf8.data() + i, 8);
