@@ -44,7 +44,12 @@ using WantedEdges = std::vector<uint64_t>;
 // that no room has is not read again.
 struct EdgeBits {
     WantedEdges wanted;
-    std::vector<uint8_t> present = std::vector<uint8_t>(size_t(1) << 16, 0);
+    std::vector<uint8_t> present;  // made for the first read
+    void start() { present.assign(size_t(1) << 16, 0); }
+    void release() {
+        WantedEdges().swap(wanted);
+        std::vector<uint8_t>().swap(present);
+    }
 };
 // What one thread of the first read keeps: the edges of the blocks it scanned.
 struct LinkScratch {
@@ -170,6 +175,8 @@ int64_t readToRooms(PsdlReader& reader) {
 
 // Rooms whole in the read buffer per block, at most.
 inline constexpr int64_t kBlockRooms = 8192;
+// The rooms whose neighbour lists' starts are given room before the first read.
+inline constexpr int64_t kReservedRooms = int64_t(1) << 24;
 
 }  // namespace
 
@@ -188,10 +195,16 @@ class RoomLinks::Reader {
           blocks_(
               shape(threads, source), [this] { return newScratch(); },
               [keep](LinkBlock& b, LinkScratch& s) { scanRecords(b, s.bits, keep); },
-              [this](LinkBlock& b, size_t) { take(b); }) {}
+              [this](LinkBlock& b, size_t) { take(b); }) {
+        if (!keep) ownBits_.start();
+    }
 
     // The first read: rooms 1..rooms; *room: the room being read field by field, 0 if none.
     void readRooms(PsdlReader& reader, int64_t rooms, int64_t* room) {
+        // Every room's entry at once (up to a bound, as the count may lie): the pages are only
+        // touched as rooms are read, where a list that doubles holds both its old and its new
+        // storage while it moves.
+        links_.starts_.reserve(static_cast<size_t>(std::min(rooms, kReservedRooms)) + 1);
         auto skip = [](const char*, int64_t, int64_t) {};
         for (int64_t p = 1; p <= rooms && !full_;) {
             int64_t next = p;
@@ -248,25 +261,27 @@ class RoomLinks::Reader {
     void finish() { blocks_.finish(); }
 
     // The edges asked for in every block that some block has (once every block is taken):
-    // empty when there is none.
-    WantedEdges wanted() const {
-        WantedEdges wanted;
-        std::vector<uint8_t> present = ownBits_.present;
-        const auto join = [&](const EdgeBits& b) {
+    // empty when there is none. Each thread's marks are freed as they are joined.
+    WantedEdges takeWanted() {
+        WantedEdges& wanted = ownBits_.wanted;
+        std::vector<uint8_t>& present = ownBits_.present;
+        for (EdgeBits& b : bits_) {
             for (size_t i = 0; i < present.size(); ++i) present[i] |= b.present[i];
-            if (b.wanted.empty()) return;
-            if (wanted.empty()) wanted.assign(b.wanted.size(), 0);
-            for (size_t i = 0; i < wanted.size(); ++i) wanted[i] |= b.wanted[i];
-        };
-        join(ownBits_);
-        for (const EdgeBits& b : bits_) join(b);
-        if (wanted.empty()) return {};
+            if (!b.wanted.empty()) {
+                if (wanted.empty()) wanted.assign(b.wanted.size(), 0);
+                for (size_t i = 0; i < wanted.size(); ++i) wanted[i] |= b.wanted[i];
+            }
+            b.release();
+        }
+        WantedEdges kept;
+        kept.swap(wanted);
         // Bit b % 64 of a vertex's word stays where one of its edges ends on b % 8.
         uint64_t any = 0;
-        for (size_t i = 0; i < wanted.size(); ++i)
-            any |= wanted[i] &= present[i] * uint64_t{0x0101010101010101};
+        for (size_t i = 0; i < kept.size(); ++i)
+            any |= kept[i] &= present[i] * uint64_t{0x0101010101010101};
+        ownBits_.release();
         if (any == 0) return {};
-        return wanted;
+        return kept;
     }
     // The edges kept, in file order.
     std::vector<uint64_t>& edges() { return edges_; }
@@ -284,6 +299,7 @@ class RoomLinks::Reader {
         std::lock_guard lock(scratchMutex_);
         auto s = std::make_unique<LinkScratch>();
         s->bits = &bits_.emplace_back();
+        if (!keep_) s->bits->start();
         return s;
     }
     LinkBlock& fresh(int64_t first, int64_t count) {
@@ -361,7 +377,7 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
     // The check asks only whether an edge without a neighbour is another room's, reversed:
     // where no edge lacks a neighbour, or no room has an edge asked for, the rooms are not read
     // again.
-    const WantedEdges wanted = first.wanted();
+    const WantedEdges wanted = first.takeWanted();
     if (!wanted.empty()) {
         Reader again(links, source, threads, &wanted);
         again.readAgain(source, first, first.lastEdgeRoom());
