@@ -1,6 +1,7 @@
 #include "check/RoomChecker.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "check/UnlinkedEdges.h"
@@ -12,6 +13,61 @@ namespace {
 inline constexpr uint8_t kCrosswalkType = 4;
 
 }  // namespace
+
+// What an id word's low byte tells of its attribute, read from a table rather than worked out
+// word by word: its type, whether its count is the next word (else the count), its body's
+// length as times * count + plus, the labels of the leading body words that name no vertex, and
+// whether the id alone can give no finding (its fixed subtype right, not a crosswalk).
+struct RoomChecker::IdWord {
+    AttributeId id;
+    bool known = false, countWord = false, noBody = false, plain = false;
+    uint8_t count = 0, times = 0, plus = 0, labelled = 0;
+    BodyWord labels[6] = {};
+};
+
+const RoomChecker::IdWord& RoomChecker::idWord(uint16_t word) {
+    static const std::array<IdWord, 256> kTable = [] {
+        std::array<IdWord, 256> table{};
+        for (int w = 0; w < 256; ++w) {
+            IdWord& e = table[size_t(w)];
+            e.id = decodeAttributeId(static_cast<uint16_t>(w));
+            const uint8_t type = e.id.type;
+            e.known = knownAttributeType(type);
+            if (!e.known) continue;
+            const bool counted = countedAttributeType(type);
+            e.countWord = counted && e.id.subtype == 0;
+            e.count = counted ? e.id.subtype : 0;
+            e.plus = static_cast<uint8_t>(attributeBodyLength(type, 0));
+            e.times = static_cast<uint8_t>(attributeBodyLength(type, 1) - e.plus);
+            switch (type) {
+                case 3:
+                case 7:
+                case 8:
+                    e.labelled = 2;
+                    break;
+                case 12:
+                    e.labelled = 1;
+                    break;
+                case 9:
+                    e.noBody = true;  // bit fields only
+                    break;
+                case 10:
+                    e.labelled = 1;
+                    break;
+                case 11:
+                    e.labelled = 6;
+                    break;
+                default:
+                    break;
+            }
+            for (int i = 0; i < e.labelled; ++i) e.labels[i] = bodyWordOf(type, i);
+            const uint8_t fixed = fixedAttributeSubtype(type);
+            e.plain = (fixed == 0 || e.id.subtype == fixed) && type != kCrosswalkType;
+        }
+        return table;
+    }();
+    return kTable[word & 0xFF];
+}
 
 // The attribute rules, on the decoder's events. The decoder tells an overrun and a missing last
 // bit once the words are all read, but both belong at the last attribute's head, before its
@@ -156,14 +212,14 @@ void RoomChecker::attributeFindings(const char* words, uint64_t wordsOffset) {
         head.position = j;
         head.offset = offsetOf(j);
         head.word = wordAt(j);
-        head.id = decodeAttributeId(head.word);
+        const IdWord& id = idWord(head.word);
+        head.id = id.id;
         seen = true;
-        const uint8_t type = head.id.type;
-        if (!knownAttributeType(type)) {
+        if (!id.known) {
             rules.unknownType(head);
             return;
         }
-        if (countedAttributeType(type) && head.id.subtype == 0) {
+        if (id.countWord) {
             if (j == present) {  // the count word is past the room's words
                 rules.overrun(head, 0);
                 if (!head.id.last) rules.noLast(head);
@@ -172,13 +228,17 @@ void RoomChecker::attributeFindings(const char* words, uint64_t wordsOffset) {
             head.count = wordAt(j + 1);
             j += 2;
         } else {
-            head.count = countedAttributeType(type) ? head.id.subtype : 0;
+            head.count = id.count;
             j += 1;
         }
-        head.length = attributeBodyLength(type, head.count);
-        rules.attribute(head);
-        const int64_t body = std::min(head.length, present - j + 1);
-        bodyFindings(rules, head, words + 2 * (j - 1), j, body, offsetOf(j));
+        head.length = id.times * head.count + id.plus;
+        // The head's rules find nothing where the id alone is plain and the body ends before the
+        // room's words, or with them and the last bit.
+        const int64_t rest = present - j + 1;
+        if (!id.plain || head.length > rest || (head.length == rest && !head.id.last))
+            rules.attribute(head);
+        const int64_t body = std::min(head.length, rest);
+        if (!id.noBody) bodyFindings(rules, id, head, words + 2 * (j - 1), j, body, offsetOf(j));
         j += body;
         if (body < head.length) {
             rules.overrun(head, body);
@@ -193,35 +253,16 @@ void RoomChecker::attributeFindings(const char* words, uint64_t wordsOffset) {
     if (seen) rules.noLast(head);
 }
 
-// The body words that name no vertex come first (a texture reference's, a facade's and the
-// bit fields are all such words): those are told by their label, the rest compared in one loop.
+// The body words that name no vertex come first (a texture reference's and a facade's are all
+// such words): those are told by their label, the rest compared in one loop.
 [[gnu::always_inline]] inline void RoomChecker::bodyFindings(AttributeRules& rules,
+                                                             const IdWord& id,
                                                              const AttributeHead& h,
                                                              const char* body, int64_t position,
                                                              int64_t count, uint64_t offset) {
-    const uint8_t type = h.id.type;
-    int64_t labelled = 0;
-    switch (type) {
-        case 3:
-        case 7:
-        case 8:
-            labelled = 2;
-            break;
-        case 12:
-            labelled = 1;
-            break;
-        case 9:
-            return;  // bit fields only
-        case 10:
-        case 11:
-            labelled = count;
-            break;
-        default:
-            break;
-    }
-    labelled = std::min(labelled, count);
+    const int64_t labelled = std::min<int64_t>(id.labelled, count);
     for (int64_t i = 0; i < labelled; ++i) {
-        rules.bodyWord(h, i, bodyWordOf(type, i), le::load16(body + 2 * i), position + i,
+        rules.bodyWord(h, i, id.labels[i], le::load16(body + 2 * i), position + i,
                        offset + 2 * static_cast<uint64_t>(i));
     }
     if (t_.vertexCount > 0xFFFF) return;  // every word names a vertex

@@ -111,8 +111,11 @@ class RoomChecker {
     // The attribute rules over the room's words lying whole at words: the decoder's findings,
     // an attribute's body taken in one loop.
     void attributeFindings(const char* words, uint64_t wordsOffset);
-    void bodyFindings(AttributeRules& rules, const AttributeHead& h, const char* body,
-                      int64_t position, int64_t count, uint64_t offset);
+    struct IdWord;
+    // What an id word's low byte tells of its attribute.
+    static const IdWord& idWord(uint16_t word);
+    void bodyFindings(AttributeRules& rules, const IdWord& id, const AttributeHead& h,
+                      const char* body, int64_t position, int64_t count, uint64_t offset);
 
     int64_t distinctVertices() const;
     // The corners of the outline and which of them are spike tips and slit edges.
