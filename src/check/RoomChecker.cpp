@@ -25,47 +25,50 @@ struct RoomChecker::IdWord {
     BodyWord labels[6] = {};
 };
 
-const RoomChecker::IdWord& RoomChecker::idWord(uint16_t word) {
-    static const std::array<IdWord, 256> kTable = [] {
-        std::array<IdWord, 256> table{};
-        for (int w = 0; w < 256; ++w) {
-            IdWord& e = table[size_t(w)];
-            e.id = decodeAttributeId(static_cast<uint16_t>(w));
-            const uint8_t type = e.id.type;
-            e.known = knownAttributeType(type);
-            if (!e.known) continue;
-            const bool counted = countedAttributeType(type);
-            e.countWord = counted && e.id.subtype == 0;
-            e.count = counted ? e.id.subtype : 0;
-            e.plus = static_cast<uint8_t>(attributeBodyLength(type, 0));
-            e.times = static_cast<uint8_t>(attributeBodyLength(type, 1) - e.plus);
-            switch (type) {
-                case 3:
-                case 7:
-                case 8:
-                    e.labelled = 2;
-                    break;
-                case 12:
-                    e.labelled = 1;
-                    break;
-                case 9:
-                    e.noBody = true;  // bit fields only
-                    break;
-                case 10:
-                    e.labelled = 1;
-                    break;
-                case 11:
-                    e.labelled = 6;
-                    break;
-                default:
-                    break;
-            }
-            for (int i = 0; i < e.labelled; ++i) e.labels[i] = bodyWordOf(type, i);
-            const uint8_t fixed = fixedAttributeSubtype(type);
-            e.plain = (fixed == 0 || e.id.subtype == fixed) && type != kCrosswalkType;
+std::array<RoomChecker::IdWord, 256> RoomChecker::idWordTable() {
+    std::array<IdWord, 256> table{};
+    for (int w = 0; w < 256; ++w) {
+        IdWord& e = table[size_t(w)];
+        e.id = decodeAttributeId(static_cast<uint16_t>(w));
+        const uint8_t type = e.id.type;
+        e.known = knownAttributeType(type);
+        if (!e.known) continue;
+        const bool counted = countedAttributeType(type);
+        e.countWord = counted && e.id.subtype == 0;
+        e.count = counted ? e.id.subtype : 0;
+        e.plus = static_cast<uint8_t>(attributeBodyLength(type, 0));
+        e.times = static_cast<uint8_t>(attributeBodyLength(type, 1) - e.plus);
+        switch (type) {
+            case 3:
+            case 7:
+            case 8:
+                e.labelled = 2;
+                break;
+            case 12:
+                e.labelled = 1;
+                break;
+            case 9:
+                e.noBody = true;  // bit fields only
+                break;
+            case 10:
+                e.labelled = 1;
+                break;
+            case 11:
+                e.labelled = 6;
+                break;
+            default:
+                break;
         }
-        return table;
-    }();
+        for (int i = 0; i < e.labelled; ++i) e.labels[i] = bodyWordOf(type, i);
+        const uint8_t fixed = fixedAttributeSubtype(type);
+        e.plain = (fixed == 0 || e.id.subtype == fixed) && type != kCrosswalkType;
+    }
+    return table;
+}
+
+// Made once, at the first room: the rest is one lookup, inlined where each id is read.
+[[gnu::always_inline]] inline const RoomChecker::IdWord& RoomChecker::idWord(uint16_t word) {
+    static const std::array<IdWord, 256> kTable = idWordTable();
     return kTable[word & 0xFF];
 }
 
@@ -150,12 +153,19 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
     const PolygonHead head = reader.readPolygonHead(r);
     const uint64_t pointsOffset = headOffset + 8;
     const int64_t pointEntries = entryCount(head.pointCount);
+    // Whether a point names a vertex out of range, or a neighbour: most rooms have neither.
+    bool vertexOutOfRange = false;
+    uint16_t neighbours = 0;
     if constexpr (std::is_same_v<Records, RoomSpan>) {
         const char* at = reader.take(4 * static_cast<uint64_t>(pointEntries));
         points_.resize(static_cast<size_t>(pointEntries));
         PerimeterPoint* const to = points_.data();
-        for (int64_t k = 0; k < pointEntries; ++k, at += 4)
-            to[k] = {le::load16(at), le::load16(at + 2)};
+        for (int64_t k = 0; k < pointEntries; ++k, at += 4) {
+            const uint16_t vertex = le::load16(at), neighbour = le::load16(at + 2);
+            to[k] = {vertex, neighbour};
+            vertexOutOfRange |= vertex >= t_.vertexCount;
+            neighbours |= neighbour;
+        }
     } else {
         points_.clear();
         try {
@@ -164,12 +174,14 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
                                    static_cast<uint16_t>(point.linkedPolygon)});
             });
         } catch (const PsdlTruncated&) {
-            pointFindings(pointsOffset, false, false);
+            pointFindings(pointsOffset, false, false, true);
             throw;
         }
+        for (const PerimeterPoint& p : points_) {
+            vertexOutOfRange |= p.vertex >= t_.vertexCount;
+            neighbours |= p.neighbour;
+        }
     }
-    bool vertexOutOfRange = false;
-    for (const PerimeterPoint& p : points_) vertexOutOfRange |= p.vertex >= t_.vertexCount;
     words_ = entryCount(head.attributeCount);
     const int64_t distinctCount = distinctVertices();
     if (distinctCount < 3) add(Rule::fewVertices, headOffset, distinctCount);
@@ -178,7 +190,7 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
     const bool withOutline = distinctCount >= 3 && !vertexOutOfRange;
     if (withOutline) findOutlineFaults();
     findUnlinkedEdges();
-    pointFindings(pointsOffset, withOutline, true);
+    pointFindings(pointsOffset, withOutline, true, vertexOutOfRange || neighbours != 0);
 
     const uint64_t wordsOffset = pointsOffset + 4 * static_cast<uint64_t>(pointEntries);
     if constexpr (std::is_same_v<Records, RoomSpan>) {
@@ -311,9 +323,50 @@ int64_t RoomChecker::distinctVertices() const {
     return n;
 }
 
+// The turns taken in findOpenEdges's order (each corner between the edge that reaches it and the
+// one that leaves it, from the first), with the same sums: the answer is findOpenEdges's whenever
+// it is yes. Most rooms are such outlines, found without the corners' table.
+bool RoomChecker::outlineSurelyClean() {
+    const size_t n = points_.size();
+    if (cornerVertex_.size() < n) cornerVertex_.resize(n);
+    uint16_t* const vertex = cornerVertex_.data();
+    size_t m = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const uint16_t v = points_[k].vertex;
+        if (m != 0 && vertex[m - 1] == v) continue;
+        vertex[m++] = v;
+    }
+    if (m > 1 && vertex[m - 1] == vertex[0]) --m;
+    cornerCount_ = m;
+    if (m < 3) return true;
+    const std::array<float, 3>* const plan = t_.vertices.data();
+    const double x0 = plan[vertex[0]][0], y0 = plan[vertex[0]][2];
+    const OutlineEdge last{x0 - plan[vertex[m - 1]][0], y0 - plan[vertex[m - 1]][2]};
+    OutlineEdge reaching = last;
+    double x = x0, y = y0;
+    ConvexTurns turns;
+    for (size_t i = 0; i < m; ++i) {
+        OutlineEdge leaving = last;
+        if (i + 1 != m) {
+            const double nx = plan[vertex[i + 1]][0], ny = plan[vertex[i + 1]][2];
+            leaving = {nx - x, ny - y};
+            x = nx, y = ny;
+        }
+        const double cross = turnCross(reaching, leaving);
+        if (spikeTurn(reaching, leaving, cross)) return false;
+        turns.turn(reaching, cross);
+        if (!turns.turnsAlike()) return false;
+        reaching = leaving;
+    }
+    return turns.convex(last);
+}
+
 // Each corner keeps the point of its first appearance and the neighbour of the edge that leaves
 // it (its last repeat's).
 void RoomChecker::findOutlineFaults() {
+    spikes_.clear();
+    slits_.clear();
+    if (outlineSurelyClean()) return;
     // Written in place: the storage grows to the largest room and stays.
     const size_t n = points_.size();
     if (corners_.size() < n) {
@@ -341,8 +394,6 @@ void RoomChecker::findOutlineFaults() {
     }
     if (m > 1 && vertex[m - 1] == vertex[0]) --m;
     cornerCount_ = m;
-    spikes_.clear();
-    slits_.clear();
     findOpenEdges(
         std::span<const OutlineCorner>(corner, m), outlineScratch_,
         [&](size_t i) { spikes_.push_back(static_cast<uint32_t>(i)); },
@@ -362,18 +413,16 @@ void RoomChecker::findUnlinkedEdges() {
 // spike at the corner it starts, then a neighbour out of range or without an edge back, an edge
 // without a neighbour that another room holds, or a slit on the edge that leaves the corner it
 // ends.
-void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline, bool whole) {
+void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline, bool whole,
+                                bool pointRules) {
     const size_t m = cornerCount_;
     size_t spike = 0, slit = 0, unlinked = 0;
     if (!withOutline) spike = spikes_.size(), slit = slits_.size();
     if (!whole) unlinked = unlinked_.size();
     // Most rooms have none: no vertex out of range, no neighbour to look at, no open edge.
-    if (spike == spikes_.size() && slit == slits_.size() && unlinked == unlinked_.size()) {
-        bool any = false;
-        for (const PerimeterPoint& p : points_)
-            any |= p.vertex >= t_.vertexCount || p.neighbour != 0;
-        if (!any) return;
-    }
+    if (!pointRules && spike == spikes_.size() && slit == slits_.size() &&
+        unlinked == unlinked_.size())
+        return;
     for (size_t i = 0; i < points_.size(); ++i) {
         const PerimeterPoint& p = points_[i];
         const auto k = static_cast<int64_t>(i + 1);

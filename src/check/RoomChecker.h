@@ -114,17 +114,23 @@ class RoomChecker {
     struct IdWord;
     // What an id word's low byte tells of its attribute.
     static const IdWord& idWord(uint16_t word);
+    static std::array<IdWord, 256> idWordTable();
     void bodyFindings(AttributeRules& rules, const IdWord& id, const AttributeHead& h,
                       const char* body, int64_t position, int64_t count, uint64_t offset);
 
     int64_t distinctVertices() const;
     // The corners of the outline and which of them are spike tips and slit edges.
     void findOutlineFaults();
+    // Whether the outline is strictly convex with no corner a spike tip, whatever its
+    // neighbours: then it has neither spikes nor slits. The corners' vertices are left in
+    // cornerVertex_, their count in cornerCount_.
+    bool outlineSurelyClean();
     // The edges without a neighbour that another room holds reversed, in point order.
     void findUnlinkedEdges();
     // The findings of the points read, in point order (with the outline's when it was tested,
-    // and the unlinked edges' when the perimeter was read whole).
-    void pointFindings(uint64_t pointsOffset, bool withOutline, bool whole);
+    // and the unlinked edges' when the perimeter was read whole); pointRules: some point names a
+    // vertex out of range or a neighbour (else only the outline's and the edges' are looked for).
+    void pointFindings(uint64_t pointsOffset, bool withOutline, bool whole, bool pointRules);
 
     const CheckTables& t_;
     int64_t room_ = 0;

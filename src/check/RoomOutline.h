@@ -112,6 +112,8 @@ class ConvexTurns {
         turn_ = side;
         direction(edge);
     }
+    // Whether every turn so far went the same way, never straight.
+    bool turnsAlike() const { return convex_; }
     // After every turn: the first turn's edge again closes the sign changes.
     bool convex(const OutlineEdge& first) {
         direction(first);
