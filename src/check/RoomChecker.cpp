@@ -311,6 +311,13 @@ void RoomChecker::flush(int64_t room, const MessageContext& context, FindingBloc
     found_.clear();
 }
 
+void RoomChecker::discard() {
+    found_.clear();
+    if (!backReported_.empty()) {
+        for (const PerimeterPoint& p : points_) backReported_[p.neighbour] = 0;
+    }
+}
+
 // How many different vertices the perimeter names; stops counting at 3, all the rule needs.
 int64_t RoomChecker::distinctVertices() const {
     int64_t n = 0;

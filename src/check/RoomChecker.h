@@ -97,7 +97,9 @@ class RoomChecker {
         if (found_.size() == limit_ && spill_) spill_(*this);
     }
     size_t held() const { return found_.size(); }
-    void discard() { found_.clear(); }
+    // Drops the findings held, of a room given up: the neighbours it reported are forgotten,
+    // so that the next room this checker reads tells its own.
+    void discard();
 
     // Puts the findings held as those of room (0: the file) into words at the end of out.
     void flush(int64_t room, const MessageContext& context, FindingBlock& out);

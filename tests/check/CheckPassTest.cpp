@@ -369,6 +369,35 @@ TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {
     }
 }
 
+TEST(CheckPass, ARoomGivenUpForItsFindingsLeavesTheNextRoomsNeighboursToldAgain) {
+    // Room 1 names room 300, which does not name it back, then has more points out of range than
+    // a block holds findings: its worker gives the block up and its writer checks it again. Room
+    // 400, in a later block made by the same worker, names room 300 too: it is told as well.
+    test::PsdlBuilder b;
+    for (int i = 0; i < 40; ++i) b.vertex(float(i), 0, float(i * i % 13));
+    b.vertex2(1).texture("route");
+    const std::vector<int16_t> words = {test::attributeId(12, 3, true), 0, 1, 2, 3};
+    const int rooms = 600;
+    for (int r = 1; r <= rooms; ++r) {
+        test::BuiltPolygon room{{{1, 0}, {2, 0}, {7, 0}}, words, {}, {}};
+        if (r == 1 || r == 400) room.points[0].second = 300;
+        if (r == 1) room.points.resize(kCheckFindingsHeld + 100, {1000, 0});
+        b.polygon(room);
+    }
+    const std::string bytes = b.bytes();
+    for (const PassThreads threads : {PassThreads::callingThread, PassThreads::spreadAlways}) {
+        CheckTotals totals;
+        const std::string text = checkedText(bytes, TextEncoding::utf8Lf, threads, &totals);
+        for (const int room : {1, 400}) {
+            const std::string told =
+                "(neighbour-back) : point 1 : le voisin 300 n'a aucun bord "
+                "vers le polygone " +
+                std::to_string(room) + "\n";
+            EXPECT_NE(text.find(told), std::string::npos) << room;
+        }
+    }
+}
+
 // Takes the findings as the check hands them out, keeping the largest batch.
 class Batches final : public CheckSink {
   public:
