@@ -53,7 +53,10 @@ class CheckBlocks {
           dense_(1 + outputs.printers.size()),
           blocks_(
               shape(threads, outputs, input), [this] { return newWorker(); },
-              [this](Block& block, RoomChecker& checker) { make(block, checker); },
+              [this](Block& block, RoomChecker& checker) {
+                  make(block, block.records.data(), checker);
+                  made_.fetch_add(1, std::memory_order_relaxed);
+              },
               [this](Block& block, size_t output) { write(block, output); }) {}
 
     void head(const CheckHead& head) {
@@ -66,10 +69,18 @@ class CheckBlocks {
     // Rooms first.. whose records are the bytes given, at offset in the file.
     void addWhole(std::string_view bytes, uint64_t offset, int64_t first, int64_t count) {
         Block& block = fresh(Kind::findings);
-        block.records.assign(bytes);
         block.offset = offset;
         block.first = first;
         block.count = count;
+        if (makeHere()) {
+            // Read in place; a block given up keeps its records for the writers.
+            make(block, bytes.data(), ownChecker());
+            if (block.tooDense) block.records.assign(bytes);
+            blocks_.submit(bytes.size(), true);
+            return;
+        }
+        block.records.assign(bytes);
+        ++handed_;
         blocks_.submit(bytes.size());
     }
     // Room r read field by field by checker from the file's reader, here; a file that ends
@@ -156,8 +167,21 @@ class CheckBlocks {
         block.count = 0;
         return block;
     }
-    void make(Block& block, RoomChecker& checker) {
-        RoomSpan reader(block.records.data(), block.offset);
+    // Whether the reader makes the next block of whole rooms itself: while the blocks' findings
+    // are few (their writers light) and the workers have a block in hand and one waiting each, its
+    // processor is better spent on rooms than on waiting for a free block.
+    bool makeHere() const {
+        if (denseBlock_.load(std::memory_order_relaxed)) return false;
+        const uint64_t waiting = handed_ - made_.load(std::memory_order_relaxed);
+        return waiting >= 2 * static_cast<uint64_t>(workers_);
+    }
+    RoomChecker& ownChecker() {
+        if (!own_) own_ = newWorker();
+        return *own_;
+    }
+    // The block's rooms, whose records start at records.
+    void make(Block& block, const char* records, RoomChecker& checker) {
+        RoomSpan reader(records, block.offset);
         try {
             for (int64_t r = block.first; r < block.first + block.count; ++r) {
                 const size_t held = block.found.findings().size();
@@ -277,7 +301,12 @@ class CheckBlocks {
     std::vector<uint8_t> firstWritten_;                // by printer, each by its own writer
     std::vector<CheckTotals> printed_;                 // by printer: the findings written so far
     std::vector<std::unique_ptr<DenseWriter>> dense_;  // by output, made at its first dense block
-    Blocks blocks_;  // last: its threads stop before the rest goes
+    // The blocks of whole rooms handed to the workers, by the reader, and those they made.
+    uint64_t handed_ = 0;
+    std::atomic<uint64_t> made_{0};
+    unsigned workers_ = Blocks::Shape().workers;
+    std::unique_ptr<RoomChecker> own_;  // the reader's, for the blocks it makes itself
+    Blocks blocks_;                     // last: its threads stop before the rest goes
 };
 
 class CheckWalk {
