@@ -269,9 +269,9 @@ class DrawBlocks {
         BlockPipeline<DrawBlock, DrawScratch>::Shape s;
         s.threads = threads;
         s.input = &input;
-        // Each worker keeps the texts of the vertices named last, a few megabytes: past three
-        // workers the writers' copies into the files set the pace and memory only grows.
-        s.workers = std::min(s.workers, 3u);
+        // Each worker keeps the texts of the vertices named last, a few megabytes: past four
+        // workers the copies into the files set the pace and memory only grows.
+        s.workers = std::min(s.workers, 4u);
         s.inFlight = 8;
         s.outputs = outputs;
         return s;
