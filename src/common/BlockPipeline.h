@@ -8,7 +8,9 @@
 // the output's next block made and nobody writing it; it then writes on as long as the block after
 // is made. A block is thus mostly written by the worker that made it, from its own caches, and the
 // only waits are a free slot (the reader) and a block to make or write (the workers), each with a
-// condition of its own, so that no thread is woken for an event that is not its own.
+// condition of its own, so that no thread is woken for an event that is not its own. Each wake is
+// needed besides: a waiting reader is woken once half the slots are free, not at each one, and a
+// worker only when the blocks to make outnumber the workers awake.
 //
 // Threads start only once the blocks handed in hold more than a threshold of input bytes, and
 // there are never more workers than the processors the process may run on; until then, and
@@ -22,6 +24,7 @@
 // failure does.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -99,7 +102,11 @@ class BlockPipeline {
     Block& next() {
         std::unique_lock lock(mutex_);
         Slot& slot = slotOf(filled_);
-        waitTelling(lock, [&] { return failure_ || slot.stepsLeft == 0; });
+        // Waiting, the reader waits for several free slots, so that it is woken once for several
+        // blocks.
+        const bool free = slot.stepsLeft == 0;
+        waitTelling(lock,
+                    [&] { return failure_ || (slot.stepsLeft == 0 && (free || mayRefill())); });
         rethrowFailure();
         if (!slot.block) {
             slot.block = std::make_unique<Block>();
@@ -135,10 +142,15 @@ class BlockPipeline {
             slot.inputBytes = inputBytes;
             inFlightBytes_ += inputBytes;
             slot.made = madeAlready;
-            if (!madeAlready)
+            if (!madeAlready) {
                 toMake_.push_back(seq);
-            else if (!writable())
+                // A worker is woken only when the workers awake have more to make than they
+                // are: each takes the next block once done with its own.
+                if (toMake_.size() <= shape_.workers - asleep_ + waking_) return;
+            } else if (!writable()) {
                 return;  // the worker writing its output on takes it
+            }
+            if (asleep_ > waking_) ++waking_;
         }
         blockToMake_.notify_one();
     }
@@ -220,13 +232,18 @@ class BlockPipeline {
         slotFree_.notify_all();
         blockToMake_.notify_all();
     }
-    // Under the lock: one step of the slot's block is done; true when it was the last.
-    bool stepDone(Slot& slot) {
-        if (--slot.stepsLeft != 0) return false;
+    // Under the lock: whether enough slots are free for the reader to go on.
+    bool mayRefill() const {
+        return busy_ + std::max<size_t>(1, slots_.size() / 2) <= slots_.size();
+    }
+    // Under the lock: one step of the slot's block is done; the last frees the slot, and wakes
+    // the reader once it may go on (or every block is done, for drain).
+    void stepDone(Slot& slot) {
+        if (--slot.stepsLeft != 0) return;
         slot.made = false;
         --busy_;
         inFlightBytes_ -= slot.inputBytes;
-        return true;
+        if (mayRefill()) slotFree_.notify_one();
     }
     // Under the lock: whether output k's next block is made; whether nobody writes it besides.
     bool nextMade(size_t k) const {
@@ -281,7 +298,12 @@ class BlockPipeline {
     void work(Scratch& scratch) {
         std::unique_lock lock(mutex_);
         for (;;) {
-            blockToMake_.wait(lock, [&] { return stopping_ || !toMake_.empty() || writable(); });
+            while (!stopping_ && toMake_.empty() && !writable()) {
+                ++asleep_;
+                blockToMake_.wait(lock);
+                --asleep_;
+                if (waking_ > 0) --waking_;
+            }
             if (stopping_) return;
             if (!toMake_.empty()) {
                 const uint64_t seq = toMake_.front();
@@ -289,7 +311,7 @@ class BlockPipeline {
                 Slot& slot = slotOf(seq);
                 if (!runStep(lock, [&] { make_(*slot.block, scratch); })) return;
                 slot.made = true;
-                if (stepDone(slot)) slotFree_.notify_one();
+                stepDone(slot);
             }
             if (!writeReady(lock)) return;
         }
@@ -307,7 +329,7 @@ class BlockPipeline {
                     Slot& slot = slotOf(writeNext_[k]);
                     if (!runStep(lock, [&] { write_(*slot.block, k); })) return false;
                     ++writeNext_[k];
-                    if (stepDone(slot)) slotFree_.notify_one();
+                    stepDone(slot);
                 } while (!stopping_ && nextMade(k));
                 writing_[k] = false;
                 wrote = true;
@@ -327,10 +349,11 @@ class BlockPipeline {
     std::condition_variable blockToMake_;  // the workers wait: a block to make or to write
     std::vector<Slot> slots_;              // block number n in slot n % inFlight
     std::deque<uint64_t> toMake_;
-    uint64_t filled_ = 0;              // blocks handed in
-    size_t busy_ = 0;                  // blocks handed in and not yet made and written
-    std::vector<uint64_t> writeNext_;  // by output: the next block to write
-    std::vector<bool> writing_;        // by output: a worker writes it
+    unsigned asleep_ = 0, waking_ = 0;  // workers waiting for work; of them, woken already
+    uint64_t filled_ = 0;               // blocks handed in
+    size_t busy_ = 0;                   // blocks handed in and not yet made and written
+    std::vector<uint64_t> writeNext_;   // by output: the next block to write
+    std::vector<bool> writing_;         // by output: a worker writes it
     std::exception_ptr failure_;
     bool stopping_ = false;
     std::atomic<bool> stopped_{false};  // stopping_, read without the lock by a long step
