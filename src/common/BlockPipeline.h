@@ -260,9 +260,13 @@ class BlockPipeline {
     void startThreads() {
         std::swap(slots_[0].block, slots_[filled_ % slots_.size()].block);  // the block handed in
         threadsStarted_ = true;
-        own_.reset();  // blocks inherit nothing from the blocks before them but what they carry
-        for (unsigned i = 0; i < shape_.workers; ++i)
-            workers_.emplace_back([this, scratch = newScratch_()] { work(*scratch); });
+        // The first worker goes on with the calling thread's scratch, its tables made and its
+        // pages in place already: blocks inherit nothing but what they carry, whichever worker
+        // made the blocks before.
+        for (unsigned i = 0; i < shape_.workers; ++i) {
+            std::unique_ptr<Scratch> scratch = i == 0 && own_ ? std::move(own_) : newScratch_();
+            workers_.emplace_back([this, s = std::move(scratch)] { work(*s); });
+        }
     }
     void stopThreads() {
         {
