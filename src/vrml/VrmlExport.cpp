@@ -10,6 +10,7 @@
 #include "common/BlockPipeline.h"
 #include "common/LineFormat.h"
 #include "common/LittleEndian.h"
+#include "common/TextBuffer.h"
 #include "common/TextWriter.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/PlanBox.h"
@@ -37,7 +38,7 @@ struct LineTables {
 struct AttributeLine {
     const std::vector<PlanPoint>& vertices;
     const PlanBox& box;
-    BufferedWriter& out;
+    TextBuffer& out;
 
     void header(int64_t, int16_t) {}
     void texture(int64_t, int16_t) {}
@@ -47,14 +48,14 @@ struct AttributeLine {
     }
     void vertex(VertexClass c, int64_t, int32_t h) {
         if (c == VertexClass::firstInside || c == VertexClass::inside) {
-            char* p = out.reserve(32);
+            char* p = out.need(32);
             p = line::decimal(p, h - 1);
-            out.commitReserved(line::text(p, ", "));
+            out.advance(line::text(p, ", "));
         }
     }
     void step(AttributeStep s, bool, int64_t, int16_t, int32_t) {
         if (s == AttributeStep::outsideBreak || s == AttributeStep::breakMarker) {
-            out.commitReserved(line::text(out.reserve(4), "-1, "));
+            out.advance(line::text(out.need(4), "-1, "));
         }
     }
 };
@@ -63,7 +64,7 @@ struct AttributeLine {
 // then words 2 bytes each): the perimeter (every point's index, then the first one again and the
 // end mark), then the attribute run.
 void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, const char* words,
-                      const LineTables& t, AttributeClassifier& classifier, BufferedWriter& out) {
+                      const LineTables& t, AttributeClassifier& classifier, TextBuffer& out) {
     PlanBox box;
     int32_t firstIndex = 0;
     const int64_t pointEntries = entryCount(head.pointCount);
@@ -76,15 +77,15 @@ void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, co
             box.widen(v.x, v.y);
         }
         if (k == 1) firstIndex = point.vertexIndex;
-        char* q = out.reserve(32);
+        char* q = out.need(32);
         q = line::decimal(q, point.vertexIndex);
-        out.commitReserved(line::text(q, ", "));
+        out.advance(line::text(q, ", "));
     }
     {
-        char* q = out.reserve(48);
+        char* q = out.need(48);
         // Without points there is no first index to repeat: the line is the end mark alone.
         if (pointEntries != 0) q = line::text(line::decimal(q, firstIndex), ", ");
-        out.commitReserved(line::endLine(line::text(q, "-1, ")));
+        out.advance(line::endLine(line::text(q, "-1, ")));
     }
 
     const int64_t wordEntries = entryCount(head.attributeCount);
@@ -92,10 +93,10 @@ void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, co
     classifier.startAttributes();
     for (int64_t j = 1; j <= wordEntries; ++j, words += 2)
         classifier.word(j, static_cast<int16_t>(le::load16(words)), actions);
-    char* q = out.reserve(8);
+    char* q = out.need(8);
     if (wordEntries != 0)
         q = line::text(q, p == t.polygonCount ? std::string_view("-1 ") : std::string_view("-1, "));
-    out.commitReserved(line::endLine(q));
+    out.advance(line::endLine(q));
 }
 
 // The index lines of blocks of whole polygons, made on worker threads and written out in file
@@ -112,7 +113,8 @@ class PolygonLineBlocks {
               shape(threads, input), [] { return std::make_unique<NoScratch>(); },
               [this](Block& block, NoScratch&) { make(block); },
               [this](Block& block, size_t) {
-                  out_.write(block.lines.bytes.data(), block.lines.bytes.size());
+                  const std::string_view lines = block.lines.view();
+                  out_.write(lines.data(), lines.size());
               }) {}
 
     // Polygons first.. whose records are the bytes given, for a worker.
@@ -135,7 +137,8 @@ class PolygonLineBlocks {
     // Text made here, written in its place among the index lines.
     void addText(const char* data, size_t n) {
         Block& block = blocks_.next();
-        block.lines.bytes.assign(data, n);
+        block.lines.clear();
+        block.lines.append(std::string_view(data, n));
         blocks_.submit(0, true);
     }
     // Writes every block out, in order.
@@ -145,7 +148,7 @@ class PolygonLineBlocks {
     struct Block {
         std::string records;
         int64_t first = 0, count = 0;
-        StringSink lines;
+        TextBuffer lines;  // made in place, its storage kept
     };
     struct NoScratch {};
     using Blocks = BlockPipeline<Block, NoScratch>;
@@ -158,20 +161,17 @@ class PolygonLineBlocks {
         return s;
     }
     void make(Block& block) {
-        block.lines.bytes.clear();
-        block.lines.bytes.reserve(2 * block.records.size() + 64);
+        block.lines.clear();
         AttributeClassifier classifier(t_.vertexCount, t_.vertex2Count);
-        BufferedWriter text(block.lines, size_t(64) << 10);
         const char* at = block.records.data();
         for (int64_t p = block.first; p < block.first + block.count; ++p) {
             const PolygonHead head{static_cast<int32_t>(le::load32(at)),
                                    static_cast<int32_t>(le::load32(at + 4))};
             const char* points = at + 8;
             const char* words = points + 4 * entryCount(head.pointCount);
-            writePolygonLine(p, head, points, words, t_, classifier, text);
+            writePolygonLine(p, head, points, words, t_, classifier, block.lines);
             at = words + 2 * entryCount(head.attributeCount);
         }
-        text.flush();
     }
 
     const LineTables& t_;
