@@ -10,7 +10,6 @@
 #include "common/BlockPipeline.h"
 #include "common/LineFormat.h"
 #include "common/LittleEndian.h"
-#include "common/TextBuffer.h"
 #include "common/TextWriter.h"
 #include "psdl/AttributeClassifier.h"
 #include "psdl/PlanBox.h"
@@ -38,7 +37,7 @@ struct LineTables {
 struct AttributeLine {
     const std::vector<PlanPoint>& vertices;
     const PlanBox& box;
-    TextBuffer& out;
+    BufferedWriter& out;
 
     void header(int64_t, int16_t) {}
     void texture(int64_t, int16_t) {}
@@ -48,14 +47,14 @@ struct AttributeLine {
     }
     void vertex(VertexClass c, int64_t, int32_t h) {
         if (c == VertexClass::firstInside || c == VertexClass::inside) {
-            char* p = out.need(32);
+            char* p = out.reserve(32);
             p = line::decimal(p, h - 1);
-            out.advance(line::text(p, ", "));
+            out.commitReserved(line::text(p, ", "));
         }
     }
     void step(AttributeStep s, bool, int64_t, int16_t, int32_t) {
         if (s == AttributeStep::outsideBreak || s == AttributeStep::breakMarker) {
-            out.advance(line::text(out.need(4), "-1, "));
+            out.commitReserved(line::text(out.reserve(4), "-1, "));
         }
     }
 };
@@ -64,7 +63,7 @@ struct AttributeLine {
 // then words 2 bytes each): the perimeter (every point's index, then the first one again and the
 // end mark), then the attribute run.
 void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, const char* words,
-                      const LineTables& t, AttributeClassifier& classifier, TextBuffer& out) {
+                      const LineTables& t, AttributeClassifier& classifier, BufferedWriter& out) {
     PlanBox box;
     int32_t firstIndex = 0;
     const int64_t pointEntries = entryCount(head.pointCount);
@@ -77,15 +76,15 @@ void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, co
             box.widen(v.x, v.y);
         }
         if (k == 1) firstIndex = point.vertexIndex;
-        char* q = out.need(32);
+        char* q = out.reserve(32);
         q = line::decimal(q, point.vertexIndex);
-        out.advance(line::text(q, ", "));
+        out.commitReserved(line::text(q, ", "));
     }
     {
-        char* q = out.need(48);
+        char* q = out.reserve(48);
         // Without points there is no first index to repeat: the line is the end mark alone.
         if (pointEntries != 0) q = line::text(line::decimal(q, firstIndex), ", ");
-        out.advance(line::endLine(line::text(q, "-1, ")));
+        out.commitReserved(line::endLine(line::text(q, "-1, ")));
     }
 
     const int64_t wordEntries = entryCount(head.attributeCount);
@@ -93,10 +92,10 @@ void writePolygonLine(int64_t p, const PolygonHead& head, const char* points, co
     classifier.startAttributes();
     for (int64_t j = 1; j <= wordEntries; ++j, words += 2)
         classifier.word(j, static_cast<int16_t>(le::load16(words)), actions);
-    char* q = out.need(8);
+    char* q = out.reserve(8);
     if (wordEntries != 0)
         q = line::text(q, p == t.polygonCount ? std::string_view("-1 ") : std::string_view("-1, "));
-    out.advance(line::endLine(q));
+    out.commitReserved(line::endLine(q));
 }
 
 // The index lines of blocks of whole polygons, made on worker threads and written out in file
@@ -113,8 +112,7 @@ class PolygonLineBlocks {
               shape(threads, input), [] { return std::make_unique<NoScratch>(); },
               [this](Block& block, NoScratch&) { make(block); },
               [this](Block& block, size_t) {
-                  const std::string_view lines = block.lines.view();
-                  out_.write(lines.data(), lines.size());
+                  out_.write(block.lines.bytes.data(), block.lines.bytes.size());
               }) {}
 
     // Polygons first.. whose records are the bytes given, for a worker.
@@ -137,8 +135,7 @@ class PolygonLineBlocks {
     // Text made here, written in its place among the index lines.
     void addText(const char* data, size_t n) {
         Block& block = blocks_.next();
-        block.lines.clear();
-        block.lines.append(std::string_view(data, n));
+        block.lines.bytes.assign(data, n);
         blocks_.submit(0, true);
     }
     // Writes every block out, in order.
@@ -148,7 +145,7 @@ class PolygonLineBlocks {
     struct Block {
         std::string records;
         int64_t first = 0, count = 0;
-        TextBuffer lines;  // made in place, its storage kept
+        StringSink lines;
     };
     struct NoScratch {};
     using Blocks = BlockPipeline<Block, NoScratch>;
@@ -161,17 +158,20 @@ class PolygonLineBlocks {
         return s;
     }
     void make(Block& block) {
-        block.lines.clear();
+        block.lines.bytes.clear();
+        block.lines.bytes.reserve(2 * block.records.size() + 64);
         AttributeClassifier classifier(t_.vertexCount, t_.vertex2Count);
+        BufferedWriter text(block.lines, size_t(64) << 10);
         const char* at = block.records.data();
         for (int64_t p = block.first; p < block.first + block.count; ++p) {
             const PolygonHead head{static_cast<int32_t>(le::load32(at)),
                                    static_cast<int32_t>(le::load32(at + 4))};
             const char* points = at + 8;
             const char* words = points + 4 * entryCount(head.pointCount);
-            writePolygonLine(p, head, points, words, t_, classifier, block.lines);
+            writePolygonLine(p, head, points, words, t_, classifier, text);
             at = words + 2 * entryCount(head.attributeCount);
         }
+        text.flush();
     }
 
     const LineTables& t_;
