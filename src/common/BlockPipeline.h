@@ -8,9 +8,9 @@
 // the output's next block made and nobody writing it; it then writes on as long as the block after
 // is made. A block is thus mostly written by the worker that made it, from its own caches, and the
 // only waits are a free slot (the reader) and a block to make or write (the workers), each with a
-// condition of its own, so that no thread is woken for an event that is not its own. Each wake is
-// needed besides: a waiting reader is woken once half the slots are free, not at each one, and a
-// worker only when the blocks to make outnumber the workers awake.
+// condition of its own, so that no thread is woken for an event that is not its own. A waiting
+// reader is woken once half the slots are free, not at each one, and a sleeping worker once for
+// each block to make that no worker woken already will take.
 //
 // Threads start only once the blocks handed in hold more than a threshold of input bytes, and
 // there are never more workers than the processors the process may run on; until then, and
@@ -144,13 +144,13 @@ class BlockPipeline {
             slot.made = madeAlready;
             if (!madeAlready) {
                 toMake_.push_back(seq);
-                // A worker is woken only when the workers awake have more to make than they
-                // are: each takes the next block once done with its own.
-                if (toMake_.size() <= shape_.workers - asleep_ + waking_) return;
+                // A worker already woken takes the block; a busy one may be long at its own.
+                if (waking_ >= toMake_.size()) return;
             } else if (!writable()) {
                 return;  // the worker writing its output on takes it
             }
-            if (asleep_ > waking_) ++waking_;
+            if (asleep_ <= waking_) return;  // every worker is awake
+            ++waking_;
         }
         blockToMake_.notify_one();
     }
