@@ -4,13 +4,17 @@
 # interleaved); prints the ratios and the peak memory of each pass on the large file and on one an
 # eighth of its size (flat memory: about equal). Every output is removed before each run, so that
 # each pass writes a new file: one that replaces an older file flushes it to the disk first, a
-# cost that bench/replace.sh measures on its own.
-# Usage: bench/edit.sh [BUILD_DIR] [ROUNDS]   (defaults: build-bench, 3)
+# cost that bench/replace.sh measures on its own. With OLD_BUILD, that build runs in the same rounds
+# (the two in turn, the order swapped every round), its ratio is printed beside, and the outputs of
+# the two are compared with cmp.
+# Usage: bench/edit.sh [BUILD_DIR] [ROUNDS] [OLD_BUILD]   (defaults: build-bench, 3, none)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 rounds=${2:-3}
+old_build=${3:-}
 cli=$build/src/cli/quarlex-cli
+old_cli=${old_build:+$old_build/src/cli/quarlex-cli}
 if [ ! -x "$build/bench/make_city" ] || [ ! -x "$build/bench/make_psdl" ] || [ ! -x "$cli" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j8 --target make_city make_psdl quarlex-cli >/dev/null
@@ -72,13 +76,31 @@ cases=(
 for c in "${cases[@]}"; do
   IFS='|' read -r name input output command <<<"$c"
   read -r -a args <<<"$command"
+  same=''
+  if [ -n "$old_cli" ]; then
+    rm -f "$work/$output"
+    "$old_cli" "${args[@]}" "$work/$input" >/dev/null
+    mv "$work/$output" "$work/$output.old"
+    "$cli" "${args[@]}" "$work/$input" >/dev/null
+    if cmp -s "$work/$output" "$work/$output.old"; then same='   same bytes'; else same='   OUTPUTS DIFFER'; fi
+    rm -f "$work/$output" "$work/$output.old"
+  fi
   cat "$work/$input" >/dev/null  # warm the page cache
-  pass=() copy=()
-  for _ in $(seq "$rounds"); do
+  pass=() copy=() old=()
+  for r in $(seq "$rounds"); do
     rm -f "$work/copy" "$work/$output"
     copy+=("$(timed cp "$work/$input" "$work/copy")")
+    if [ -n "$old_cli" ] && [ $((r % 2)) = 0 ]; then
+      rm -f "$work/$output"
+      old+=("$(timed "$old_cli" "${args[@]}" "$work/$input")")
+      rm -f "$work/$output"
+    fi
     pass+=("$(timed "$cli" "${args[@]}" "$work/$input")")
     peak=$(cat "$work/peak")
+    if [ -n "$old_cli" ] && [ $((r % 2)) = 1 ]; then
+      rm -f "$work/$output"
+      old+=("$(timed "$old_cli" "${args[@]}" "$work/$input")")
+    fi
   done
   small=${input/city/small}; small=${small/spread/small}; small=${small/bench/small}
   small_output=${output/city/small}; small_output=${small_output/spread/small}
@@ -87,8 +109,12 @@ for c in "${cases[@]}"; do
   timed "$cli" "${args[@]}" "$work/$small" >/dev/null
   small_peak=$(cat "$work/peak")
   size=$(stat -c %s "$work/$input")
-  printf '%-32s %4d MB   pass / cp = %.2f   peak %s KiB (%s KiB on %d MB)\n' "$name" \
-    $((size / 1000000)) "$(echo "$(min "${pass[@]}") / $(min "${copy[@]}")" | bc -l)" \
-    "$peak" "$small_peak" $(($(stat -c %s "$work/$small") / 1000000))
+  beside=''
+  if [ -n "$old_cli" ]; then
+    beside=$(printf '   old / cp = %.2f' "$(echo "$(min "${old[@]}") / $(min "${copy[@]}")" | bc -l)")
+  fi
+  printf '%-32s %4d MB   pass / cp = %.2f%s   peak %s KiB (%s KiB on %d MB)%s\n' "$name" \
+    $((size / 1000000)) "$(echo "$(min "${pass[@]}") / $(min "${copy[@]}")" | bc -l)" "$beside" \
+    "$peak" "$small_peak" $(($(stat -c %s "$work/$small") / 1000000)) "$same"
   rm -f "$work/copy" "$work/$output" "$work/$small_output"
 done

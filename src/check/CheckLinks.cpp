@@ -39,9 +39,21 @@ struct LinkBlock {
 };
 // By vertex b, bit a % 64 set when an edge from b to a may be asked for; empty until one is.
 using WantedEdges = std::vector<uint64_t>;
-// What one thread of the first read keeps: the edges asked for in the blocks it scanned.
+// What the first read learns of the edges: those asked for, and by vertex a, bit b % 8 set for
+// each edge from a to b that is there (small enough to stay in the cache). An edge asked for
+// that no room has is not read again.
+struct EdgeBits {
+    WantedEdges wanted;
+    std::vector<uint8_t> present;  // made for the first read
+    void start() { present.assign(size_t(1) << 16, 0); }
+    void release() {
+        WantedEdges().swap(wanted);
+        std::vector<uint8_t>().swap(present);
+    }
+};
+// What one thread of the first read keeps: the edges of the blocks it scanned.
 struct LinkScratch {
-    WantedEdges* wanted = nullptr;
+    EdgeBits* bits = nullptr;
 };
 
 // Where the first read found the rooms, for the second: a run of whole rooms read in place (their
@@ -53,16 +65,17 @@ struct RoomPiece {
     bool field = false;
 };
 
-// One room's points, one at a time. The first read takes its neighbours and the edges whose
-// reverse an unlinked edge asks for (and, with allEdges, every edge); the second keeps the edges
+// One room's points, one at a time. The first read takes its neighbours, marks the edges it has
+// and those whose reverse an unlinked edge asks for (and, with allEdges, keeps every edge); the
+// second keeps the edges
 // so asked for (keep: by vertex a, bit b % 64 for an edge from a to b). An edge runs from each
 // point to the next (the last to the first); consecutive points on one vertex make none.
 class RoomScan {
   public:
-    RoomScan(LinkBlock& out, WantedEdges* wanted, const std::vector<uint64_t>* keep, int64_t room,
+    RoomScan(LinkBlock& out, EdgeBits* bits, const std::vector<uint64_t>* keep, int64_t room,
              bool allEdges = false)
         : out_(out),
-          wanted_(wanted),
+          bits_(bits),
           keep_(keep),
           allEdges_(allEdges),
           room_(room),
@@ -103,16 +116,19 @@ class RoomScan {
 
   private:
     [[gnu::always_inline]] void edge(uint32_t a, uint32_t b) {
-        if (!keep_ && lastUnlinked_) {
-            if (wanted_->empty()) wanted_->assign(size_t(1) << 16, 0);
-            (*wanted_)[b] |= uint64_t{1} << (a & 63);
+        if (!keep_) {
+            bits_->present[a] |= static_cast<uint8_t>(1u << (b & 7));
+            if (lastUnlinked_) {
+                if (bits_->wanted.empty()) bits_->wanted.assign(size_t(1) << 16, 0);
+                bits_->wanted[b] |= uint64_t{1} << (a & 63);
+            }
         }
         if (allEdges_ || (keep_ && ((*keep_)[a] >> (b & 63) & 1) != 0))
             out_.edges.push_back(uint64_t{a << 16 | b} << 32 | static_cast<uint32_t>(room_));
     }
 
     LinkBlock& out_;
-    WantedEdges* wanted_;
+    EdgeBits* bits_;
     const std::vector<uint64_t>* keep_;
     bool allEdges_;
     int64_t room_;
@@ -124,7 +140,7 @@ class RoomScan {
 
 // Scans a block's whole rooms, on a worker. Bytes read again may end early (the file changed):
 // the rooms whose points lie past their end are left out.
-void scanRecords(LinkBlock& block, WantedEdges* wanted, const std::vector<uint64_t>* keep) {
+void scanRecords(LinkBlock& block, EdgeBits* bits, const std::vector<uint64_t>* keep) {
     const char* at = block.records.data();
     const char* const end = at + block.records.size();
     for (int64_t p = block.first; p < block.first + block.count; ++p) {
@@ -133,7 +149,7 @@ void scanRecords(LinkBlock& block, WantedEdges* wanted, const std::vector<uint64
         const int64_t words = entryCount(static_cast<int32_t>(le::load32(at + 4)));
         at += 8;
         if ((end - at) / 4 < points) return;
-        RoomScan scan(block, wanted, keep, p);
+        RoomScan scan(block, bits, keep, p);
         for (int64_t k = 0; k < points; ++k, at += 4)
             scan.point(le::load16(at), le::load16(at + 2));
         scan.end();
@@ -159,6 +175,8 @@ int64_t readToRooms(PsdlReader& reader) {
 
 // Rooms whole in the read buffer per block, at most.
 inline constexpr int64_t kBlockRooms = 8192;
+// The rooms whose neighbour lists' starts are given room before the first read.
+inline constexpr int64_t kReservedRooms = int64_t(1) << 24;
 
 }  // namespace
 
@@ -176,11 +194,17 @@ class RoomLinks::Reader {
           keep_(keep),
           blocks_(
               shape(threads, source), [this] { return newScratch(); },
-              [keep](LinkBlock& b, LinkScratch& s) { scanRecords(b, s.wanted, keep); },
-              [this](LinkBlock& b, size_t) { take(b); }) {}
+              [keep](LinkBlock& b, LinkScratch& s) { scanRecords(b, s.bits, keep); },
+              [this](LinkBlock& b, size_t) { take(b); }) {
+        if (!keep) ownBits_.start();
+    }
 
     // The first read: rooms 1..rooms; *room: the room being read field by field, 0 if none.
     void readRooms(PsdlReader& reader, int64_t rooms, int64_t* room) {
+        // Every room's entry at once (up to a bound, as the count may lie): the pages are only
+        // touched as rooms are read, where a list that doubles holds both its old and its new
+        // storage while it moves.
+        links_.starts_.reserve(static_cast<size_t>(std::min(rooms, kReservedRooms)) + 1);
         auto skip = [](const char*, int64_t, int64_t) {};
         for (int64_t p = 1; p <= rooms && !full_;) {
             int64_t next = p;
@@ -198,7 +222,7 @@ class RoomLinks::Reader {
             *room = p;
             const PolygonHead head = reader.readPolygonHead(p);
             LinkBlock& block = fresh(p, 1);
-            RoomScan scan(block, &ownWanted_, nullptr, p, /*allEdges=*/true);
+            RoomScan scan(block, &ownBits_, nullptr, p, /*allEdges=*/true);
             reader.readPoints(p, entryCount(head.pointCount), [&](int64_t, PolygonPoint point) {
                 scan.point(static_cast<uint16_t>(point.vertexIndex),
                            static_cast<uint16_t>(point.linkedPolygon));
@@ -236,15 +260,28 @@ class RoomLinks::Reader {
     // Every block handed in taken.
     void finish() { blocks_.finish(); }
 
-    // The edges asked for in every block (once every block is taken): empty when none was.
-    WantedEdges wanted() const {
-        WantedEdges all = ownWanted_;
-        for (const WantedEdges& w : wanted_) {
-            if (w.empty()) continue;
-            if (all.empty()) all.assign(w.size(), 0);
-            for (size_t i = 0; i < w.size(); ++i) all[i] |= w[i];
+    // The edges asked for in every block that some block has (once every block is taken):
+    // empty when there is none. Each thread's marks are freed as they are joined.
+    WantedEdges takeWanted() {
+        WantedEdges& wanted = ownBits_.wanted;
+        std::vector<uint8_t>& present = ownBits_.present;
+        for (EdgeBits& b : bits_) {
+            for (size_t i = 0; i < present.size(); ++i) present[i] |= b.present[i];
+            if (!b.wanted.empty()) {
+                if (wanted.empty()) wanted.assign(b.wanted.size(), 0);
+                for (size_t i = 0; i < wanted.size(); ++i) wanted[i] |= b.wanted[i];
+            }
+            b.release();
         }
-        return all;
+        WantedEdges kept;
+        kept.swap(wanted);
+        // Bit b % 64 of a vertex's word stays where one of its edges ends on b % 8.
+        uint64_t any = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            any |= kept[i] &= present[i] * uint64_t{0x0101010101010101};
+        ownBits_.release();
+        if (any == 0) return {};
+        return kept;
     }
     // The edges kept, in file order.
     std::vector<uint64_t>& edges() { return edges_; }
@@ -261,7 +298,8 @@ class RoomLinks::Reader {
     std::unique_ptr<LinkScratch> newScratch() {
         std::lock_guard lock(scratchMutex_);
         auto s = std::make_unique<LinkScratch>();
-        s->wanted = &wanted_.emplace_back();
+        s->bits = &bits_.emplace_back();
+        if (!keep_) s->bits->start();
         return s;
     }
     LinkBlock& fresh(int64_t first, int64_t count) {
@@ -300,11 +338,11 @@ class RoomLinks::Reader {
 
     RoomLinks& links_;
     const std::vector<uint64_t>* keep_;
-    // Each thread's edges asked for, kept past the thread's scratch (the calling thread's goes
-    // when the workers start); made by the threads as they start, hence the lock.
+    // Each thread's edges asked for and found, kept past the thread's scratch (the calling
+    // thread's goes when the workers start); made by the threads as they start, hence the lock.
     std::mutex scratchMutex_;
-    std::deque<WantedEdges> wanted_;
-    WantedEdges ownWanted_;  // the rooms the reader scans field by field
+    std::deque<EdgeBits> bits_;
+    EdgeBits ownBits_;  // the rooms the reader scans field by field
     std::vector<uint64_t> edges_;
     std::vector<RoomPiece> pieces_;     // by the first read's reader, in file order
     std::vector<uint64_t> fieldEdges_;  // the edges of the rooms read field by field
@@ -337,8 +375,9 @@ RoomLinks RoomLinks::gather(ByteSource& source, bool midnightForm, size_t buffer
         }
     }
     // The check asks only whether an edge without a neighbour is another room's, reversed:
-    // where no edge lacks a neighbour, no edge is asked for.
-    const WantedEdges wanted = first.wanted();
+    // where no edge lacks a neighbour, or no room has an edge asked for, the rooms are not read
+    // again.
+    const WantedEdges wanted = first.takeWanted();
     if (!wanted.empty()) {
         Reader again(links, source, threads, &wanted);
         again.readAgain(source, first, first.lastEdgeRoom());

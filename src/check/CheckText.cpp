@@ -36,12 +36,6 @@ bool ascii(std::string_view s) {
     return true;
 }
 
-// The few bytes of a line's literal run, copied in place (shorter than a call to memcpy).
-char* putShort(char* p, std::string_view text) {
-    for (const char c : text) *p++ = c;
-    return p;
-}
-
 size_t literalLength(const MessageWords::Pattern& p) {
     size_t n = 0;
     for (const auto& run : p.runs) n += run.length;
@@ -55,6 +49,13 @@ char* putText(char* p, std::string_view utf8, TextEncoding encoding) {
 }
 
 }  // namespace
+
+CheckTextWriter::Padded::Padded(std::string_view s) : length(s.size()) {
+    if (s.size() <= kBlock)
+        std::memcpy(block, s.data(), s.size());
+    else
+        text = std::string(s);
+}
 
 CheckTextWriter::CheckTextWriter(ByteSink& sink, TextEncoding encoding, const MessageWords* shown)
     : CheckPrinter(sink),
@@ -74,12 +75,46 @@ CheckTextWriter::CheckTextWriter(ByteSink& sink, TextEncoding encoding, const Me
         }
         return runs;
     };
-    roomLine_ = cut(words_.sentence(kRoomLine), 0);
-    fileLine_ = cut(words_.sentence(kFileLine), 1);
+    const std::vector<LineRun> roomLine = cut(words_.sentence(kRoomLine), 0);
+    const std::vector<LineRun> fileLine = cut(words_.sentence(kFileLine), 1);
     lineWords_ = std::max(literalLength(words_.sentence(kRoomLine)),
                           literalLength(words_.sentence(kFileLine)));
     for (int i = 0; i < kSeverityCount; ++i)
         severityNames_[i] = encoded(words_.sentence(kFirstSeverity + i).text);
+    for (const bool file : {false, true}) {
+        for (int r = 0; r < kRuleCount; ++r) {
+            for (int l = 0; l < kSeverityCount; ++l) {
+                partsStart_[(file ? kRuleCount : 0) + size_t(r)][size_t(l)] =
+                    static_cast<uint32_t>(parts_.size());
+                addLineParts(file ? fileLine : roomLine, Rule(r), Severity(l));
+            }
+        }
+    }
+}
+
+void CheckTextWriter::addLineParts(const std::vector<LineRun>& runs, Rule rule, Severity severity) {
+    std::string text;
+    for (const LineRun& run : runs) {
+        text += run.text;
+        switch (run.place) {
+            case 2:
+                text += severityNames_[static_cast<size_t>(severity)];
+                break;
+            case 3:
+                text += ruleInfo(rule).code;
+                break;
+            case 0:
+            case 1:
+            case 4:
+                parts_.push_back({Padded(text), run.place});
+                text.clear();
+                break;
+            default:
+                break;
+        }
+    }
+    text += encoding_ == TextEncoding::utf8Lf ? "\n" : "\r\n";
+    parts_.push_back({Padded(text), -1});
 }
 
 void CheckTextWriter::line(std::string_view utf8, TextBuffer& out) const {
@@ -112,36 +147,29 @@ void CheckTextWriter::head(const CheckHead& head, TextBuffer& out) const {
 }
 
 char* CheckTextWriter::findingLine(char* p, const Finding& f) const {
-    for (const LineRun& run : f.room == 0 ? fileLine_ : roomLine_) {
-        p = putShort(p, run.text);
-        switch (run.place) {
+    for (const LinePart* part = lineParts(f.room == 0, f.rule, f.severity);; ++part) {
+        p = part->text.put(p);
+        switch (part->place) {
             case 0:
                 p = line::decimal(p, f.room);
                 break;
             case 1:
                 p = line::unsignedDecimal(p, f.offset);
                 break;
-            case 2:
-                p = putShort(p, severityNames_[static_cast<size_t>(f.severity)]);
-                break;
-            case 3:
-                p = line::text(p, ruleInfo(f.rule).code);
-                break;
             case 4:
                 p = putText(p, shown_ ? f.shownMessage : f.message, encoding_);
                 break;
             default:
-                break;
+                return p;
         }
     }
-    return line::text(
-        p, encoding_ == TextEncoding::utf8Lf ? std::string_view("\n") : std::string_view("\r\n"));
 }
 
 void CheckTextWriter::findings(const FindingBlock& block, TextBuffer& out) const {
-    // The numbers' room past the last line's end, and each line's length at most (Windows-1252
-    // is never longer than the UTF-8 it comes from): a city can have a finding in every room.
-    size_t room = line::kNumberMax;
+    // The room of a number or of a block past the last line's end, and each line's length at most
+    // (Windows-1252 is never longer than the UTF-8 it comes from): a city can have a finding in
+    // every room.
+    size_t room = line::kNumberMax + Padded::kBlock;
     for (const Finding& f : block.findings()) {
         room += lineWords_ + 2 * line::kNumberMax + severityNames_[size_t(f.severity)].size() +
                 ruleInfo(f.rule).code.size() + (shown_ ? f.shownMessage : f.message).size() + 2;

@@ -5,6 +5,8 @@
 // "-verif.txt" holds it in Windows-1252 with CR LF; the command line prints it as UTF-8 lines.
 #pragma once
 
+#include <array>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,12 +39,42 @@ class CheckTextWriter final : public CheckPrinter {
     TextEncoding encoding_;
     const MessageWords& words_;
     bool shown_;
+    // A short text already in the line's encoding, kept in a fixed block so that it is copied
+    // whole, the bytes past its length overwritten by what follows.
+    struct Padded {
+        static constexpr size_t kBlock = 64;
+        Padded() = default;
+        explicit Padded(std::string_view s);
+        // Writes the text at p, with a block of room there; returns the end of the text.
+        [[gnu::always_inline]] char* put(char* p) const {
+            if (length <= kBlock) [[likely]]
+                std::memcpy(p, block, kBlock);
+            else
+                std::memcpy(p, text.data(), length);
+            return p + length;
+        }
+        std::string text;  // when longer than a block
+        char block[kBlock] = {};
+        size_t length = 0;
+    };
     // A finding's line cut at its places, each literal run already in the text's encoding.
     struct LineRun {
         std::string text;
         int place;  // 0 room, 1 offset, 2 level, 3 code, 4 message; -1 after the last run
     };
-    std::vector<LineRun> roomLine_, fileLine_;
+    // The line of a rule at a level cut at the places that change from one finding to the next:
+    // the level, the code and the line's end are in the texts.
+    struct LinePart {
+        Padded text;
+        int place;  // 0 room, 1 offset, 4 message; -1 after the last text
+    };
+    void addLineParts(const std::vector<LineRun>& runs, Rule rule, Severity severity);
+    const LinePart* lineParts(bool file, Rule rule, Severity severity) const {
+        return &parts_[partsStart_[(file ? kRuleCount : 0) + static_cast<size_t>(rule)]
+                                  [static_cast<size_t>(severity)]];
+    }
+    std::vector<LinePart> parts_;
+    std::array<std::array<uint32_t, kSeverityCount>, 2 * kRuleCount> partsStart_{};
     // The longest the literal parts of a finding's line are, and the severities' names, encoded.
     size_t lineWords_ = 0;
     std::string severityNames_[kSeverityCount];

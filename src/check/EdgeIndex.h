@@ -66,6 +66,8 @@ class EdgeIndex {
     // The index of the edges given, each (a << 16 | b) << 32 | room, in file order.
     static EdgeIndex fromEdges(std::vector<uint64_t> edges);
 
+    // Whether the index holds no edge at all.
+    bool empty() const { return targets_.empty(); }
     // Calls fn(room) for each room with an edge from vertex a to vertex b, in increasing order; a
     // room that has it twice is named twice.
     template <typename Fn>

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <new>
 #include <thread>
+#include <type_traits>
 
 #include "check/CheckMessages.h"
 #include "check/EdgeIndex.h"
+#include "check/RoomChecker.h"
 #include "common/BlockPipeline.h"
 #include "common/Error.h"
 #include "common/LittleEndian.h"
@@ -90,8 +93,12 @@ struct LastAttribute {
 
 class Planner {
   public:
-    Planner(ByteSource& input, const RepairMends& mends, PassThreads threads)
-        : input_(input), mends_(mends), threads_(threads), reader_(input, /*midnightForm=*/false) {}
+    Planner(ByteSource& input, const RepairMends& mends, PassThreads threads, uint64_t inputSize)
+        : input_(input),
+          mends_(mends),
+          threads_(threads),
+          inputSize_(inputSize),
+          reader_(input, /*midnightForm=*/false) {}
 
     RepairPlan run() {
         const PsdlHeader head = reader_.readHeader();
@@ -107,14 +114,11 @@ class Planner {
         for (int64_t i = 1; i <= storedEntryCount(storedTextureCount); ++i)
             reader_.readTextureName(i);
         rooms_ = storedEntryCount(reader_.readPolygonSectionHead().storedPolygonCount);
-        for (int64_t r = 1; r <= rooms_; ++r) readRoom(r);
-        if (mends_.neighbours) mendNeighbours();
+        setAsideForRooms();
+        readRooms();
+        planRooms();
+        // After every room's patches and lines, in file order: those of the trailer.
         bounds();
-        std::stable_sort(
-            plan_.lines.begin(), plan_.lines.end(),
-            [](const RepairLine& a, const RepairLine& b) { return a.offset < b.offset; });
-        std::sort(plan_.patches.begin(), plan_.patches.end(),
-                  [](const Patch& a, const Patch& b) { return a.offset < b.offset; });
         return std::move(plan_);
     }
 
@@ -124,11 +128,71 @@ class Planner {
         size_t first, count;  // its points in vertex_ and neighbour_
     };
 
-    void readRoom(int64_t r) {
-        const uint64_t headOffset = reader_.offset();
-        const PolygonHead head = reader_.readPolygonHead(r);
+    // A room's last attribute without the last bit, to be given it: its id word's place among
+    // the room's words (from 1) and its value. Small: a city may have one in every room.
+    struct NoLast {
+        uint32_t room, position;
+        uint16_t word;
+    };
+
+    // What the rooms of one range find, in room order: their patches and lines in file order.
+    struct OneWay {
+        int64_t room;
+        size_t k;
+    };
+    struct EdgeFindings {
+        std::vector<Patch> patches;
+        std::vector<RepairLine> lines;
+        std::vector<OneWay> oneWay;
+        std::exception_ptr failure;
+    };
+
+    // Room for the tables of the rooms the rest of the file can hold (each room takes 8 bytes at
+    // least, each point 4), at most 256 MB a table: only what the rooms fill is touched, and past
+    // that the tables grow as they are filled.
+    void setAsideForRooms() {
+        if (inputSize_ <= reader_.offset()) return;
+        const uint64_t left = inputSize_ - reader_.offset();
+        const uint64_t rooms = std::min<uint64_t>(static_cast<uint64_t>(rooms_), left / 8);
+        const uint64_t points = (left - 8 * rooms) / 4;
+        const auto setAside = [](auto& table, uint64_t n) {
+            constexpr uint64_t kMostBytes = uint64_t(256) << 20;
+            using Entry = typename std::decay_t<decltype(table)>::value_type;
+            table.reserve(static_cast<size_t>(std::min<uint64_t>(n, kMostBytes / sizeof(Entry))));
+        };
+        try {
+            setAside(edgeRooms_, rooms);
+            setAside(vertex_, points);
+            setAside(neighbour_, points);
+            if (mends_.noLast) setAside(noLast_, rooms);
+        } catch (const std::bad_alloc&) {
+            // Where memory is not promised ahead, the tables grow as they are filled.
+        }
+    }
+
+    // The rooms lying whole in the reader's buffer are read there in place; a room split across
+    // two fills of the buffer, or cut short, through the reader.
+    void readRooms() {
+        for (int64_t r = 1; r <= rooms_;) {
+            const int64_t first = r;
+            const uint64_t offset = reader_.offset();
+            const std::string_view whole = reader_.wholePolygons(&r, rooms_, rooms_ + 1);
+            if (whole.empty()) {
+                readRoom(reader_, r++);
+                continue;
+            }
+            RoomSpan span(whole.data(), offset);
+            for (int64_t q = first; q < r; ++q) readRoom(span, q);
+        }
+    }
+
+    // Records: PsdlReader or RoomSpan.
+    template <class Records>
+    void readRoom(Records& records, int64_t r) {
+        const uint64_t headOffset = records.offset();
+        const PolygonHead head = records.readPolygonHead(r);
         Room room{headOffset + 8, vertex_.size(), 0};
-        reader_.readPoints(r, entryCount(head.pointCount), [&](int64_t, PolygonPoint p) {
+        records.readPoints(r, entryCount(head.pointCount), [&](int64_t, PolygonPoint p) {
             vertex_.push_back(static_cast<uint16_t>(p.vertexIndex));
             neighbour_.push_back(static_cast<uint16_t>(p.linkedPolygon));
             edges_.point(static_cast<uint16_t>(p.vertexIndex));
@@ -140,33 +204,43 @@ class Planner {
         const uint64_t wordsOffset = room.pointsOffset + 4 * static_cast<uint64_t>(room.count);
         LastAttribute last;
         decoder_.start();
-        reader_.readAttributeWords(
+        records.readAttributeWords(
             r, 1, entryCount(head.attributeCount), [&](int64_t j, int16_t w) {
                 decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1),
                               static_cast<uint16_t>(w), last);
             });
         decoder_.finish(last);
-        if (mends_.noLast && last.found) {
-            const uint16_t now = static_cast<uint16_t>(last.head.word | 0x80);
-            plan_.patches.push_back({last.head.offset, le16(now)});
-            // One text built in place: a city may have a change here in every room.
-            std::string message;
-            message.reserve(96);
-            const auto number = [&message](int64_t n) {
-                char b[24];
-                message.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, n).ptr - b));
-            };
-            message += "mot ";
-            number(last.head.position);
-            message += " (attribut de type ";
-            number(last.head.id.type);
-            message += ", le dernier) : ";
-            number(last.head.word);
-            message += " devient ";
-            number(now);
-            message += ", le bit de fin posé";
-            plan_.lines.push_back({r, last.head.offset, true, "no-last", std::move(message)});
-        }
+        if (mends_.noLast && last.found)
+            noLast_.push_back({static_cast<uint32_t>(r), static_cast<uint32_t>(last.head.position),
+                               last.head.word});
+    }
+
+    // Room r's last attribute given its last bit, with its change line.
+    void mendNoLast(const NoLast& n, EdgeFindings& found) const {
+        const Room& room = edgeRooms_[n.room - 1];
+        const uint64_t offset = room.pointsOffset + 4 * static_cast<uint64_t>(room.count) +
+                                2 * (static_cast<uint64_t>(n.position) - 1);
+        const uint16_t now = static_cast<uint16_t>(n.word | 0x80);
+        found.patches.push_back({offset, le16(now)});
+        // One text built in place: a city may have a change here in every room.
+        char text[192];  // its fixed words and four numbers of at most 24 characters
+        char* at = text;
+        const auto append = [&at](std::string_view part) {
+            std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        };
+        const auto number = [&at](int64_t v) { at = std::to_chars(at, at + 24, v).ptr; };
+        append("mot ");
+        number(n.position);
+        append(" (attribut de type ");
+        number(decodeAttributeId(n.word).type);
+        append(", le dernier) : ");
+        number(n.word);
+        append(" devient ");
+        number(now);
+        append(", le bit de fin posé");
+        found.lines.push_back(
+            {n.room, offset, true, "no-last", std::string(text, static_cast<size_t>(at - text))});
     }
 
     uint64_t neighbourOffset(const Room& room, size_t k) const {
@@ -186,69 +260,64 @@ class Planner {
         return true;
     }
 
-    // What the rooms of one range find about their edges, in room order.
-    struct OneWay {
-        int64_t room;
-        size_t k;
-    };
-    struct EdgeFindings {
-        std::vector<Patch> patches;
-        std::vector<RepairLine> lines;
-        std::vector<OneWay> oneWay;
-        std::exception_ptr failure;
-    };
-
     // An edge a-b of room A whose reverse b-a is an edge of exactly one other room B, and of no
-    // other room either way, gets B; an edge of more than two is listed once. Rooms first..last
-    // (each room's entries of mended are its own).
-    void findEdges(const EdgeIndex& edges, int64_t firstRoom, int64_t lastRoom,
+    // other room either way, gets B; an edge of more than two is listed once. Room a's entries of
+    // mended are its own.
+    void findEdges(const EdgeIndex& edges, int64_t a, std::vector<uint16_t>& mended,
+                   std::vector<int64_t>& holders, EdgeFindings& found) const {
+        const Room& room = edgeRooms_[static_cast<size_t>(a - 1)];
+        for (size_t k = 0; k < room.count; ++k) {
+            const uint16_t from = vertex_[room.first + k];
+            const uint16_t to = vertex_[room.first + (k + 1 == room.count ? 0 : k + 1)];
+            if (from == to) continue;
+            // Counted no further than it takes to know that more than two rooms have it.
+            int64_t firstForward = 0, across = 0;
+            const size_t forward = edges.countUpTo(from, to, 3, &firstForward);
+            const size_t reverse =
+                edges.countUpTo(to, from, 3 - std::min<size_t>(forward, 2), &across);
+            const uint16_t held = neighbour_[room.first + k];
+            const uint64_t at = neighbourOffset(room, k);
+            if (forward + reverse > 2) {
+                if (!firstOccurrence(a, across == 0 ? firstForward : std::min(firstForward, across),
+                                     room, k, from, to))
+                    continue;
+                holders.clear();
+                edges.forEachRoomWith(from, to, [&](int64_t r) { holders.push_back(r); });
+                edges.forEachRoomWith(to, from, [&](int64_t r) { holders.push_back(r); });
+                const size_t perimeters = holders.size();
+                std::sort(holders.begin(), holders.end());
+                holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+                found.lines.push_back({a, at, false, "neighbours",
+                                       edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
+                                           " : bord de " + std::to_string(perimeters) +
+                                           " périmètres (polygones " + roomList(holders) +
+                                           ") : voisin " + std::to_string(held) + " gardé"});
+                continue;
+            }
+            if (forward == 1 && reverse == 1 && across != a) {
+                if (across > 0xFFFF) continue;  // no neighbour field can name it
+                if (held == across) continue;
+                mended[room.first + k] = static_cast<uint16_t>(across);
+                found.patches.push_back({at, le16(static_cast<uint16_t>(across))});
+                found.lines.push_back({a, at, true, "neighbours",
+                                       edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
+                                           " : voisin " + std::to_string(held) + " devient " +
+                                           std::to_string(across)});
+                continue;
+            }
+            if (held != 0) found.oneWay.push_back({a, k});
+        }
+    }
+
+    // The changes of rooms first..last in file order: each room's edges, then its last bit.
+    void planRange(const EdgeIndex& edges, int64_t first, int64_t last,
                    std::vector<uint16_t>& mended, EdgeFindings& found) const {
         std::vector<int64_t> holders;
-        for (int64_t a = firstRoom; a <= lastRoom; ++a) {
-            const Room& room = edgeRooms_[static_cast<size_t>(a - 1)];
-            for (size_t k = 0; k < room.count; ++k) {
-                const uint16_t from = vertex_[room.first + k];
-                const uint16_t to = vertex_[room.first + (k + 1 == room.count ? 0 : k + 1)];
-                if (from == to) continue;
-                // Counted no further than it takes to know that more than two rooms have it.
-                int64_t firstForward = 0, across = 0;
-                const size_t forward = edges.countUpTo(from, to, 3, &firstForward);
-                const size_t reverse =
-                    edges.countUpTo(to, from, 3 - std::min<size_t>(forward, 2), &across);
-                const uint16_t held = neighbour_[room.first + k];
-                const uint64_t at = neighbourOffset(room, k);
-                if (forward + reverse > 2) {
-                    if (!firstOccurrence(
-                            a, across == 0 ? firstForward : std::min(firstForward, across), room, k,
-                            from, to))
-                        continue;
-                    holders.clear();
-                    edges.forEachRoomWith(from, to, [&](int64_t r) { holders.push_back(r); });
-                    edges.forEachRoomWith(to, from, [&](int64_t r) { holders.push_back(r); });
-                    const size_t perimeters = holders.size();
-                    std::sort(holders.begin(), holders.end());
-                    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
-                    found.lines.push_back(
-                        {a, at, false, "neighbours",
-                         edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
-                             " : bord de " + std::to_string(perimeters) +
-                             " périmètres (polygones " + roomList(holders) + ") : voisin " +
-                             std::to_string(held) + " gardé"});
-                    continue;
-                }
-                if (forward == 1 && reverse == 1 && across != a) {
-                    if (across > 0xFFFF) continue;  // no neighbour field can name it
-                    if (held == across) continue;
-                    mended[room.first + k] = static_cast<uint16_t>(across);
-                    found.patches.push_back({at, le16(static_cast<uint16_t>(across))});
-                    found.lines.push_back(
-                        {a, at, true, "neighbours",
-                         edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) + " : voisin " +
-                             std::to_string(held) + " devient " + std::to_string(across)});
-                    continue;
-                }
-                if (held != 0) found.oneWay.push_back({a, k});
-            }
+        auto n = std::lower_bound(noLast_.begin(), noLast_.end(), first,
+                                  [](const NoLast& x, int64_t r) { return int64_t{x.room} < r; });
+        for (int64_t a = first; a <= last; ++a) {
+            if (mends_.neighbours) findEdges(edges, a, mended, holders, found);
+            if (n != noLast_.end() && int64_t{n->room} == a) mendNoLast(*n++, found);
         }
     }
 
@@ -256,12 +325,13 @@ class Planner {
     // the calling thread for a small city: one range), and what the ranges find is joined in room
     // order: the same plan either way. The ranges are many more than the threads, as the edges
     // listed, with their long texts, may all lie in a few rooms (those of a first copy).
-    void mendNeighbours() {
-        const EdgeIndex edges = edges_.finish();
-        std::vector<uint16_t> mended = neighbour_;
+    void planRooms() {
+        const EdgeIndex edges = mends_.neighbours ? edges_.finish() : EdgeIndex();
+        std::vector<uint16_t> mended = mends_.neighbours ? neighbour_ : std::vector<uint16_t>();
         constexpr size_t kPointsPerRange = size_t(1) << 14, kMostRanges = 256;
+        // On one thread, one range: its findings are the plan's as they stand, with no copy.
         const size_t ranges =
-            threads_ == PassThreads::callingThread
+            threads_ == PassThreads::callingThread || processorsAllowed() == 1
                 ? 1
                 : std::clamp<size_t>(vertex_.size() / kPointsPerRange, 1, kMostRanges);
         std::vector<EdgeFindings> found(ranges);
@@ -279,7 +349,7 @@ class Planner {
         const auto work = [&] {
             for (size_t i = next++; i < ranges; i = next++) {
                 try {
-                    findEdges(edges, i == 0 ? 1 : ends[i - 1] + 1, ends[i], mended, found[i]);
+                    planRange(edges, i == 0 ? 1 : ends[i - 1] + 1, ends[i], mended, found[i]);
                 } catch (...) {
                     found[i].failure = std::current_exception();
                 }
@@ -291,14 +361,30 @@ class Planner {
             for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
             work();
         }
-        std::vector<OneWay> oneWay;
-        for (EdgeFindings& f : found) {
+        size_t patches = 0, lines = 0;
+        for (const EdgeFindings& f : found) {
             if (f.failure) std::rethrow_exception(f.failure);
-            std::move(f.patches.begin(), f.patches.end(), std::back_inserter(plan_.patches));
-            std::move(f.lines.begin(), f.lines.end(), std::back_inserter(plan_.lines));
-            oneWay.insert(oneWay.end(), f.oneWay.begin(), f.oneWay.end());
+            patches += f.patches.size();
+            lines += f.lines.size();
         }
-        // A neighbour kept with no edge of its own back to the room may be intended: listed.
+        std::vector<OneWay> oneWay;
+        if (ranges == 1) {
+            plan_.patches = std::move(found[0].patches);
+            plan_.lines = std::move(found[0].lines);
+            oneWay = std::move(found[0].oneWay);
+        } else {
+            plan_.patches.reserve(patches + 1);
+            plan_.lines.reserve(lines + 1);
+            for (EdgeFindings& f : found) {
+                std::move(f.patches.begin(), f.patches.end(), std::back_inserter(plan_.patches));
+                std::move(f.lines.begin(), f.lines.end(), std::back_inserter(plan_.lines));
+                oneWay.insert(oneWay.end(), f.oneWay.begin(), f.oneWay.end());
+                f = EdgeFindings();
+            }
+        }
+        // A neighbour kept with no edge of its own back to the room may be intended: listed,
+        // among the lines in file order.
+        const size_t inOrder = plan_.lines.size();
         for (const OneWay& w : oneWay) {
             const Room& room = edgeRooms_[static_cast<size_t>(w.room - 1)];
             const uint16_t n = mended[room.first + w.k];
@@ -318,6 +404,10 @@ class Planner {
                      std::to_string(w.room) +
                      " et aucun autre polygone n'a ce bord à l'envers : voisin gardé"});
         }
+        std::inplace_merge(
+            plan_.lines.begin(), plan_.lines.begin() + static_cast<std::ptrdiff_t>(inOrder),
+            plan_.lines.end(),
+            [](const RepairLine& x, const RepairLine& y) { return x.offset < y.offset; });
     }
 
     // The stored bounds, replaced when a vertex lies outside them.
@@ -361,12 +451,14 @@ class Planner {
     ByteSource& input_;
     RepairMends mends_;
     PassThreads threads_;
+    uint64_t inputSize_;  // 0: not known
     PsdlReader reader_;
     int64_t rooms_ = 0;
     std::vector<std::array<float, 3>> vertices_;
     std::vector<uint16_t> vertex_, neighbour_;  // every room's points, in file order
     std::vector<Room> edgeRooms_;
     EdgeIndex::Builder edges_;
+    std::vector<NoLast> noLast_;  // in room order
     AttributeDecoder decoder_;
     RepairPlan plan_;
 };
@@ -378,8 +470,9 @@ int64_t RepairPlan::changes() const {
         std::count_if(lines.begin(), lines.end(), [](const RepairLine& l) { return l.made; }));
 }
 
-RepairPlan planRepair(ByteSource& input, const RepairMends& mends, PassThreads threads) {
-    return Planner(input, mends, threads).run();
+RepairPlan planRepair(ByteSource& input, const RepairMends& mends, PassThreads threads,
+                      uint64_t inputSize) {
+    return Planner(input, mends, threads, inputSize).run();
 }
 
 void PatchedSource::lay(uint64_t offset, char* buf, size_t n) const {

@@ -46,9 +46,10 @@ struct RepairPlan {
 // Midnight one with a pointer to "Vers Midtown"), one that ends among its rooms, or one that
 // cannot be read; a file that ends before its bounds has them left as they are, and listed. The
 // edges of a large city are looked at on several threads (callingThread: all on this one), for
-// the same plan.
+// the same plan. inputSize, the file's size when known (0: not known), bounds the room tables
+// set aside before the rooms are read, so that they do not grow by copies.
 RepairPlan planRepair(ByteSource& input, const RepairMends& mends,
-                      PassThreads threads = PassThreads::spread);
+                      PassThreads threads = PassThreads::spread, uint64_t inputSize = 0);
 
 // A source that reads input with the patches laid over it (for the check of the repaired file
 // and its copy); it rewinds and reads again at an offset as input does.

@@ -1,5 +1,9 @@
 #include "check/RoomChecker.h"
 
+#include <algorithm>
+#include <array>
+#include <type_traits>
+
 #include "check/UnlinkedEdges.h"
 
 namespace quarlex {
@@ -10,13 +14,68 @@ inline constexpr uint8_t kCrosswalkType = 4;
 
 }  // namespace
 
+// What an id word's low byte tells of its attribute, read from a table rather than worked out
+// word by word: its type, whether its count is the next word (else the count), its body's
+// length as times * count + plus, the labels of the leading body words that name no vertex, and
+// whether the id alone can give no finding (its fixed subtype right, not a crosswalk).
+struct RoomChecker::IdWord {
+    AttributeId id;
+    bool known = false, countWord = false, noBody = false, plain = false;
+    uint8_t count = 0, times = 0, plus = 0, labelled = 0;
+    BodyWord labels[6] = {};
+};
+
+const RoomChecker::IdWord& RoomChecker::idWord(uint16_t word) {
+    static const std::array<IdWord, 256> kTable = [] {
+        std::array<IdWord, 256> table{};
+        for (int w = 0; w < 256; ++w) {
+            IdWord& e = table[size_t(w)];
+            e.id = decodeAttributeId(static_cast<uint16_t>(w));
+            const uint8_t type = e.id.type;
+            e.known = knownAttributeType(type);
+            if (!e.known) continue;
+            const bool counted = countedAttributeType(type);
+            e.countWord = counted && e.id.subtype == 0;
+            e.count = counted ? e.id.subtype : 0;
+            e.plus = static_cast<uint8_t>(attributeBodyLength(type, 0));
+            e.times = static_cast<uint8_t>(attributeBodyLength(type, 1) - e.plus);
+            switch (type) {
+                case 3:
+                case 7:
+                case 8:
+                    e.labelled = 2;
+                    break;
+                case 12:
+                    e.labelled = 1;
+                    break;
+                case 9:
+                    e.noBody = true;  // bit fields only
+                    break;
+                case 10:
+                    e.labelled = 1;
+                    break;
+                case 11:
+                    e.labelled = 6;
+                    break;
+                default:
+                    break;
+            }
+            for (int i = 0; i < e.labelled; ++i) e.labels[i] = bodyWordOf(type, i);
+            const uint8_t fixed = fixedAttributeSubtype(type);
+            e.plain = (fixed == 0 || e.id.subtype == fixed) && type != kCrosswalkType;
+        }
+        return table;
+    }();
+    return kTable[word & 0xFF];
+}
+
 // The attribute rules, on the decoder's events. The decoder tells an overrun and a missing last
 // bit once the words are all read, but both belong at the last attribute's head, before its
 // body's findings: they are told when that head is read, from the room's word count (unless the
 // file ends among the room's words, when neither is told).
 struct RoomChecker::AttributeRules {
     RoomChecker& w;
-    void attribute(const AttributeHead& h) {
+    [[gnu::always_inline]] void attribute(const AttributeHead& h) {
         const uint8_t fixed = fixedAttributeSubtype(h.id.type);
         if (fixed != 0 && h.id.subtype != fixed) {
             w.add(Rule::fixedSubtype, h.offset, h.position, h.id.type, h.id.subtype, fixed);
@@ -37,8 +96,8 @@ struct RoomChecker::AttributeRules {
             w.endReported_ = true;
         }
     }
-    void bodyWord(const AttributeHead& h, int64_t, BodyWord label, uint16_t word, int64_t position,
-                  uint64_t offset) {
+    [[gnu::always_inline]] void bodyWord(const AttributeHead& h, int64_t, BodyWord label,
+                                         uint16_t word, int64_t position, uint64_t offset) {
         const CheckTables& t = w.t_;
         switch (label) {
             case BodyWord::vertexRef:
@@ -91,15 +150,23 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
     const PolygonHead head = reader.readPolygonHead(r);
     const uint64_t pointsOffset = headOffset + 8;
     const int64_t pointEntries = entryCount(head.pointCount);
-    points_.clear();
-    try {
-        reader.readPoints(r, pointEntries, [&](int64_t, PolygonPoint point) {
-            points_.push_back({static_cast<uint16_t>(point.vertexIndex),
-                               static_cast<uint16_t>(point.linkedPolygon)});
-        });
-    } catch (const PsdlTruncated&) {
-        pointFindings(pointsOffset, false, false);
-        throw;
+    if constexpr (std::is_same_v<Records, RoomSpan>) {
+        const char* at = reader.take(4 * static_cast<uint64_t>(pointEntries));
+        points_.resize(static_cast<size_t>(pointEntries));
+        PerimeterPoint* const to = points_.data();
+        for (int64_t k = 0; k < pointEntries; ++k, at += 4)
+            to[k] = {le::load16(at), le::load16(at + 2)};
+    } else {
+        points_.clear();
+        try {
+            reader.readPoints(r, pointEntries, [&](int64_t, PolygonPoint point) {
+                points_.push_back({static_cast<uint16_t>(point.vertexIndex),
+                                   static_cast<uint16_t>(point.linkedPolygon)});
+            });
+        } catch (const PsdlTruncated&) {
+            pointFindings(pointsOffset, false, false);
+            throw;
+        }
     }
     bool vertexOutOfRange = false;
     for (const PerimeterPoint& p : points_) vertexOutOfRange |= p.vertex >= t_.vertexCount;
@@ -114,14 +181,99 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
     pointFindings(pointsOffset, withOutline, true);
 
     const uint64_t wordsOffset = pointsOffset + 4 * static_cast<uint64_t>(pointEntries);
+    if constexpr (std::is_same_v<Records, RoomSpan>) {
+        attributeFindings(reader.take(2 * static_cast<uint64_t>(words_)), wordsOffset);
+    } else {
+        // Field by field, the file may end among the words: the findings of those read stay.
+        AttributeRules rules{*this};
+        endReported_ = false;
+        decoder_.start();
+        reader.readAttributeWords(r, 1, words_, [&](int64_t j, int16_t w) {
+            decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1),
+                          static_cast<uint16_t>(w), rules);
+        });
+        decoder_.finish(rules);
+    }
+}
+
+// The decoder's events, in its order, on words that are all there.
+void RoomChecker::attributeFindings(const char* words, uint64_t wordsOffset) {
     AttributeRules rules{*this};
     endReported_ = false;
-    decoder_.start();
-    reader.readAttributeWords(r, 1, words_, [&](int64_t j, int16_t w) {
-        decoder_.word(j, wordsOffset + 2 * static_cast<uint64_t>(j - 1), static_cast<uint16_t>(w),
-                      rules);
-    });
-    decoder_.finish(rules);
+    const int64_t present = words_;
+    const auto offsetOf = [&](int64_t position) {
+        return wordsOffset + 2 * static_cast<uint64_t>(position - 1);
+    };
+    const auto wordAt = [&](int64_t position) { return le::load16(words + 2 * (position - 1)); };
+    AttributeHead head;
+    bool seen = false;
+    for (int64_t j = 1; j <= present;) {
+        head = AttributeHead{};
+        head.position = j;
+        head.offset = offsetOf(j);
+        head.word = wordAt(j);
+        const IdWord& id = idWord(head.word);
+        head.id = id.id;
+        seen = true;
+        if (!id.known) {
+            rules.unknownType(head);
+            return;
+        }
+        if (id.countWord) {
+            if (j == present) {  // the count word is past the room's words
+                rules.overrun(head, 0);
+                if (!head.id.last) rules.noLast(head);
+                return;
+            }
+            head.count = wordAt(j + 1);
+            j += 2;
+        } else {
+            head.count = id.count;
+            j += 1;
+        }
+        head.length = id.times * head.count + id.plus;
+        // The head's rules find nothing where the id alone is plain and the body ends before the
+        // room's words, or with them and the last bit.
+        const int64_t rest = present - j + 1;
+        if (!id.plain || head.length > rest || (head.length == rest && !head.id.last))
+            rules.attribute(head);
+        const int64_t body = std::min(head.length, rest);
+        if (!id.noBody) bodyFindings(rules, id, head, words + 2 * (j - 1), j, body, offsetOf(j));
+        j += body;
+        if (body < head.length) {
+            rules.overrun(head, body);
+            if (!head.id.last) rules.noLast(head);
+            return;
+        }
+        if (head.id.last) {
+            if (j <= present) rules.afterLast(j, offsetOf(j), present - j + 1);
+            return;
+        }
+    }
+    if (seen) rules.noLast(head);
+}
+
+// The body words that name no vertex come first (a texture reference's and a facade's are all
+// such words): those are told by their label, the rest compared in one loop.
+[[gnu::always_inline]] inline void RoomChecker::bodyFindings(AttributeRules& rules,
+                                                             const IdWord& id,
+                                                             const AttributeHead& h,
+                                                             const char* body, int64_t position,
+                                                             int64_t count, uint64_t offset) {
+    const int64_t labelled = std::min<int64_t>(id.labelled, count);
+    for (int64_t i = 0; i < labelled; ++i) {
+        rules.bodyWord(h, i, id.labels[i], le::load16(body + 2 * i), position + i,
+                       offset + 2 * static_cast<uint64_t>(i));
+    }
+    if (t_.vertexCount > 0xFFFF) return;  // every word names a vertex
+    const auto vertices = static_cast<uint16_t>(t_.vertexCount);
+    for (int64_t i = labelled; i < count; ++i) {
+        const uint16_t word = le::load16(body + 2 * i);
+        if (word >= vertices) {
+            rules.bodyWord(h, i, BodyWord::vertexRef, word, position + i,
+                           offset + 2 * static_cast<uint64_t>(i));
+        }
+    }
 }
 
 template void RoomChecker::checkRoom(PsdlReader&, int64_t);
@@ -162,36 +314,44 @@ int64_t RoomChecker::distinctVertices() const {
 // Each corner keeps the point of its first appearance and the neighbour of the edge that leaves
 // it (its last repeat's).
 void RoomChecker::findOutlineFaults() {
-    corners_.clear();
-    cornerPoints_.clear();
-    cornerVertex_.clear();
-    for (size_t k = 0; k < points_.size(); ++k) {
+    // Written in place: the storage grows to the largest room and stays.
+    const size_t n = points_.size();
+    if (corners_.size() < n) {
+        corners_.resize(n);
+        cornerPoints_.resize(n);
+        cornerVertex_.resize(n);
+    }
+    OutlineCorner* const corner = corners_.data();
+    std::pair<uint32_t, uint32_t>* const points = cornerPoints_.data();
+    uint16_t* const vertex = cornerVertex_.data();
+    size_t m = 0;
+    for (size_t k = 0; k < n; ++k) {
         const PerimeterPoint& p = points_[k];
         const auto point = static_cast<uint32_t>(k + 1);
-        if (!corners_.empty() && cornerVertex_.back() == p.vertex) {
-            corners_.back().neighbour = p.neighbour;
-            cornerPoints_.back().second = point;
+        if (m != 0 && vertex[m - 1] == p.vertex) {
+            corner[m - 1].neighbour = p.neighbour;
+            points[m - 1].second = point;
             continue;
         }
         const std::array<float, 3>& v = t_.vertices[p.vertex];
-        corners_.push_back({v[0], v[2], p.neighbour});
-        cornerPoints_.push_back({point, point});
-        cornerVertex_.push_back(p.vertex);
+        corner[m] = {v[0], v[2], p.neighbour};
+        points[m] = {point, point};
+        vertex[m] = p.vertex;
+        ++m;
     }
-    if (corners_.size() > 1 && cornerVertex_.back() == cornerVertex_.front()) {
-        corners_.pop_back();
-        cornerPoints_.pop_back();
-        cornerVertex_.pop_back();
-    }
+    if (m > 1 && vertex[m - 1] == vertex[0]) --m;
+    cornerCount_ = m;
     spikes_.clear();
     slits_.clear();
     findOpenEdges(
-        corners_, outlineScratch_, [&](size_t i) { spikes_.push_back(static_cast<uint32_t>(i)); },
+        std::span<const OutlineCorner>(corner, m), outlineScratch_,
+        [&](size_t i) { spikes_.push_back(static_cast<uint32_t>(i)); },
         [&](size_t i) { slits_.push_back(static_cast<uint32_t>(i)); });
 }
 
 void RoomChecker::findUnlinkedEdges() {
     unlinked_.clear();
+    if (t_.links.edges().empty()) return;
     quarlex::findUnlinkedEdges(points_, room_, t_.links.edges(),
                                [&](int64_t k, int64_t a, int64_t b, int64_t other) {
                                    unlinked_.push_back({k, a, b, other});
@@ -203,10 +363,17 @@ void RoomChecker::findUnlinkedEdges() {
 // without a neighbour that another room holds, or a slit on the edge that leaves the corner it
 // ends.
 void RoomChecker::pointFindings(uint64_t pointsOffset, bool withOutline, bool whole) {
-    const size_t m = corners_.size();
+    const size_t m = cornerCount_;
     size_t spike = 0, slit = 0, unlinked = 0;
     if (!withOutline) spike = spikes_.size(), slit = slits_.size();
     if (!whole) unlinked = unlinked_.size();
+    // Most rooms have none: no vertex out of range, no neighbour to look at, no open edge.
+    if (spike == spikes_.size() && slit == slits_.size() && unlinked == unlinked_.size()) {
+        bool any = false;
+        for (const PerimeterPoint& p : points_)
+            any |= p.vertex >= t_.vertexCount || p.neighbour != 0;
+        if (!any) return;
+    }
     for (size_t i = 0; i < points_.size(); ++i) {
         const PerimeterPoint& p = points_[i];
         const auto k = static_cast<int64_t>(i + 1);

@@ -52,6 +52,12 @@ class RoomSpan {
         for (int64_t k = first; k <= last; ++k, at_ += 2)
             fn(k, static_cast<int16_t>(le::load16(at_)));
     }
+    // The next bytes of the room, read in place.
+    const char* take(uint64_t bytes) {
+        const char* at = at_;
+        at_ += bytes;
+        return at;
+    }
 
   private:
     const char* start_;
@@ -102,6 +108,15 @@ class RoomChecker {
     };
     struct AttributeRules;
 
+    // The attribute rules over the room's words lying whole at words: the decoder's findings,
+    // an attribute's body taken in one loop.
+    void attributeFindings(const char* words, uint64_t wordsOffset);
+    struct IdWord;
+    // What an id word's low byte tells of its attribute.
+    static const IdWord& idWord(uint16_t word);
+    void bodyFindings(AttributeRules& rules, const IdWord& id, const AttributeHead& h,
+                      const char* body, int64_t position, int64_t count, uint64_t offset);
+
     int64_t distinctVertices() const;
     // The corners of the outline and which of them are spike tips and slit edges.
     void findOutlineFaults();
@@ -121,7 +136,8 @@ class RoomChecker {
     std::vector<PerimeterPoint> points_;
     // The distinct vertices in order, the first and last joined: each corner's vertex, first and
     // last point, and the spike tips and slit edges among them, in order.
-    std::vector<OutlineCorner> corners_;
+    std::vector<OutlineCorner> corners_;  // the first cornerCount_
+    size_t cornerCount_ = 0;
     std::vector<std::pair<uint32_t, uint32_t>> cornerPoints_;
     std::vector<uint16_t> cornerVertex_;
     std::vector<uint32_t> spikes_, slits_;

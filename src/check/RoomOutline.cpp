@@ -22,7 +22,7 @@ bool finite(const OutlineCorner& c) { return std::isfinite(c.x) && std::isfinite
 
 // The two points either side of edge's midpoint that the slit test probes; false for an edge
 // too short to have sides.
-bool slitProbes(const std::vector<OutlineCorner>& c, size_t edge, double probe[4]) {
+bool slitProbes(std::span<const OutlineCorner> c, size_t edge, double probe[4]) {
     const OutlineCorner& p = c[edge];
     const OutlineCorner& q = c[edge + 1 == c.size() ? 0 : edge + 1];
     const double dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
@@ -38,7 +38,7 @@ inline constexpr size_t kWideColumns = 8;
 
 }  // namespace
 
-bool insideOutline(const std::vector<OutlineCorner>& c, double x, double y) {
+bool insideOutline(std::span<const OutlineCorner> c, double x, double y) {
     bool inside = false;
     const size_t m = c.size();
     for (size_t i = 0, j = m - 1; i < m; j = i++) {
@@ -47,50 +47,7 @@ bool insideOutline(const std::vector<OutlineCorner>& c, double x, double y) {
     return inside;
 }
 
-bool strictlyConvex(const std::vector<OutlineCorner>& c) {
-    const size_t m = c.size();
-    if (m < 3) return false;
-    int turn = 0, xChanges = 0, yChanges = 0;
-    double lastDx = 0, lastDy = 0;
-    // Each edge p-q with the next one q-r, and the first edge again at the end to close the sign
-    // changes; indices wrap by comparison (a division per corner costs more than the test).
-    size_t p = 0, q = 1, r = 2;
-    for (size_t i = 0; i <= m; ++i) {
-        const double dx = c[q].x - c[p].x, dy = c[q].y - c[p].y;
-        if (i < m) {
-            const double cross = dx * (c[r].y - c[q].y) - dy * (c[r].x - c[q].x);
-            const int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-            if (side == 0 || (turn != 0 && side != turn)) return false;
-            turn = side;
-        }
-        if (dx != 0) {
-            if (lastDx != 0 && (dx > 0) != (lastDx > 0)) ++xChanges;
-            lastDx = dx;
-        }
-        if (dy != 0) {
-            if (lastDy != 0 && (dy > 0) != (lastDy > 0)) ++yChanges;
-            lastDy = dy;
-        }
-        p = q;
-        q = r;
-        r = r + 1 == m ? 0 : r + 1;
-    }
-    return xChanges <= 2 && yChanges <= 2;
-}
-
-bool isSpike(const OutlineCorner& a, const OutlineCorner& x, const OutlineCorner& b) {
-    const double ax = a.x - x.x, ay = a.y - x.y, bx = b.x - x.x, by = b.y - x.y;
-    // Squared lengths throughout: no root is needed.
-    const double da2 = ax * ax + ay * ay, db2 = bx * bx + by * by;
-    const double arm2 = kSpikeMinimumArm * kSpikeMinimumArm;
-    if (!(da2 > arm2 && db2 > arm2)) return false;
-    if (!(ax * bx + ay * by > 0)) return false;
-    // The nearer end's distance to the line from x through the farther one: |cross| / farther arm.
-    const double cross = ax * by - ay * bx;
-    return cross * cross <= kSpikeMaximumGap * kSpikeMaximumGap * (da2 >= db2 ? da2 : db2);
-}
-
-bool isSlit(const std::vector<OutlineCorner>& c, size_t edge) {
+bool isSlit(std::span<const OutlineCorner> c, size_t edge) {
     double probe[4];
     if (!slitProbes(c, edge, probe)) return false;
     return insideOutline(c, probe[0], probe[1]) && insideOutline(c, probe[2], probe[3]);
@@ -102,7 +59,7 @@ bool isSlit(const std::vector<OutlineCorner>& c, size_t edge) {
 // end lies right of the probe crosses its ray and one whose rightmost end lies left of it does
 // not: a Fenwick tree over the leftmost ends counts the first; the rest, whose x range holds the
 // probe, are few and tested one by one, found by column.
-void findSlits(const std::vector<OutlineCorner>& c, OutlineScratch& s, size_t fewEdges) {
+void findSlits(std::span<const OutlineCorner> c, OutlineScratch& s, size_t fewEdges) {
     const size_t m = c.size(), tested = s.slitEdges.size();
     s.inside.assign(tested, 0);
     s.probes.resize(4 * tested);

@@ -1,7 +1,15 @@
 #include "cli/CheckJson.h"
 
+#include <bit>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__) && !defined(QUARLEX_NO_SIMD)
+#include <emmintrin.h>
+#endif
 
 #include "common/Error.h"
 #include "common/LineFormat.h"
@@ -42,12 +50,13 @@ size_t utf8SequenceLength(const unsigned char* s, size_t n) {
     return more + 1;
 }
 
-// Whether a byte of the word x (eight bytes) is not ASCII, a control, '"' or '\\'.
-bool anySpecial(uint64_t x) {
+// The high bit of each byte of the word x (eight bytes) that is not ASCII, a control, '"' or
+// '\\', and maybe of some bytes after the first such: the first marked is always one.
+uint64_t specialBytes(uint64_t x) {
     constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
     const uint64_t quote = x ^ (ones * '"'), backslash = x ^ (ones * '\\');
-    return ((x & highs) | ((x - ones * 0x20) & ~x & highs) | ((quote - ones) & ~quote & highs) |
-            ((backslash - ones) & ~backslash & highs)) != 0;
+    return (x & highs) | ((x - ones * 0x20) & ~x & highs) | ((quote - ones) & ~quote & highs) |
+           ((backslash - ones) & ~backslash & highs);
 }
 
 // s as a JSON string at p, which has room for 6 bytes per byte of s and the quotes, escaped as
@@ -59,15 +68,42 @@ char* putJsonString(char* p, std::string_view s) {
     const size_t n = s.size();
     *p++ = '"';
     for (size_t i = 0; i < n;) {
-        // Eight plain bytes at a time, as most of a message is.
+        // Sixteen bytes at a time (else eight), as most of a message is plain: stored whole (p
+        // has room for them), and kept up to the first that is not plain.
+#if defined(__SSE2__) && !defined(QUARLEX_NO_SIMD)
+        if (n - i >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            // Below 0x20 as signed bytes: the controls, and every byte that is not ASCII.
+            const __m128i special =
+                _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+            if (mask == 0) {
+                p += 16;
+                i += 16;
+                continue;
+            }
+            const auto plain = static_cast<size_t>(std::countr_zero(mask));
+            p += plain;
+            i += plain;
+        }
+#endif
         if (n - i >= 8) {
             uint64_t x;
             std::memcpy(&x, d + i, 8);
-            if (!anySpecial(x)) {
-                std::memcpy(p, &x, 8);
+            std::memcpy(p, &x, 8);
+            const uint64_t special = specialBytes(x);
+            if (special == 0) {
                 p += 8;
                 i += 8;
                 continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                const auto plain = static_cast<size_t>(std::countr_zero(special) / 8);
+                p += plain;
+                i += plain;
             }
         }
         const unsigned c = d[i];
@@ -117,18 +153,39 @@ char* putJsonString(char* p, std::string_view s) {
     return p;
 }
 
+// The opening of an item up to its room, by rule and level, kept in a block of kItemStart bytes
+// that is copied whole. The severity's name and the rule's code are ASCII with nothing to escape.
+inline constexpr size_t kItemStart = 64;
+struct ItemStart {
+    char block[kItemStart] = {};
+    size_t length = 0;
+};
+const ItemStart& itemStart(Rule rule, Severity severity) {
+    static const std::vector<ItemStart> starts = [] {
+        std::vector<ItemStart> all(size_t(kRuleCount) * kSeverityCount);
+        for (int r = 0; r < kRuleCount; ++r) {
+            for (int l = 0; l < kSeverityCount; ++l) {
+                const std::string text = ",\n{\"severity\":\"" +
+                                         std::string(severityName(Severity(l))) + "\",\"code\":\"" +
+                                         std::string(checkRules()[size_t(r)].code) + "\",\"room\":";
+                ItemStart& s = all[size_t(r) * kSeverityCount + size_t(l)];
+                if (text.size() > kItemStart) throw std::logic_error("item start too long");
+                std::memcpy(s.block, text.data(), text.size());
+                s.length = text.size();
+            }
+        }
+        return all;
+    }();
+    return starts[static_cast<size_t>(rule) * kSeverityCount + static_cast<size_t>(severity)];
+}
+
 // The item of finding f made in place; false when its message is not well-formed UTF-8 (nothing
-// is then taken from out). The severity's name and the rule's code are ASCII with nothing to
-// escape.
+// is then taken from out).
 bool putItem(TextBuffer& out, const Finding& f) {
-    const std::string_view severity = severityName(f.severity), code = ruleInfo(f.rule).code;
-    char* p = out.need(96 + severity.size() + code.size() + 2 * line::kNumberMax +
-                       6 * f.shownMessage.size());
-    p = line::text(p, ",\n{\"severity\":\"");
-    p = line::text(p, severity);
-    p = line::text(p, "\",\"code\":\"");
-    p = line::text(p, code);
-    p = line::decimal(line::text(p, "\",\"room\":"), f.room);
+    char* p = out.need(kItemStart + 32 + 2 * line::kNumberMax + 6 * f.shownMessage.size());
+    const ItemStart& start = itemStart(f.rule, f.severity);
+    std::memcpy(p, start.block, kItemStart);
+    p = line::decimal(p + start.length, f.room);
     p = line::unsignedDecimal(line::text(p, ",\"offset\":"), f.offset);
     // The message in the interface language.
     p = putJsonString(line::text(p, ",\"message\":"), f.shownMessage);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <filesystem>
 #include <stop_token>
 #include <string_view>
 #include <thread>
@@ -40,7 +41,10 @@ CommandResult repare(const CommandPaths& paths, const RepairOptions& options,
     AtomicOutputFile* repairedFile = options.dryRun ? nullptr : &outputs.add(paths.outputPath);
     AtomicOutputFile& listFile = outputs.add(paths.changeListPath);
 
-    const RepairPlan plan = planRepair(input.quickRead(), options.mends);
+    std::error_code sizeUnknown;
+    const auto size = std::filesystem::file_size(paths.inputPath, sizeUnknown);
+    const RepairPlan plan = planRepair(input.quickRead(), options.mends, PassThreads::spread,
+                                       sizeUnknown ? 0 : static_cast<uint64_t>(size));
     // Nothing to mend: the outputs are dropped unwritten.
     if (plan.changes() == 0) return {translate("Commands", "Rien à réparer.")};
 

@@ -1,7 +1,12 @@
 #include "common/Windows1252.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) && !defined(QUARLEX_NO_SIMD)
+#include <emmintrin.h>
+#endif
 
 namespace quarlex {
 
@@ -45,27 +50,48 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 char* putWindows1252(char* p, std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
-        // Eight ASCII bytes at a time, as most of a text is.
+        // Sixteen bytes at a time (else eight), as most of a text is ASCII: stored whole (the
+        // output is never ahead of the input, so they have room), and kept up to the first that
+        // is not ASCII.
+#if defined(__SSE2__) && !defined(QUARLEX_NO_SIMD)
+        if (utf8.size() - i >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (high == 0) {
+                p += 16;
+                i += 16;
+                continue;
+            }
+            const auto ascii = static_cast<size_t>(std::countr_zero(high));
+            p += ascii;
+            i += ascii;
+        }
+#endif
         if (utf8.size() - i >= 8) {
             uint64_t word;
             std::memcpy(&word, utf8.data() + i, 8);
-            if ((word & 0x8080808080808080u) == 0) {
-                std::memcpy(p, &word, 8);
+            std::memcpy(p, &word, 8);
+            const uint64_t high = word & 0x8080808080808080u;
+            if (high == 0) {
                 p += 8;
                 i += 8;
                 continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                const auto ascii = static_cast<size_t>(std::countr_zero(high) / 8);
+                p += ascii;
+                i += ascii;
             }
         }
         const auto b = static_cast<unsigned char>(utf8[i]);
         char32_t cp;
         size_t len;
         if (b < 0x80) {
-            // A run of ASCII is the same bytes in both: copied whole.
-            size_t end = i + 1;
-            while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
-            std::memcpy(p, utf8.data() + i, end - i);
-            p += end - i;
-            i = end;
+            // The same byte in both (a few at the end of the text, shorter copied one by one than
+            // by a call).
+            *p++ = static_cast<char>(b);
+            ++i;
             continue;
         } else if ((b & 0xE0) == 0xC0) {
             cp = b & 0x1F, len = 2;

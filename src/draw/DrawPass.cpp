@@ -12,7 +12,6 @@
 #include "common/Rounding.h"
 #include "common/Translate.h"
 #include "draw/DrawReport.h"
-#include "draw/MapSteps.h"
 #include "draw/PolygonMakers.h"
 #include "draw/PolygonRecord.h"
 #include "psdl/PsdlForm.h"
@@ -191,7 +190,9 @@ struct DrawBlock {
     int64_t vrmlStart = -1;  // -1: the count goes on from the block before (calling thread)
     std::string report, outlines, vrmlPoints, vrmlIndex;
     std::vector<size_t> outlineEnds;  // by polygon, when the outlines are kept
-    MapSteps map;
+    // The map's requests and those of the listener alongside it, each in the form its listener
+    // made (made by the first worker that fills this block).
+    std::unique_ptr<MapBlock> map, alongside;
 
     void clear() {
         polygons = last = false;
@@ -202,7 +203,8 @@ struct DrawBlock {
         vrmlPoints.clear();
         vrmlIndex.clear();
         outlineEnds.clear();
-        map.clear();
+        if (map) map->clear();
+        if (alongside) alongside->clear();
     }
 };
 
@@ -233,12 +235,12 @@ class DrawBlocks {
         : t_(tables),
           outputs_(outputs),
           map_(map),
-          keepsMap_(map.keepsRequests() || outputs.alongside),
+          keepsMap_(map.keepsRequests()),
           outlines_(outputs.outlines || outputs.keptOutlines),
           bufferSize_(bufferSize),
           kinds_(kinds(outputs, keepsMap_)),
           blocks_(
-              shape(threads, kinds_.size(), input),
+              shape(threads, kinds_.size(), lightWriters(outputs, map), input),
               [this] { return std::make_unique<DrawScratch>(t_.scan, outputs_, bufferSize_); },
               [this](DrawBlock& b, DrawScratch& s) { make(b, s); },
               [this](DrawBlock& b, size_t output) { write(b, kinds_[output]); }) {}
@@ -264,11 +266,22 @@ class DrawBlocks {
         if (o.alongside) k.push_back(DrawOutput::alongside);
         return k;
     }
+    // Whether every writer only appends what the workers made: the window's kept map, with no
+    // file written as the polygons are read.
+    static bool lightWriters(const DrawOutputs& o, const MapRequests& map) {
+        return !o.report && !o.outlines && !o.vrml && !o.keptOutlines &&
+               (!map.keepsRequests() || map.takesLightly()) &&
+               (!o.alongside || o.alongside->takesLightly());
+    }
     static BlockPipeline<DrawBlock, DrawScratch>::Shape shape(PassThreads threads, size_t outputs,
+                                                              bool lightWriters,
                                                               ByteSource& input) {
         BlockPipeline<DrawBlock, DrawScratch>::Shape s;
         s.threads = threads;
         s.input = &input;
+        // Writers that only append leave the reader's processor free most of the time: one
+        // more worker takes it.
+        if (lightWriters && s.workers > 0) s.workers = std::min(s.workers + 1, processorsAllowed());
         // Each worker keeps the texts of the vertices named last, a few megabytes: past four
         // workers the copies into the files set the pace and memory only grows.
         s.workers = std::min(s.workers, 4u);
@@ -281,6 +294,8 @@ class DrawBlocks {
         const bool report = outputs_.report != nullptr;
         s.target.target = &b.report;
         if (s.vrml) s.vrml->startBlock(b.vrmlStart);
+        if (keepsMap_ && !b.map) b.map = map_.newBlock();
+        if (outputs_.alongside && !b.alongside) b.alongside = outputs_.alongside->newBlock();
         forEachPolygon(
             b.records, b.first, b.count,
             [&](int64_t p, const PolygonHead& head, const char* points, const char* words) {
@@ -291,7 +306,8 @@ class DrawBlocks {
                     if (outputs_.keptOutlines) b.outlineEnds.push_back(b.outlines.size());
                 }
                 if (s.vrml) s.vrml->polygon(s.record, b.vrmlPoints, b.vrmlIndex);
-                if (keepsMap_) mapRequests(s.record, b.map);
+                if (b.map) mapRequests(s.record, *b.map);
+                if (b.alongside) mapRequests(s.record, *b.alongside);
             });
         if (report) {
             s.report.finish();
@@ -321,10 +337,10 @@ class DrawBlocks {
                 if (b.last) outputs_.vrml->polygonsDone();
                 return;
             case DrawOutput::map:
-                b.map.replay(map_);
+                if (b.polygons) map_.take(*b.map);
                 return;
             case DrawOutput::alongside:
-                b.map.replay(*outputs_.alongside);
+                if (b.polygons) outputs_.alongside->take(*b.alongside);
                 return;
         }
     }

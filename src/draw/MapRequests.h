@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace quarlex {
+
+class MapBlock;
 
 class MapRequests {
   public:
@@ -21,6 +24,25 @@ class MapRequests {
     virtual void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) = 0;
     // False for a map that keeps nothing: its requests need not be made.
     virtual bool keepsRequests() const { return true; }
+
+    // A drawing made in blocks records each block's requests on a worker thread, into a block
+    // this map makes (newBlock is called on the workers, perhaps at once), then hands the block
+    // to take() in file order, on one thread at a time. By default the block keeps each request
+    // as it came and take() replays them; a map that keeps what it hears in a form of its own
+    // can make that form on the worker instead, overriding both (take gets only its own blocks).
+    virtual std::unique_ptr<MapBlock> newBlock() const;
+    virtual void take(const MapBlock& block);
+    // True when take() only appends what a worker made: the map's writer then keeps no
+    // processor busy.
+    virtual bool takesLightly() const { return false; }
+};
+
+// The requests of one block of polygons, the block's first request a polygonStart.
+class MapBlock : public MapRequests {
+  public:
+    // Emptied for the next block; what it holds is kept for reuse.
+    virtual void clear() = 0;
+    void setUpView(int32_t, int32_t) override {}  // set up before the blocks, by the pass
 };
 
 // For a drawing command run without a picture (the CLI without --png).

@@ -9,11 +9,9 @@
 
 namespace quarlex {
 
-class MapSteps final : public MapRequests {
+class MapSteps final : public MapBlock {
   public:
-    void clear() { steps_.clear(); }
-    // The view is set up before the polygons, by the pass itself.
-    void setUpView(int32_t, int32_t) override {}
+    void clear() override { steps_.clear(); }
     void polygonStart(int64_t p, int32_t pointCount) override {
         steps_.push_back({Kind::polygonStart, pointCount, 0, 0, p});
     }

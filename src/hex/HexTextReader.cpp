@@ -12,6 +12,7 @@
 #include "hex/H2d.h"
 #include "hex/HexBlocks.h"
 #include "hex/LineShape.h"
+#include "hex/WideLines.h"
 
 namespace quarlex {
 
@@ -31,7 +32,13 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
 
 class Decoder {
   public:
-    Decoder(BufferedReader& in, BufferedWriter& out) : in_(in), out_(out) {}
+    Decoder(BufferedReader& in, BufferedWriter& out, HexLineSteps steps) : in_(in), out_(out) {
+#if defined(QUARLEX_WIDE_LINES)
+        wide_ = steps == HexLineSteps::widest && widelines::available();
+#else
+        (void)steps;
+#endif
+    }
 
     uint64_t run() {
         for (std::string_view chunk = in_.available(); !chunk.empty(); chunk = in_.available()) {
@@ -170,28 +177,23 @@ class Decoder {
     // form of a line that has neither; stops at a line of no form it can learn (for the general
     // steps) or near the end of the chunk. After a line it cannot learn, the general steps read
     // the next lines too, some of them, so that a text of no fixed form (or of digits alone, as
-    // fast through the general steps) costs no more than them.
+    // fast through the general steps as through the 16-byte ones) costs no more than them.
     const unsigned char* decodeShapedLines(const unsigned char* p, const unsigned char* end,
                                            unsigned char*& o) {
         uint64_t lines = 0;
+        bool learnt = false;
         while (end - p >= ptrdiff_t(LineShape::kRoom)) {
-            const LineShape* shape = &shapes_[0];
-            if (!shape->matches(p)) {
-                shape = &shapes_[1];
-                if (!shape->matches(p)) {
-                    LineShape& older = shapes_[olderShape_];
-                    if (!older.learn(p)) {
-                        learnPause_ = kLearnPause;
-                        break;
-                    }
-                    olderShape_ ^= 1;
-                    shape = &older;
-                }
+            const unsigned char* const from = p;
+            p = decodeLines(p, end, o, lines);
+            if (end - p < ptrdiff_t(LineShape::kRoom)) break;
+            LineShape& older = shapes_[olderShape_];
+            // A line just learnt is always read by its form: this only guards the loop.
+            if ((learnt && p == from) || !older.learn(p, wide_)) {
+                learnPause_ = kLearnPause;
+                break;
             }
-            shape->decode(p, o);
-            o += shape->bytes();
-            p += shape->length();
-            ++lines;
+            olderShape_ ^= 1;
+            learnt = true;
         }
         if (lines != 0) {
             line_ += lines;
@@ -200,10 +202,30 @@ class Decoder {
         return p;
     }
 
+    const unsigned char* decodeLines(const unsigned char* p, const unsigned char* end,
+                                     unsigned char*& o, uint64_t& lines) const {
+#if defined(QUARLEX_WIDE_LINES)
+        if (wide_) return widelines::decodeLines(shapes_, p, end, o, lines);
+#endif
+        while (end - p >= ptrdiff_t(LineShape::kRoom)) {
+            const LineShape* shape = &shapes_[0];
+            if (!shape->matches(p)) {
+                shape = &shapes_[1];
+                if (!shape->matches(p)) break;
+            }
+            shape->decode(p, o);
+            o += shape->bytes();
+            p += shape->length();
+            ++lines;
+        }
+        return p;
+    }
+
     static constexpr unsigned kLearnPause = 64;
     LineShape shapes_[2];
     unsigned olderShape_ = 0;
     unsigned learnPause_ = 0;
+    bool wide_ = false;
 #endif
 
     uint64_t offsetOf(const unsigned char* p) const {
@@ -273,6 +295,8 @@ class Decoder {
 
 }  // namespace
 
-uint64_t readHexText(BufferedReader& in, BufferedWriter& out) { return Decoder(in, out).run(); }
+uint64_t readHexText(BufferedReader& in, BufferedWriter& out, HexLineSteps steps) {
+    return Decoder(in, out, steps).run();
+}
 
 }  // namespace quarlex

@@ -28,8 +28,9 @@ class LineShape {
     // Learns the form of the line at p (at least kRoom bytes before end): an optional address
     // field ("@", one to fifteen digits, "|"), then pairs of digits and spaces, then either its
     // end (LF or CR LF) or "*" and anything up to a LF. False for any other line, and for a line
-    // of digits alone; the form learnt before is kept.
-    bool learn(const unsigned char* p);
+    // of digits alone unless `wide`; the form learnt before is kept. With `wide` the form is laid
+    // out for the 32-byte steps of WideLines too, where it fits them.
+    bool learn(const unsigned char* p, bool wide);
 
     // Whether the line at p (at least kRoom bytes before end) has this form.
     bool matches(const unsigned char* p) const {
@@ -79,7 +80,39 @@ class LineShape {
     size_t length() const { return length_; }
     size_t bytes() const { return bytes_; }
 
+    // The form as read 32 bytes at a time (WideLines): the blocks of the line that hold fixed
+    // bytes, free bytes or address digits, each tested as a whole; then the line's digit pairs
+    // gathered sixteen digits to each half of a 32-byte block, two halves making sixteen bytes.
+    struct WideBlock {
+        alignas(32) uint8_t bytes[32];  // the fixed bytes, and a LF on each free lane
+        uint32_t mustEqual;             // bit k: lane k holds a fixed byte
+        uint32_t tested;                // bit k: lane k holds a fixed or a free byte
+        uint32_t addressDigits;         // bit k: lane k holds a digit of the address field
+        uint8_t at;                     // where the block starts in the line
+    };
+    struct WidePair {
+        // The first and second sixteen bytes from each half's start, gathered into its digits by
+        // byte shuffles; digit places past the line's last digit get the digit "0" from pad.
+        alignas(32) uint8_t fromFirst[32];
+        alignas(32) uint8_t fromSecond[32];
+        alignas(32) uint8_t pad[32];
+        uint8_t start[2];  // where each half's digits start in the line
+        enum class Load : uint8_t { oneRun, twoRuns, gathered } load;
+    };
+    struct Wide {
+        WideBlock blocks[4];
+        WidePair pairs[4];
+        unsigned blockCount = 0;
+        unsigned pairCount = 0;
+    };
+    // Whether the form was laid out for the 32-byte steps; false also for a form whose sixteen
+    // digits in a row spread over more than 32 bytes.
+    bool wide() const { return wideReady_; }
+    const Wide& wideForm() const { return wide_; }
+
   private:
+    bool learnWide(const unsigned char* p, const uint8_t* lanes, const uint8_t* digitAt);
+
     static constexpr unsigned kBlocks = kMaxLength / 16;
     static constexpr unsigned kMaxRuns = kMaxLength / 3 + 1;
 
@@ -99,6 +132,8 @@ class LineShape {
     uint8_t runStart_[kMaxRuns];
     uint8_t runPairs_[kMaxRuns];
     uint8_t runOut_[kMaxRuns];
+    bool wideReady_ = false;
+    Wide wide_;
 };
 
 #endif

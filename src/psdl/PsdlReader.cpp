@@ -162,19 +162,70 @@ PolygonHead PsdlReader::readPolygonHead(int64_t polygon) {
     return h;
 }
 
+namespace {
+
+// The bytes of the polygon whose counts start at head: its two counts, points and words.
+inline uint64_t polygonBytes(const char* head) {
+    return 8 + 4 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head)))) +
+           2 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head + 4))));
+}
+
+// The same, with a branch for negative counts instead of clamping them: the walk's chain of
+// loads is then one load and two additions long.
+inline uint64_t polygonBytesStep(const char* head) {
+    const uint32_t points = le::load32(head), words = le::load32(head + 4);
+    if (((points | words) & 0x80000000u) != 0) [[unlikely]]
+        return polygonBytes(head);
+    return 8 + 4 * static_cast<uint64_t>(points) + 2 * static_cast<uint64_t>(words);
+}
+
+// A polygon's two counts as one word, to compare with another polygon's.
+inline uint64_t countsWord(const char* head) {
+    uint64_t w;
+    std::memcpy(&w, head, 8);
+    return w;
+}
+
+// Whether the eight polygons from `at` on, `size` bytes apart, each have the counts `counts`
+// (and so that size). Their counts lie at known places, so they are read side by side instead of
+// each after the one before.
+inline bool eightAlike(const char* at, uint64_t size, uint64_t counts) {
+    uint64_t differ = 0;
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) differ |= countsWord(at + j * size) ^ counts;
+    return differ == 0;
+}
+
+}  // namespace
+
 std::string_view PsdlReader::wholePolygons(int64_t* next, int64_t last, int64_t stop) {
     const std::string_view bytes = in_.available();
-    size_t pos = 0;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* at = begin;
     int64_t p = *next;
-    while (p <= last && p != stop && bytes.size() - pos >= 8) {
-        const char* head = bytes.data() + pos;
-        const uint64_t size =
-            8 + 4 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head)))) +
-            2 * static_cast<uint64_t>(entryCount(static_cast<int32_t>(le::load32(head + 4))));
-        if (size > bytes.size() - pos) break;
-        pos += static_cast<size_t>(size);
+    // The last polygon that may be taken.
+    const int64_t until = stop >= p && stop <= last ? stop - 1 : last;
+    // Each step needs the counts of the polygon before: the walk is a chain of loads. Runs of
+    // polygons with the same counts (a city's grid of like rooms) are taken eight at a time once
+    // two in a row have them.
+    uint64_t previous = 0;  // the counts of the polygon before
+    while (p <= until && end - at >= 8) {
+        const uint64_t counts = countsWord(at);
+        const uint64_t size = polygonBytesStep(at);
+        if (size > static_cast<uint64_t>(end - at)) break;
+        at += size;
         ++p;
+        if (counts == previous) {
+            while (until - p >= 7 && static_cast<uint64_t>(end - at) / 8 >= size &&
+                   eightAlike(at, size, counts)) {
+                at += 8 * size;
+                p += 8;
+            }
+        }
+        previous = counts;
     }
+    const size_t pos = static_cast<size_t>(at - begin);
     // The view stays valid until the next read: consuming does not refill the buffer.
     in_.consume(pos);
     *next = p;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "draw/MapRequests.h"
-#include "view/MapGeometry.h"
+#include "view/FlatBuffer.h"
 
 namespace quarlex {
+
+class OutlinesBlock;
 
 class KeptOutlines {
   public:
@@ -24,22 +26,63 @@ class KeptOutlines {
   private:
     friend class KeptOutlinesRecorder;
     void add(int64_t x, int64_t y, int64_t d, bool colon);
+    void append(const OutlinesBlock& block);
     void appendOwn(size_t polygon, std::string& text) const;
 
     // Polygon k's own triples (k from 0) are bytes_[starts_[k] .. starts_[k + 1]).
-    std::vector<uint8_t> bytes_;
-    std::vector<uint64_t> starts_{0};
+    FlatBuffer<uint8_t> bytes_;
+    FlatBuffer<uint64_t> starts_ = first();
+    static FlatBuffer<uint64_t> first() {
+        FlatBuffer<uint64_t> s;
+        s.push_back(0);
+        return s;
+    }
     // Whether polygon k began a new outline; one that did not goes on from the text the one
     // before it ended with, as the command's scan does when its first point names no vertex.
     std::vector<bool> restarts_;
     int64_t lastX_ = 0, lastY_ = 0, lastD_ = 0;
 };
 
+// The triples of a block of the drawing's polygons, coded on the worker that makes the block as
+// the kept outlines code them, for the recorder to append in file order.
+class OutlinesBlock final : public MapBlock {
+  public:
+    void clear() override {
+        bytes_.clear();
+        polygons_.clear();
+    }
+    void polygonStart(int64_t p, int32_t pointCount) override;
+    void outlineStart(int32_t x, int32_t y, int32_t z) override;
+    void outlineTo(int32_t x, int32_t y, int32_t z) override { add(x, y, -int64_t{z}, false); }
+    void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
+    void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
+
+  private:
+    friend class KeptOutlines;
+    struct Polygon {
+        size_t end;    // of its triples in bytes_
+        bool restart;  // it began a new outline
+    };
+    void add(int64_t x, int64_t y, int64_t d, bool colon);
+
+    FlatBuffer<uint8_t> bytes_;
+    std::vector<Polygon> polygons_;
+    int64_t lastX_ = 0, lastY_ = 0, lastD_ = 0;
+};
+
 // Fills kept outlines with the requests of the drawing command: a new outline at outlineStart,
 // one triple for each outlineTo, ":" before the two of a colour mark, three for a vertex mark.
+// In a drawing made in blocks, the triples are coded on the workers (OutlinesBlock).
 class KeptOutlinesRecorder final : public MapRequests {
   public:
     explicit KeptOutlinesRecorder(KeptOutlines& outlines) : k_(outlines) {}
+    std::unique_ptr<MapBlock> newBlock() const override {
+        return std::make_unique<OutlinesBlock>();
+    }
+    void take(const MapBlock& block) override {
+        k_.append(static_cast<const OutlinesBlock&>(block));
+    }
+    bool takesLightly() const override { return true; }
     void setUpView(int32_t, int32_t) override {}
     void polygonStart(int64_t p, int32_t pointCount) override;
     void outlineStart(int32_t x, int32_t y, int32_t z) override;

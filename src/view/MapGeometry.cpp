@@ -1,6 +1,7 @@
 #include "view/MapGeometry.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quarlex {
 
@@ -8,16 +9,9 @@ using namespace geometry_detail;
 
 namespace {
 
-uint64_t zigzag(int64_t v) {
-    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
-}
-
-void putVarint(std::vector<uint8_t>& out, uint64_t v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<uint8_t>(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(static_cast<uint8_t>(v));
+void putVarint(FlatBuffer<uint8_t>& out, uint64_t v) {
+    uint8_t* p = out.room(kVarintMax);
+    out.grown(static_cast<size_t>(geometry_detail::putVarint(p, v) - p));
 }
 
 }  // namespace
@@ -30,14 +24,16 @@ MapView MapGeometry::framing(int width, int height) const {
     return v;
 }
 
-void MapGeometry::put(uint64_t v) { putVarint(openSteps_, v); }
+void MapGeometry::startBlockIfDue() {
+    if (polygons_ % kPolygonsPerBlock == 0) {
+        blockStart_.push_back(bytes_.size());
+        blockExtent_.push_back(BlockExtent{});
+    }
+}
 
 void MapGeometry::beginPolygon(int64_t number, int32_t pointCount) {
     closePolygon();
-    if (polygons_ % kPolygonsPerBlock == 0) {
-        blockStart_.push_back(bytes_.size());
-        blockExtent_.emplace_back();
-    }
+    startBlockIfDue();
     // The number as its distance from the polygon's place: one byte for the command's 1, 2, 3...
     const int64_t place = static_cast<int64_t>(polygons_) + 1;
     putVarint(bytes_, zigzag(number - place));
@@ -50,7 +46,7 @@ void MapGeometry::beginPolygon(int64_t number, int32_t pointCount) {
 void MapGeometry::closePolygon() {
     if (!open_) return;
     putVarint(bytes_, openSteps_.size());
-    bytes_.insert(bytes_.end(), openSteps_.begin(), openSteps_.end());
+    bytes_.append(openSteps_.data(), openSteps_.size());
     openSteps_.clear();
     open_ = false;
 }
@@ -58,29 +54,51 @@ void MapGeometry::closePolygon() {
 void MapGeometry::step(StepKind kind, StepColour colour, int64_t x, int64_t y, int64_t h) {
     if (!open_) beginPolygon(0, -1);
     if (projection_ == Projection::plan) h = 0;
-    const int64_t dx = x - lastX_, dy = y - lastY_, dh = h - lastH_;
-    openSteps_.push_back(
-        static_cast<uint8_t>(static_cast<uint8_t>(kind) | static_cast<uint8_t>(colour) << 2 |
-                             (dx ? kMovedX : 0) | (dy ? kMovedY : 0) | (dh ? kMovedH : 0)));
-    if (dx) put(zigzag(dx));
-    if (dy) put(zigzag(dy));
-    if (dh) put(zigzag(dh));
+    putStep(openSteps_, kind, colour, x - lastX_, y - lastY_, h - lastH_);
     lastX_ = x, lastY_ = y, lastH_ = h;
-    const float fx = static_cast<float>(x), fy = drawnY(y, h);
+    const float fx = static_cast<float>(x), fy = drawnY(projection_, y, h);
     extent_.widen(fx, fy);
-    BlockExtent& block = blockExtent_.back();
-    if (!block.any) block.minX = block.maxX = fx, block.minY = block.maxY = fy, block.any = true;
-    block.minX = std::min(block.minX, fx), block.maxX = std::max(block.maxX, fx);
-    block.minY = std::min(block.minY, fy), block.maxY = std::max(block.maxY, fy);
-    block.endX = fx, block.endY = fy;
+    widen(blockExtent_.back(), fx, fy);
+}
+
+void MapGeometry::append(const GeometryBlock& block) {
+    closePolygon();
+    size_t start = 0;
+    for (const GeometryBlock::Polygon& polygon : block.polygons_) {
+        startBlockIfDue();
+        const int64_t place = static_cast<int64_t>(polygons_) + 1;
+        const size_t length = polygon.end - start;
+        uint8_t* p = bytes_.room(3 * kVarintMax + length);
+        uint8_t* const head = p;
+        p = geometry_detail::putVarint(p, zigzag(polygon.number - place));
+        p = geometry_detail::putVarint(p, static_cast<uint64_t>(int64_t{polygon.pointCount} + 1));
+        p = geometry_detail::putVarint(p, length);
+        if (length) std::memcpy(p, block.steps_.data() + start, length);
+        bytes_.grown(static_cast<size_t>(p - head) + length);
+        start = polygon.end;
+        ++polygons_;
+        const BlockExtent& e = polygon.extent;
+        if (!e.any) continue;
+        // The same bounds as each point widening them in turn.
+        extent_.widen(e.minX, e.minY);
+        extent_.widen(e.maxX, e.maxY);
+        BlockExtent& b = blockExtent_.back();
+        if (!b.any) {
+            b = e;
+            continue;
+        }
+        b.minX = std::min(b.minX, e.minX), b.maxX = std::max(b.maxX, e.maxX);
+        b.minY = std::min(b.minY, e.minY), b.maxY = std::max(b.maxY, e.maxY);
+        b.endX = e.endX, b.endY = e.endY;
+    }
 }
 
 void MapGeometry::finish() {
     closePolygon();
-    bytes_.shrink_to_fit();
-    blockStart_.shrink_to_fit();
-    blockExtent_.shrink_to_fit();
-    openSteps_ = {};
+    bytes_.shrink();
+    blockStart_.shrink();
+    blockExtent_.shrink();
+    openSteps_ = FlatBuffer<uint8_t>();
 }
 
 MapGeometry::Header MapGeometry::headerAt(const uint8_t* p, size_t index) const {
@@ -126,6 +144,29 @@ size_t MapGeometry::bytes() const {
            blockExtent_.capacity() * sizeof(BlockExtent) + openSteps_.capacity();
 }
 
+void GeometryBlock::polygonStart(int64_t p, int32_t pointCount) {
+    polygons_.push_back({p, pointCount, steps_.size(), {}});
+    lastX_ = lastY_ = lastH_ = 0;
+}
+
+void GeometryBlock::step(StepKind kind, StepColour colour, int64_t x, int64_t y, int64_t h) {
+    if (polygons_.empty()) return;  // every block of the drawing starts with a polygon
+    if (!oblique()) h = 0;
+    putStep(steps_, kind, colour, x - lastX_, y - lastY_, h - lastH_);
+    lastX_ = x, lastY_ = y, lastH_ = h;
+    Polygon& polygon = polygons_.back();
+    polygon.end = steps_.size();
+    widen(polygon.extent, static_cast<float>(x), MapGeometry::drawnY(projection_, y, h));
+}
+
+void GeometryBlock::colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) {
+    colourMarkSteps(oblique(), x, y, z, topZ, [this](auto... a) { step(a...); });
+}
+
+void GeometryBlock::vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) {
+    vertexMarkSteps(oblique(), x, y, z, topZ, [this](auto... a) { step(a...); });
+}
+
 void MapGeometryRecorder::setUpView(int32_t viewMin, int32_t viewMax) {
     const float lo = static_cast<float>(viewMin), hi = static_cast<float>(viewMax);
     g_.setFraming(lo, lo, hi, hi);
@@ -141,22 +182,11 @@ void MapGeometryRecorder::outlineTo(int32_t x, int32_t y, int32_t z) {
 }
 
 void MapGeometryRecorder::colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) {
-    if (!oblique()) {
-        g_.step(StepKind::plot, StepColour::blue, x, y, 0);
-        return;
-    }
-    g_.step(StepKind::move, StepColour::blue, x, y, z);
-    g_.step(StepKind::lineTo, StepColour::blue, x, y, topZ);
+    colourMarkSteps(oblique(), x, y, z, topZ, [this](auto... a) { g_.step(a...); });
 }
 
 void MapGeometryRecorder::vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) {
-    if (!oblique()) {
-        g_.step(StepKind::lineTo, StepColour::blue, x, y, 0);
-        return;
-    }
-    g_.step(StepKind::lineTo, StepColour::blue, x, y, topZ);
-    g_.step(StepKind::lineTo, StepColour::blue, x, y, z);
-    g_.step(StepKind::lineTo, StepColour::blue, x, y, topZ);
+    vertexMarkSteps(oblique(), x, y, z, topZ, [this](auto... a) { g_.step(a...); });
 }
 
 }  // namespace quarlex

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw/MapRequests.h"
+#include "view/FlatBuffer.h"
 #include "view/MapView.h"
 #include "view/Oblique.h"
 
@@ -24,6 +25,8 @@ struct GeometryStep {
     StepColour colour;
     float x, y;
 };
+
+class GeometryBlock;
 
 class MapGeometry {
   public:
@@ -47,6 +50,9 @@ class MapGeometry {
     void beginPolygon(int64_t number, int32_t pointCount);
     // A step at (x, y) with the height h of the oblique view (ignored in plan).
     void step(StepKind kind, StepColour colour, int64_t x, int64_t y, int64_t h);
+    // Appends the polygons of a block recorded apart (by a worker of the drawing), as if their
+    // steps had been given here.
+    void append(const GeometryBlock& block);
     // Closes the last polygon and gives back the room the recording reserved: called once the
     // drawing is over, before anything is read back.
     void finish();
@@ -90,6 +96,8 @@ class MapGeometry {
         return (block + 1 < blockStart_.size() ? blockStart_[block + 1] : bytes_.size()) -
                blockStart_[block];
     }
+    // The drawn y of a point at (y, h).
+    static float drawnY(Projection projection, int64_t y, int64_t h);
     // The extent of every step's point, in drawing units.
     const UserBox& extent() const { return extent_; }
     // The memory held by the kept geometry, in bytes.
@@ -109,9 +117,8 @@ class MapGeometry {
     Header headerAt(const uint8_t* p, size_t index) const;
     template <typename OnStep>
     void decodeSteps(const Header& h, OnStep&& onStep) const;
-    void put(uint64_t v);
     void closePolygon();
-    float drawnY(int64_t y, int64_t h) const;
+    void startBlockIfDue();
 
     Projection projection_;
     struct Framing {
@@ -120,12 +127,12 @@ class MapGeometry {
     std::optional<OriginLines> originLines_;
     // Each polygon: its number less its place, its point count + 1 and the byte length of its
     // steps, as varints, then the steps of the open polygon gathered in open_ until the next.
-    std::vector<uint8_t> bytes_;
-    std::vector<uint64_t> blockStart_;      // where polygon k * kPolygonsPerBlock starts in bytes_
-    std::vector<BlockExtent> blockExtent_;  // the points of those polygons
+    FlatBuffer<uint8_t> bytes_;
+    FlatBuffer<uint64_t> blockStart_;      // where polygon k * kPolygonsPerBlock starts in bytes_
+    FlatBuffer<BlockExtent> blockExtent_;  // the points of those polygons
     size_t polygons_ = 0;
     bool open_ = false;
-    std::vector<uint8_t> openSteps_;
+    FlatBuffer<uint8_t> openSteps_;
     int64_t lastX_ = 0, lastY_ = 0, lastH_ = 0;
     UserBox extent_;
 };
@@ -147,11 +154,62 @@ inline uint64_t getVarint(const uint8_t*& p) {
 inline int64_t unzigzag(uint64_t v) {
     return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
 }
+inline uint64_t zigzag(int64_t v) {
+    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+// Writes v's varint at out, which has room for ten bytes; returns the end.
+inline uint8_t* putVarint(uint8_t* out, uint64_t v) {
+    while (v >= 0x80) {
+        *out++ = static_cast<uint8_t>(v | 0x80);
+        v >>= 7;
+    }
+    *out++ = static_cast<uint8_t>(v);
+    return out;
+}
+inline constexpr size_t kVarintMax = 10;
+// The step after the one at the last point, at (x, y, h), onto out: its byte and its moves.
+inline void putStep(FlatBuffer<uint8_t>& out, StepKind kind, StepColour colour, int64_t dx,
+                    int64_t dy, int64_t dh) {
+    uint8_t* p = out.room(1 + 3 * kVarintMax);
+    uint8_t* const start = p;
+    *p++ = static_cast<uint8_t>(static_cast<uint8_t>(kind) | static_cast<uint8_t>(colour) << 2 |
+                                (dx ? kMovedX : 0) | (dy ? kMovedY : 0) | (dh ? kMovedH : 0));
+    if (dx) p = putVarint(p, zigzag(dx));
+    if (dy) p = putVarint(p, zigzag(dy));
+    if (dh) p = putVarint(p, zigzag(dh));
+    out.grown(static_cast<size_t>(p - start));
+}
+inline void widen(MapGeometry::BlockExtent& e, float x, float y) {
+    if (!e.any) e.minX = e.maxX = x, e.minY = e.maxY = y, e.any = true;
+    e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
+    e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
+    e.endX = x, e.endY = y;
+}
+// The steps of the map drawing's requests: step(kind, colour, x, y, h) for each.
+template <typename Step>
+void colourMarkSteps(bool oblique, int32_t x, int32_t y, int32_t z, int64_t topZ, Step&& step) {
+    if (!oblique) {
+        step(StepKind::plot, StepColour::blue, x, y, 0);
+        return;
+    }
+    step(StepKind::move, StepColour::blue, x, y, z);
+    step(StepKind::lineTo, StepColour::blue, x, y, topZ);
+}
+template <typename Step>
+void vertexMarkSteps(bool oblique, int32_t x, int32_t y, int32_t z, int64_t topZ, Step&& step) {
+    if (!oblique) {
+        step(StepKind::lineTo, StepColour::blue, x, y, 0);
+        return;
+    }
+    step(StepKind::lineTo, StepColour::blue, x, y, topZ);
+    step(StepKind::lineTo, StepColour::blue, x, y, z);
+    step(StepKind::lineTo, StepColour::blue, x, y, topZ);
+}
 }  // namespace geometry_detail
 
 // Formed in double, drawn as a float, as the map drawing does.
-inline float MapGeometry::drawnY(int64_t y, int64_t h) const {
-    if (projection_ == Projection::plan) return static_cast<float>(y);
+inline float MapGeometry::drawnY(Projection projection, int64_t y, int64_t h) {
+    if (projection == Projection::plan) return static_cast<float>(y);
     return static_cast<float>(obliqueY(static_cast<double>(y), static_cast<double>(h)));
 }
 
@@ -210,11 +268,56 @@ void MapGeometry::forEachPolygon(size_t firstBlock, size_t endBlock, KeepBlock&&
     }
 }
 
+// The steps of a block of the drawing's polygons, coded on the worker that makes the block as the
+// geometry codes them, for MapGeometry::append. Each polygon's steps start from zero, so that
+// they are the same bytes wherever the block lands.
+class GeometryBlock final : public MapBlock {
+  public:
+    explicit GeometryBlock(MapGeometry::Projection projection) : projection_(projection) {}
+    void clear() override {
+        steps_.clear();
+        polygons_.clear();
+    }
+    void polygonStart(int64_t p, int32_t pointCount) override;
+    void outlineStart(int32_t x, int32_t y, int32_t z) override {
+        step(StepKind::plot, StepColour::outline, x, y, z);
+    }
+    void outlineTo(int32_t x, int32_t y, int32_t z) override {
+        step(StepKind::lineTo, StepColour::outline, x, y, z);
+    }
+    void colourMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
+    void vertexMark(int32_t x, int32_t y, int32_t z, int64_t topZ) override;
+
+  private:
+    friend class MapGeometry;
+    struct Polygon {
+        int64_t number;
+        int32_t pointCount;
+        size_t end;  // of its steps in steps_
+        MapGeometry::BlockExtent extent;
+    };
+    bool oblique() const { return projection_ == MapGeometry::Projection::oblique; }
+    void step(StepKind kind, StepColour colour, int64_t x, int64_t y, int64_t h);
+
+    MapGeometry::Projection projection_;
+    FlatBuffer<uint8_t> steps_;
+    std::vector<Polygon> polygons_;
+    int64_t lastX_ = 0, lastY_ = 0, lastH_ = 0;
+};
+
 // Fills a geometry with the requests of the drawing command, stepping as the map drawing does.
+// In a drawing made in blocks, the steps are coded on the workers (GeometryBlock).
 class MapGeometryRecorder final : public MapRequests {
   public:
     MapGeometryRecorder(MapGeometry& geometry, bool originLines)
         : g_(geometry), originLines_(originLines) {}
+    std::unique_ptr<MapBlock> newBlock() const override {
+        return std::make_unique<GeometryBlock>(g_.projection());
+    }
+    void take(const MapBlock& block) override {
+        g_.append(static_cast<const GeometryBlock&>(block));
+    }
+    bool takesLightly() const override { return true; }
 
     void setUpView(int32_t viewMin, int32_t viewMax) override;
     void polygonStart(int64_t p, int32_t pointCount) override { g_.beginPolygon(p, pointCount); }

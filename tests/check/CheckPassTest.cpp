@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "check/CheckPass.h"
@@ -277,14 +278,59 @@ TEST(CheckPass, TheFileIsCheckedInTheFormOfItsMagic) {
 
 // The whole text of a check, in either encoding, with the rooms on workers or on the caller.
 std::string checkedText(const std::string& bytes, TextEncoding encoding, PassThreads threads,
-                        CheckTotals* totals) {
+                        CheckTotals* totals, size_t bufferSize = CheckOptions().bufferSize) {
     MemoryByteSource source(bytes, "ville.psdl");
     StringSink sink;
     CheckTextWriter text(sink, encoding);
     CheckOptions options;
     options.threads = threads;
+    options.bufferSize = bufferSize;
     *totals = checkPsdl(source, source, options, text);
     return sink.bytes;
+}
+
+TEST(CheckPass, RoomsReadInPlaceFindWhatRoomsReadFieldByFieldFind) {
+    // Rooms of random points and words (ids of every type, subtype and last bit, counts and
+    // bodies that run past the room, words after the last attribute, indices in and out of
+    // range), some in the prop path: read from a buffer that holds them all, and from one so
+    // small that nearly every room is read field by field.
+    std::mt19937 random(19);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    test::CheckCity city;
+    const int rooms = 3000;
+    city.rooms.clear();
+    for (int r = 0; r < rooms; ++r) {
+        test::BuiltPolygon room;
+        for (int k = below(7); k > 0; --k) {
+            const auto neighbour = int16_t(below(4) == 0 ? 1 + below(rooms + 3) : 0);
+            room.points.push_back({int16_t(below(13)), neighbour});
+        }
+        for (int k = below(16); k > 0; --k) {
+            const int kind = below(10);
+            room.attributeWords.push_back(
+                int16_t(kind < 4   ? (below(16) << 3 | below(8) | (below(4) == 0 ? 0x80 : 0))
+                        : kind < 9 ? below(14)
+                                   : below(65536)));
+        }
+        city.rooms.push_back(room);
+    }
+    city.trailer.flags.assign(rooms + 1, 0);
+    city.trailer.propRules.assign(rooms + 1, 0);
+    city.trailer.paths[0].rooms.clear();
+    for (int16_t r = 1; r < 800; r += 2) city.trailer.paths[0].rooms.push_back(r % 3 ? r : -r);
+    const std::string bytes = city.bytes();
+    CheckTotals inPlaceTotals, fieldTotals;
+    const std::string inPlace =
+        checkedText(bytes, TextEncoding::utf8Lf, PassThreads::callingThread, &inPlaceTotals);
+    const std::string byField =
+        checkedText(bytes, TextEncoding::utf8Lf, PassThreads::callingThread, &fieldTotals, 16);
+    for (const char* code :
+         {"(unknown-type)", "(body-overrun)", "(after-last)", "(no-last)", "(fixed-subtype)",
+          "(crosswalk-size)", "(vertex-ref)", "(height-ref)", "(texture-ref)", "(prop-texture)"}) {
+        EXPECT_NE(inPlace.find(code), std::string::npos) << code;
+    }
+    EXPECT_EQ(byField, inPlace);
+    EXPECT_EQ(fieldTotals.bySeverity, inPlaceTotals.bySeverity);
 }
 
 TEST(CheckPass, TheCallingThreadAloneFindsWhatTheWorkersFind) {

@@ -32,5 +32,21 @@ TEST(CheckJson, StringsAreWrittenAsTheJsonLibraryWritesThem) {
     }
 }
 
+TEST(CheckJson, ACharacterToEscapeIsFoundAtEveryPlaceOfALongRun) {
+    // Plain bytes are taken sixteen or eight at a time: each of these at each place of a run of
+    // 40, before, inside and after those blocks.
+    for (const std::string special : {"\"", "\\", "\x01", "\x1f", "é", "€", "\xC3", "\xE2\x82"}) {
+        for (size_t at = 0; at <= 40; ++at) {
+            std::string s(40, 'a');
+            s.insert(at, special);
+            SCOPED_TRACE(s);
+            TextBuffer out;
+            appendJsonString(out, s);
+            EXPECT_EQ(out.view(), nlohmann::json(s).dump(-1, ' ', false,
+                                                         nlohmann::json::error_handler_t::replace));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quarlex

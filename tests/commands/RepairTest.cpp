@@ -2,6 +2,8 @@
 // is listed and left, nothing written when nothing is to be mended, and the repaired file checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "check/RepairPass.h"
 #include "commands/OutputNaming.h"
 #include "commands/Reparer.h"
@@ -230,26 +232,42 @@ TEST(Repair, PlanOnSeveralThreadsIsThePlanOfOne) {
     }
     for (int k = 0; k < 40; ++k) city.rooms.push_back(city.rooms[size_t(k * 500)]);
     const std::string bytes = city.bytes();
-    MemoryByteSource one(bytes), many(bytes);
+    MemoryByteSource one(bytes);
     const RepairPlan alone = planRepair(one, {}, PassThreads::callingThread);
-    const RepairPlan spread = planRepair(many, {}, PassThreads::spread);
     ASSERT_GT(alone.changes(), 1000);
-    ASSERT_EQ(spread.lines.size(), alone.lines.size());
-    for (size_t i = 0; i < alone.lines.size(); ++i) {
-        const RepairLine &a = alone.lines[i], &b = spread.lines[i];
-        EXPECT_EQ(std::tie(b.room, b.offset, b.made, b.message),
-                  std::tie(a.room, a.offset, a.made, a.message))
-            << "line " << i;
-        EXPECT_STREQ(b.code, a.code);
-    }
-    ASSERT_EQ(spread.patches.size(), alone.patches.size());
-    for (size_t i = 0; i < alone.patches.size(); ++i) {
-        EXPECT_EQ(spread.patches[i].offset, alone.patches[i].offset);
-        EXPECT_EQ(spread.patches[i].bytes, alone.patches[i].bytes);
+    // The file's size given or not, true or not (the room set aside before the rooms only).
+    RepairPlan spread;
+    for (const uint64_t size :
+         {uint64_t{0}, uint64_t{bytes.size()}, uint64_t{bytes.size() / 3}, uint64_t{1} << 40}) {
+        MemoryByteSource many(bytes);
+        spread = planRepair(many, {}, PassThreads::spread, size);
+        ASSERT_EQ(spread.lines.size(), alone.lines.size()) << "size " << size;
+        for (size_t i = 0; i < alone.lines.size(); ++i) {
+            const RepairLine &a = alone.lines[i], &b = spread.lines[i];
+            EXPECT_EQ(std::tie(b.room, b.offset, b.made, b.message),
+                      std::tie(a.room, a.offset, a.made, a.message))
+                << "line " << i << ", size " << size;
+            EXPECT_STREQ(b.code, a.code);
+        }
+        ASSERT_EQ(spread.patches.size(), alone.patches.size());
+        for (size_t i = 0; i < alone.patches.size(); ++i) {
+            EXPECT_EQ(spread.patches[i].offset, alone.patches[i].offset);
+            EXPECT_EQ(spread.patches[i].bytes, alone.patches[i].bytes);
+        }
     }
     const auto left = std::count_if(alone.lines.begin(), alone.lines.end(),
                                     [](const RepairLine& l) { return !l.made; });
     EXPECT_GT(left, 100);
+    // The neighbours kept one way, found once every edge is mended, stand among the others in
+    // file order.
+    const auto oneWay =
+        std::count_if(alone.lines.begin(), alone.lines.end(), [](const RepairLine& l) {
+            return l.message.find("n'a aucun bord vers") != std::string::npos;
+        });
+    EXPECT_GT(oneWay, 10);
+    const auto byOffset = [](const auto& x, const auto& y) { return x.offset < y.offset; };
+    EXPECT_TRUE(std::is_sorted(spread.lines.begin(), spread.lines.end(), byOffset));
+    EXPECT_TRUE(std::is_sorted(spread.patches.begin(), spread.patches.end(), byOffset));
 }
 
 }  // namespace

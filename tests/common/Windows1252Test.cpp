@@ -21,5 +21,19 @@ TEST(Windows1252, EveryByteSurvivesTheRoundTrip) {
     }
 }
 
+TEST(Windows1252, AByteOutsideAsciiIsFoundAtEveryPlaceOfALongRun) {
+    // ASCII is taken sixteen or eight bytes at a time: each of these at each place of a run of
+    // 40, before, inside and after those blocks.
+    for (const std::string special : {"\xE9", "\x80", "\xFF", "\xE9\xE9"}) {
+        for (size_t at = 0; at <= 40; ++at) {
+            std::string bytes(40, 'a');
+            bytes.insert(at, special);
+            EXPECT_EQ(toWindows1252(fromWindows1252(bytes)), bytes) << at;
+        }
+    }
+    EXPECT_EQ(toWindows1252(std::string(20, 'a') + "漢" + std::string(20, 'b')),
+              std::string(20, 'a') + "?" + std::string(20, 'b'));
+}
+
 }  // namespace
 }  // namespace quarlex

@@ -196,13 +196,14 @@ namespace {
 
 // What the reader makes of a text read through a buffer of the given size: the bytes, or the
 // message.
-std::string readThrough(const std::string& text, size_t capacity) {
+std::string readThrough(const std::string& text, size_t capacity,
+                        HexLineSteps steps = HexLineSteps::widest) {
     MemoryByteSource source(text, "t.asc");
     BufferedReader in(source, capacity);
     StringSink sink;
     BufferedWriter out(sink, 64);
     try {
-        const uint64_t n = readHexText(in, out);
+        const uint64_t n = readHexText(in, out, steps);
         out.flush();
         if (n != sink.bytes.size()) return "count " + std::to_string(n);
         return "OK " + sink.bytes;
@@ -212,9 +213,10 @@ std::string readThrough(const std::string& text, size_t capacity) {
 }
 
 // Long texts repeat the form of a line, and are read a whole line at a time once its form is
-// known; a line that breaks the form anywhere (one byte changed into each kind of byte that
-// matters) is read as the general steps read it through a buffer too small for whole lines:
-// the same bytes, or the same message with the same line and column.
+// known, by the widest steps the processor has and sixteen bytes at a time; a line that breaks
+// the form anywhere (one byte changed into each kind of byte that matters, the neighbours of the
+// digits' ranges among them) is read as the general steps read it through a buffer too small for
+// whole lines: the same bytes, or the same message with the same line and column.
 TEST(HexTextReader, LinesOfARepeatedFormReadAsByTheGeneralSteps) {
     const std::vector<std::string> forms = {
         "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F\r\n",
@@ -225,20 +227,27 @@ TEST(HexTextReader, LinesOfARepeatedFormReadAsByTheGeneralSteps) {
         "\r\n",
         "* free text \r with a CR\r\n",
         std::string(100, 'F') + "\r\n",  // longer than the longest form learnt
+        // Sixteen digits over more than 32 bytes, and digits cut into runs of every length.
+        "41    42    43    44    45    46    47    48    49\r\n",
+        "@0123456789ABCDE| 41 4243 444546 47484950 5152535455 565758595A5B\n",
+        "0102030405060708090A0B0C0D0E0F1011121314151617181920212223242526272829303132*\r\n",
     };
-    const std::string changes = std::string("0A9F a@|*\r\n\x02") + char(0xE9);
-    for (const std::string& form : forms) {
-        std::string text;
-        while (text.size() < 2000) text += form;
-        text += "* Nombre d'octets total\r\n";
-        const std::string plain = readThrough(text, 16);
-        ASSERT_EQ(readThrough(text, 1 << 20), plain) << form;
-        for (size_t at = 700; at < 700 + 2 * form.size(); ++at) {
-            for (const char c : changes) {
-                std::string changed = text;
-                changed[at] = c;
-                ASSERT_EQ(readThrough(changed, 1 << 20), readThrough(changed, 16))
-                    << "form " << form << " byte " << at << " made " << int(c);
+    const std::string changes =
+        std::string("0A9F a@|*\r\n\x02/:G`") + char(0xE9) + char(0xB0) + char(0xC1) + char(0xFF);
+    for (const HexLineSteps steps : {HexLineSteps::widest, HexLineSteps::sixteenBytes}) {
+        for (const std::string& form : forms) {
+            std::string text;
+            while (text.size() < 2000) text += form;
+            text += "* Nombre d'octets total\r\n";
+            const std::string plain = readThrough(text, 16);
+            ASSERT_EQ(readThrough(text, 1 << 20, steps), plain) << form;
+            for (size_t at = 700; at < 700 + 2 * form.size(); ++at) {
+                for (const char c : changes) {
+                    std::string changed = text;
+                    changed[at] = c;
+                    ASSERT_EQ(readThrough(changed, 1 << 20, steps), readThrough(changed, 16))
+                        << "form " << form << " byte " << at << " made " << int(c);
+                }
             }
         }
     }

@@ -211,6 +211,86 @@ TEST(PsdlReader, HugeCountInATinyFileFailsAtTheFirstMissingEntry) {
               std::string::npos);
 }
 
+// Polygons of one size in long runs (taken several at a time), broken by others of another
+// size and by negative counts (no records).
+struct RunCity {
+    std::string bytes;
+    uint64_t firstPolygon = 28;   // after the header, the three counts and the section word
+    std::vector<uint64_t> sizes;  // of polygon 1, 2, ...
+};
+
+RunCity runCity() {
+    PsdlBuilder b;
+    RunCity city;
+    const auto add = [&](test::BuiltPolygon p) {
+        city.sizes.push_back(8 + 4 * p.points.size() + 2 * p.attributeWords.size());
+        b.polygon(std::move(p));
+    };
+    // Runs of every length from 1 to 20, of two sizes in turn, so that a polygon of the other
+    // size stands at every place of a group of eight.
+    for (int length = 1; length <= 20; ++length) {
+        for (int i = 0; i < length; ++i) {
+            test::BuiltPolygon p;
+            p.points = {{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+            p.attributeWords = {80, 2};
+            if (length % 2 == 0) p.attributeWords.push_back(7);
+            add(p);
+        }
+        if (length == 10) {
+            add({{}, {}, -4, {}});
+            add({{}, {}, {}, -1});
+        }
+    }
+    city.bytes = b.trailing("end").bytes();
+    return city;
+}
+
+TEST(PsdlReader, WholePolygonsTakesRunsByTheCountsUpToTheBufferLastAndStop) {
+    const RunCity city = runCity();
+    const std::vector<uint64_t>& sizes = city.sizes;
+    const auto count = static_cast<int64_t>(sizes.size());
+    struct Case {
+        size_t buffer;
+        int64_t last, stop;
+    };
+    // clang-format off
+    std::vector<Case> cases = {
+        {1 << 16, count, count + 1}, {1 << 16, count, 13}, {1 << 16, 30, count + 1},
+        {1 << 16, count, 1}, {1 << 16, count, 2}, {1 << 16, 5, 0},
+    };
+    // clang-format on
+    // Every place of the buffer's end, and of a polygon of another size, within a run.
+    for (size_t buffer = 24; buffer < 1200; ++buffer) cases.push_back({buffer, count, count + 1});
+    for (int64_t stop = 1; stop <= count; ++stop) cases.push_back({1 << 16, count, stop});
+    for (const Case& c : cases) {
+        MemoryByteSource source(city.bytes, "ville.psdl");
+        PsdlReader reader(source, false, c.buffer);
+        reader.readHeader();
+        reader.readVertex2Count();
+        reader.readStoredTextureCount();
+        reader.readPolygonSectionHead();
+        std::string copied;
+        int64_t p = 1;
+        while (p <= c.last) {
+            const int64_t before = p;
+            const std::string_view run = reader.wholePolygons(&p, c.last, c.stop);
+            if (run.empty()) {
+                reader.readPolygonBytes(p++, copied);
+                continue;
+            }
+            uint64_t expected = 0;
+            for (int64_t q = before; q < p; ++q) expected += sizes[size_t(q - 1)];
+            EXPECT_EQ(run.size(), expected) << "buffer " << c.buffer << ", from " << before;
+            EXPECT_LE(p - 1, c.last);
+            EXPECT_FALSE(c.stop >= before && c.stop < p) << "buffer " << c.buffer;
+            copied += run;
+        }
+        uint64_t total = 0;
+        for (int64_t q = 1; q <= c.last; ++q) total += sizes[size_t(q - 1)];
+        EXPECT_EQ(copied, city.bytes.substr(city.firstPolygon, total)) << "buffer " << c.buffer;
+    }
+}
+
 TEST(PsdlReader, MidtownFileReadAsMidnightGoesOutOfStep) {
     const std::string bytes = PsdlBuilder().texture("AB").texture("CD").bytes();
     // Read as Midnight, the first entry swallows the next length byte.

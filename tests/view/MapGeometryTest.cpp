@@ -8,6 +8,8 @@
 #include "support/CommandSupport.h"
 #include "support/PsdlBuilder.h"
 #include "support/TempDir.h"
+#include "view/FlatBuffer.h"
+#include "view/KeptOutlines.h"
 #include "view/MapDrawing.h"
 #include "view/MapGeometry.h"
 #include "view/MapRenderer.h"
@@ -32,7 +34,7 @@ std::string mixedCity() {
     b.polygon({{4, 0}, {5, 0}, {6, 0}}, {80, 1, 4, 5});
     b.polygon({{7, 0}, {8, 0}, {9, 0}}, {80, 1, 8, 1, 0, 8});
     b.polygon({{90, 0}, {10, 0}, {0, 0}}, {});  // the first point names no vertex
-    b.polygon({{10, 0}, {3, 0}, {2, 0}}, {80, 1, 3, 2, 0, 10});
+    b.polygon({{10, 0}, {3, 0}, {2, 0}}, {80, 2, 8, 6, 0, 1, 7, 6});
     return b.bytes();
 }
 
@@ -248,6 +250,108 @@ TEST(MapGeometry, KeptStepsAreSmallerThanTheFile) {
     g.finish();
     EXPECT_EQ(g.polygonCount(), 29u * 29u);
     EXPECT_LT(g.bytes(), bytes.size());
+}
+
+// Enough polygons for several of the drawing's blocks, with marks of both kinds, and now and then
+// a polygon whose first point names no vertex: the drawing's blocks then end at polygons that
+// are not a multiple of the geometry's runs.
+std::string manyBlocksCity() {
+    test::PsdlBuilder b;
+    for (int j = 0; j < 60; ++j)
+        for (int i = 0; i < 60; ++i) b.vertex(i * 40.0f - 900, float((i * j) % 7), j * 35.0f);
+    b.vertex2(12.0f).vertex2(80.4f).texture("ROAD");
+    for (int k = 0; k < 2600; ++k) {
+        const int16_t a = int16_t(k % 3500);
+        const int16_t first = k % 5 == 4 ? int16_t(4000) : a;
+        if (k % 3) {
+            b.polygon({{first, 0}, {int16_t(a + 1), 0}, {int16_t(a + 61), 0}, {int16_t(a + 60), 0}},
+                      {80, 1, 8, 4, 0, 1, 2, 0, 2});
+        } else {
+            b.polygon({{first, 0}, {int16_t(a + 1), 0}, {int16_t(a + 61), 0}},
+                      {80, 2, 8, 6, 0, 1, 7, 6});
+        }
+    }
+    return b.bytes();
+}
+
+// The geometry and outlines coded block by block on the drawing's workers are those the same
+// requests give one by one.
+TEST(MapGeometry, CodedInBlocksAsRequestByRequest) {
+    TempDir dir;
+    test::writeFile(dir.file("ville.psdl"), manyBlocksCity());
+    const CommandPaths paths = test::pathsFor(dir.file("ville.psdl"), Command::draw);
+    for (const auto projection :
+         {MapGeometry::Projection::plan, MapGeometry::Projection::oblique}) {
+        MapGeometry inBlocks(projection), oneByOne(projection);
+        KeptOutlines outlinesInBlocks, outlinesOneByOne;
+        MapGeometryRecorder blocksRecorder(inBlocks, true), oneRecorder(oneByOne, true);
+        KeptOutlinesRecorder blocksOutlines(outlinesInBlocks), oneOutlines(outlinesOneByOne);
+        WindowState state;
+        test::intoState(
+            state, dessine(paths, DrawOptions{}, blocksRecorder, {}, nullptr, &blocksOutlines));
+        // A pair of maps takes the requests one by one.
+        MapRequestsPair both(oneRecorder, oneOutlines);
+        test::intoState(state, dessine(paths, DrawOptions{}, both));
+        inBlocks.finish(), oneByOne.finish();
+        blocksOutlines.finish(), oneOutlines.finish();
+
+        ASSERT_EQ(inBlocks.polygonCount(), 2600u);
+        ASSERT_EQ(inBlocks.polygonCount(), oneByOne.polygonCount());
+        ASSERT_EQ(inBlocks.blockCount(), oneByOne.blockCount());
+        EXPECT_EQ(inBlocks.extent().minX, oneByOne.extent().minX);
+        EXPECT_EQ(inBlocks.extent().minY, oneByOne.extent().minY);
+        EXPECT_EQ(inBlocks.extent().maxX, oneByOne.extent().maxX);
+        EXPECT_EQ(inBlocks.extent().maxY, oneByOne.extent().maxY);
+        for (size_t k = 0; k < inBlocks.blockCount(); ++k) {
+            const MapGeometry::BlockExtent &a = inBlocks.blockExtent(k),
+                                           &b = oneByOne.blockExtent(k);
+            EXPECT_TRUE(a.any == b.any && a.minX == b.minX && a.minY == b.minY &&
+                        a.maxX == b.maxX && a.maxY == b.maxY && a.endX == b.endX &&
+                        a.endY == b.endY)
+                << k;
+            EXPECT_EQ(inBlocks.blockBytes(k), oneByOne.blockBytes(k)) << k;
+        }
+        std::vector<GeometryStep> a, b;
+        for (size_t i = 0; i < inBlocks.polygonCount(); ++i) {
+            ASSERT_EQ(inBlocks.number(i), oneByOne.number(i));
+            ASSERT_EQ(inBlocks.pointCount(i), oneByOne.pointCount(i));
+            inBlocks.steps(i, a), oneByOne.steps(i, b);
+            ASSERT_EQ(a.size(), b.size()) << i;
+            for (size_t k = 0; k < a.size(); ++k) {
+                ASSERT_TRUE(a[k].kind == b[k].kind && a[k].colour == b[k].colour &&
+                            a[k].x == b[k].x && a[k].y == b[k].y)
+                    << i << " step " << k;
+            }
+        }
+        std::string textInBlocks, textOneByOne;
+        bool colonMarks = false;
+        for (int64_t p = 0; p <= 2601; ++p) {
+            outlinesInBlocks.outline(p, textInBlocks);
+            outlinesOneByOne.outline(p, textOneByOne);
+            ASSERT_EQ(textInBlocks, textOneByOne) << p;
+            colonMarks |= textInBlocks.find(':') != std::string::npos;
+        }
+        EXPECT_TRUE(colonMarks);
+    }
+}
+
+// The buffer keeps its values through growth, a copy and giving back its spare room.
+TEST(FlatBuffer, KeepsItsValuesAsItGrowsAndShrinks) {
+    FlatBuffer<uint32_t> b;
+    for (uint32_t i = 0; i < 100000; ++i) b.push_back(i * 3);
+    const uint32_t more[] = {7, 8, 9};
+    b.append(more, 3);
+    b.truncate(100002);
+    const FlatBuffer<uint32_t> copy = b;
+    b.shrink();
+    b[0] = 1;
+    ASSERT_EQ(b.size(), 100002u);
+    EXPECT_EQ(b.capacity(), b.size());
+    EXPECT_EQ(copy[0], 0u);
+    EXPECT_EQ(copy.size(), 100002u);
+    for (uint32_t i = 1; i < 100000; ++i) ASSERT_EQ(b[i], i * 3);
+    EXPECT_EQ(b[100000], 7u);
+    EXPECT_EQ(b.back(), 8u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/BlockPipeline.h"
 #include "view/MapRenderer.h"
 
 namespace quarlex {
@@ -86,7 +87,9 @@ std::vector<size_t> cutIntoParts(const MapGeometry& geometry, const PixelMapping
         total += work[b];
     }
     if (threads == 0) {
-        const unsigned most = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        // No more threads than the processors the process may run on: one more would finish
+        // its part after the others.
+        const unsigned most = std::clamp(processorsAllowed(), 1u, 4u);
         threads = static_cast<unsigned>(std::clamp<size_t>(total / kBytesPerThread, 1, most));
     }
     std::vector<size_t> cuts{0};
