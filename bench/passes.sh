@@ -3,10 +3,11 @@
 # with and without outputs, vrml, the check of a clean and of a dense city, its JSON form. Each
 # command runs ROUNDS times, the two builds in turn (the order swapped every round), next to `cat`
 # of the input plus `cp` of a file the size of the outputs; the new build also pinned to one
-# processor (taskset -c 0). Prints, from the medians: each build's time over (cat + cp), its CPU
+# processor (the first this script may run on). Prints, from the medians: each build's time over (cat + cp), its CPU
 # time (user + sys), its peak memory, the new build's CPU time over its CPU time on one processor,
 # and whether both builds wrote the same bytes (cmp of every output and of the standard output).
 # Usage: bench/passes.sh OLD_BUILD NEW_BUILD [ROUNDS] [POLYGONS_LARGE]   (defaults: 5, 3000000)
+# PASSES_ONLY=REGEX times only the commands whose name matches (grep -E).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 OLD_BUILD NEW_BUILD [ROUNDS] [POLYGONS_LARGE]" >&2; exit 2; }
@@ -16,13 +17,16 @@ rounds=${3:-5}
 large=${4:-3000000}
 . "$root/bench/lib.sh"
 bench_tools "$old" quarlex-cli
-bench_tools "$new" make_city quarlex-cli
+bench_tools "$new" make_city timed quarlex-cli
+# The one-processor runs stay on the processors this script was given (taskset -c A-B bench/...).
+one_cpu=$(awk '/^Cpus_allowed_list/ {sub(/[-,].*/, "", $2); print $2}' /proc/self/status)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$new/bench/make_city" "$work/ville.psdl" 300000
 "$new/bench/make_city" "$work/grand.psdl" "$large"
 "$new/bench/make_city" "$work/propre.psdl" "$large" --grammar
+"$new/bench/make_city" "$work/net.psdl" 300000 --grammar
 
 # name | input | outputs | command...
 cases=(
@@ -30,31 +34,33 @@ cases=(
   "draw --keep-report --vrml, 3M|grand.psdl|grand\$.txt grand_.txt grand2.wrl|draw --keep-report --vrml"
   "vrml|ville.psdl|ville.wrl|vrml"
   "vrml, 3M|grand.psdl|grand.wrl|vrml"
+  "draw, no output|ville.psdl||draw"
   "draw, no output, 3M|grand.psdl||draw"
+  "check, clean|net.psdl|net-verif.txt|check"
   "check, clean, 3M|propre.psdl|propre-verif.txt|check"
+  "check --json, clean, 3M|propre.psdl|propre-verif.txt|check --json"
   "check, dense|ville.psdl|ville-verif.txt|check"
   "check --json, dense|ville.psdl|ville-verif.txt|check --json"
+  "check, dense, 3M|grand.psdl|grand-verif.txt|check"
+  "check --json, dense, 3M|grand.psdl|grand-verif.txt|check --json"
 )
 
 # run PREFIX BUILD INPUT OUTPUTS ARGS...: removes the outputs, runs the command (after PREFIX,
-# empty or a taskset), prints "seconds cpu-seconds peak-KiB".
+# empty or a taskset), prints "seconds cpu-seconds peak-KiB" (bench/timed: microseconds).
 run() {
-  local prefix=$1 build=$2 input=$3 outputs=$4 o t0 t1
+  local prefix=$1 build=$2 input=$3 outputs=$4 o
   shift 4
   for o in $outputs; do rm -f "$work/$o"; done
-  t0=$(now)
   # shellcheck disable=SC2086
-  /usr/bin/time -o "$work/time" -f '%U %S %M' $prefix "$build/src/cli/quarlex-cli" "$@" \
+  "$new/bench/timed" "$work/time" $prefix "$build/src/cli/quarlex-cli" "$@" \
     "$work/$input" >"$work/stdout" 2>/dev/null || true
-  t1=$(now)
-  awk -v s="$(elapsed "$t0" "$t1")" '{printf "%s %.3f %s\n", s, $1 + $2, $3}' "$work/time"
+  cat "$work/time"
 }
 reference() {
-  local t0 t1 t2 t3
   rm -f "$work/copy"
-  t0=$(now); cat "$work/$1" >/dev/null; t1=$(now)
-  t2=$(now); cp "$work/same-size" "$work/copy"; t3=$(now)
-  echo "$t1 - $t0 + $t3 - $t2" | bc -l
+  "$new/bench/timed" "$work/time" cat "$work/$1" >/dev/null
+  "$new/bench/timed" "$work/time2" cp "$work/same-size" "$work/copy"
+  cat "$work/time" "$work/time2" | awk '{s += $1} END {print s}'
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 column() { local n=$1; shift; printf '%s\n' "$@" | awk -v n="$n" '{print $n}'; }
@@ -63,6 +69,7 @@ printf '%-34s %9s %9s %9s %9s %9s %9s %9s %9s  %s\n' "command ($rounds rounds, m
   "old/ref" "new/ref" "new/old" "old cpu" "new cpu" "cpu/1cpu" "old KiB" "new KiB" "outputs"
 for c in "${cases[@]}"; do
   IFS='|' read -r name input outputs command <<<"$c"
+  if [ -n "${PASSES_ONLY:-}" ] && ! grep -qE -- "$PASSES_ONLY" <<<"$name"; then continue; fi
   read -r -a args <<<"$command"
   run "" "$old" "$input" "$outputs" "${args[@]}" >/dev/null
   size=0
@@ -90,7 +97,7 @@ for c in "${cases[@]}"; do
       new_r+=("$(run "" "$new" "$input" "$outputs" "${args[@]}")")
       old_r+=("$(run "" "$old" "$input" "$outputs" "${args[@]}")")
     fi
-    one_r+=("$(run "taskset -c 0" "$new" "$input" "$outputs" "${args[@]}")")
+    one_r+=("$(run "taskset -c $one_cpu" "$new" "$input" "$outputs" "${args[@]}")")
     ref_s+=("$(reference "$input")")
   done
   for o in $outputs; do rm -f "$work/$o"; done
@@ -100,7 +107,7 @@ for c in "${cases[@]}"; do
   oc=$(median $(column 2 "${old_r[@]}")) nc=$(median $(column 2 "${new_r[@]}"))
   pc=$(median $(column 2 "${one_r[@]}"))
   om=$(median $(column 3 "${old_r[@]}")) nm=$(median $(column 3 "${new_r[@]}"))
-  printf '%-34s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9d %9d  %s\n' "$name" \
+  printf '%-34s %9.2f %9.2f %9.2f %9.3f %9.3f %9.2f %9d %9d  %s\n' "$name" \
     "$(echo "$ow / $ref" | bc -l)" "$(echo "$nw / $ref" | bc -l)" "$(echo "$nw / $ow" | bc -l)" \
     "$oc" "$nc" "$(echo "$nc / ($pc + 0.0001)" | bc -l)" "$om" "$nm" "$same"
 done

@@ -1,10 +1,16 @@
 // The one way a pass spreads its work over threads, in the shape of a parallel compressor: the
 // calling thread reads the input and cuts it into blocks (each carrying what it inherits from the
-// blocks before it), workers make each block's outputs, and one writer per output hands the
-// blocks out in file order. At most inFlight blocks exist; a block written by every writer goes
-// back to the reader with its storage, so memory stays flat and is not cleared again by the
-// system. Each wait has a condition of its own (a free slot, a block to make, the block a writer
-// waits for), so that no thread is woken for an event that is not its own.
+// blocks before it), workers make each block's outputs and hand the blocks out in file order. At
+// most inFlight blocks exist; a block written to every output goes back to the reader with its
+// storage, so memory stays flat and is not cleared again by the system.
+//
+// There is no writer thread: each output is written by one worker at a time, the one that finds
+// the output's next block made and nobody writing it; it then writes on as long as the block after
+// is made. A block is thus mostly written by the worker that made it, from its own caches, and the
+// only waits are a free slot (the reader) and a block to make or write (the workers), each with a
+// condition of its own, so that no thread is woken for an event that is not its own. A waiting
+// reader is woken once half the slots are free, not at each one, and a sleeping worker once for
+// each block to make that no worker woken already will take.
 //
 // Threads start only once the blocks handed in hold more than a threshold of input bytes, and
 // there are never more workers than the processors the process may run on; until then, and
@@ -18,6 +24,7 @@
 // failure does.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -59,8 +66,8 @@ class BlockPipeline {
   public:
     using NewScratch = std::function<std::unique_ptr<Scratch>()>;
     using Make = std::function<void(Block&, Scratch&)>;
-    // Hands the bytes of output `output` of a block on; called in file order, for each output on
-    // one thread.
+    // Hands the bytes of output `output` of a block on; called in file order, for each output one
+    // block at a time (not always on the same thread).
     using Write = std::function<void(Block&, size_t output)>;
 
     struct Shape {
@@ -79,7 +86,7 @@ class BlockPipeline {
           write_(std::move(write)),
           slots_(shape.inFlight),
           writeNext_(shape.outputs, 0),
-          blockMade_(shape.outputs),
+          writing_(shape.outputs, false),
           caller_(std::this_thread::get_id()) {
         if (shape_.outputs > 64) throw std::length_error("at most 64 outputs");
         if (shape_.threads == PassThreads::spreadAlways) shape_.threshold = 0;
@@ -94,8 +101,12 @@ class BlockPipeline {
     // clears what it reuses). Waits for a free slot; throws the run's first failure.
     Block& next() {
         std::unique_lock lock(mutex_);
-        Slot& slot = slots_[filled_ % slots_.size()];
-        waitTelling(lock, [&] { return failure_ || slot.stepsLeft == 0; });
+        Slot& slot = slotOf(filled_);
+        // Waiting, the reader waits for several free slots, so that it is woken once for several
+        // blocks.
+        const bool free = slot.stepsLeft == 0;
+        waitTelling(lock,
+                    [&] { return failure_ || (slot.stepsLeft == 0 && (free || mayRefill())); });
         rethrowFailure();
         if (!slot.block) {
             slot.block = std::make_unique<Block>();
@@ -106,11 +117,11 @@ class BlockPipeline {
     // Hands on the block next() gave, which holds inputBytes of the input: to be made by a
     // worker, or made already by the caller.
     void submit(uint64_t inputBytes, bool madeAlready = false) {
-        const uint64_t seq = filled_;
-        Slot& slot = slots_[seq % slots_.size()];
         handedIn_ += inputBytes;
         if (!threadsStarted_ && (handedIn_ > shape_.threshold || shape_.threshold == 0))
             startThreads();
+        const uint64_t seq = filled_;
+        Slot& slot = slotOf(seq);
         if (workers_.empty()) {
             // Made and written here, at once: nothing else runs.
             ++filled_;
@@ -122,7 +133,6 @@ class BlockPipeline {
             if (shape_.input) shape_.input->workBehind(0);
             return;
         }
-        uint64_t wake = 0;
         {
             std::lock_guard lock(mutex_);
             ++filled_;
@@ -132,13 +142,17 @@ class BlockPipeline {
             slot.inputBytes = inputBytes;
             inFlightBytes_ += inputBytes;
             slot.made = madeAlready;
-            if (!madeAlready) toMake_.push_back(seq);
-            if (madeAlready) wake = writersWaitingFor(seq);
+            if (!madeAlready) {
+                toMake_.push_back(seq);
+                // A worker already woken takes the block; a busy one may be long at its own.
+                if (waking_ >= toMake_.size()) return;
+            } else if (!writable()) {
+                return;  // the worker writing its output on takes it
+            }
+            if (asleep_ <= waking_) return;  // every worker is awake
+            ++waking_;
         }
-        if (madeAlready)
-            wakeWriters(wake);
-        else
-            blockToMake_.notify_one();
+        blockToMake_.notify_one();
     }
     // Waits until every block handed in is made and written; throws the run's first failure.
     void drain() {
@@ -194,6 +208,13 @@ class BlockPipeline {
         }
     }
 
+    // Until threads start, every block is made and written at once in the first slot, whose
+    // storage stays in the caches; then block n lies in slot n % inFlight.
+    Slot& slotOf(uint64_t seq) { return threadsStarted_ ? slots_[seq % slots_.size()] : slots_[0]; }
+    const Slot& slotOf(uint64_t seq) const {
+        return threadsStarted_ ? slots_[seq % slots_.size()] : slots_[0];
+    }
+
     Scratch& ownScratch() {
         if (!own_) own_ = newScratch_();
         return *own_;
@@ -210,36 +231,42 @@ class BlockPipeline {
     void wakeAll() {
         slotFree_.notify_all();
         blockToMake_.notify_all();
-        for (std::condition_variable& c : blockMade_) c.notify_one();
     }
-    // Under the lock: one step of the slot's block is done; true when it was the last.
-    bool stepDone(Slot& slot) {
-        if (--slot.stepsLeft != 0) return false;
+    // Under the lock: whether enough slots are free for the reader to go on.
+    bool mayRefill() const {
+        return busy_ + std::max<size_t>(1, slots_.size() / 2) <= slots_.size();
+    }
+    // Under the lock: one step of the slot's block is done; the last frees the slot, and wakes
+    // the reader once it may go on (or every block is done, for drain).
+    void stepDone(Slot& slot) {
+        if (--slot.stepsLeft != 0) return;
         slot.made = false;
         --busy_;
         inFlightBytes_ -= slot.inputBytes;
-        return true;
+        if (mayRefill()) slotFree_.notify_one();
     }
-    // Under the lock: the writers whose next block is block seq, as a mask of outputs; only they
-    // are woken when it is made.
-    uint64_t writersWaitingFor(uint64_t seq) const {
-        uint64_t mask = 0;
-        for (size_t k = 0; k < shape_.outputs; ++k)
-            if (writeNext_[k] == seq) mask |= uint64_t(1) << k;
-        return mask;
+    // Under the lock: whether output k's next block is made; whether nobody writes it besides.
+    bool nextMade(size_t k) const {
+        const uint64_t seq = writeNext_[k];
+        return seq < filled_ && slotOf(seq).made;
     }
-    void wakeWriters(uint64_t mask) {
+    bool writableNow(size_t k) const { return !writing_[k] && nextMade(k); }
+    bool writable() const {
         for (size_t k = 0; k < shape_.outputs; ++k)
-            if ((mask >> k) & 1) blockMade_[k].notify_one();
+            if (writableNow(k)) return true;
+        return false;
     }
 
     void startThreads() {
+        std::swap(slots_[0].block, slots_[filled_ % slots_.size()].block);  // the block handed in
         threadsStarted_ = true;
-        own_.reset();  // blocks inherit nothing from the blocks before them but what they carry
-        for (unsigned i = 0; i < shape_.workers; ++i)
-            workers_.emplace_back([this, scratch = newScratch_()] { makeBlocks(*scratch); });
-        for (size_t k = 0; k < shape_.outputs; ++k)
-            writers_.emplace_back([this, k] { writeBlocks(k); });
+        // The first worker goes on with the calling thread's scratch, its tables made and its
+        // pages in place already: blocks inherit nothing but what they carry, whichever worker
+        // made the blocks before.
+        for (unsigned i = 0; i < shape_.workers; ++i) {
+            std::unique_ptr<Scratch> scratch = i == 0 && own_ ? std::move(own_) : newScratch_();
+            workers_.emplace_back([this, s = std::move(scratch)] { work(*s); });
+        }
     }
     void stopThreads() {
         {
@@ -249,12 +276,10 @@ class BlockPipeline {
         }
         wakeAll();
         for (std::thread& t : workers_) t.join();
-        for (std::thread& t : writers_) t.join();
         workers_.clear();
-        writers_.clear();
     }
 
-    // Runs one step of a worker or a writer outside the lock; false when it failed, the run then
+    // Runs one making or writing outside the lock; false when it failed, the run then
     // stopped with its error and every thread woken (the lock released).
     template <typename Step>
     bool runStep(std::unique_lock<std::mutex>& lock, Step&& step) {
@@ -273,39 +298,48 @@ class BlockPipeline {
         return false;
     }
 
-    void makeBlocks(Scratch& scratch) {
+    // A worker: makes the blocks handed in, and writes what is ready to be written.
+    void work(Scratch& scratch) {
         std::unique_lock lock(mutex_);
         for (;;) {
-            blockToMake_.wait(lock, [&] { return stopping_ || !toMake_.empty(); });
+            while (!stopping_ && toMake_.empty() && !writable()) {
+                ++asleep_;
+                blockToMake_.wait(lock);
+                --asleep_;
+                if (waking_ > 0) --waking_;
+            }
             if (stopping_) return;
-            const uint64_t seq = toMake_.front();
-            toMake_.pop_front();
-            Slot& slot = slots_[seq % slots_.size()];
-            if (!runStep(lock, [&] { make_(*slot.block, scratch); })) return;
-            slot.made = true;
-            const bool released = stepDone(slot);
-            const uint64_t wake = released ? 0 : writersWaitingFor(seq);
-            lock.unlock();
-            if (released)
-                slotFree_.notify_one();
-            else
-                wakeWriters(wake);
-            lock.lock();
+            if (!toMake_.empty()) {
+                const uint64_t seq = toMake_.front();
+                toMake_.pop_front();
+                Slot& slot = slotOf(seq);
+                if (!runStep(lock, [&] { make_(*slot.block, scratch); })) return;
+                slot.made = true;
+                stepDone(slot);
+            }
+            if (!writeReady(lock)) return;
         }
     }
 
-    void writeBlocks(size_t k) {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            const uint64_t seq = writeNext_[k];
-            Slot& slot = slots_[seq % slots_.size()];
-            blockMade_[k].wait(lock, [&] { return stopping_ || (seq < filled_ && slot.made); });
-            // Stopped: every block was written, or the run failed and the rest is not wanted.
-            if (stopping_) return;
-            if (!runStep(lock, [&] { write_(*slot.block, k); })) return;
-            ++writeNext_[k];
-            if (stepDone(slot)) slotFree_.notify_one();
+    // Under the lock: writes on every output whose next block is made and that nobody writes,
+    // as far as the blocks are made; false when a write failed.
+    bool writeReady(std::unique_lock<std::mutex>& lock) {
+        for (bool wrote = true; wrote && !stopping_;) {
+            wrote = false;
+            for (size_t k = 0; k < shape_.outputs && !stopping_; ++k) {
+                if (!writableNow(k)) continue;
+                writing_[k] = true;
+                do {
+                    Slot& slot = slotOf(writeNext_[k]);
+                    if (!runStep(lock, [&] { write_(*slot.block, k); })) return false;
+                    ++writeNext_[k];
+                    stepDone(slot);
+                } while (!stopping_ && nextMade(k));
+                writing_[k] = false;
+                wrote = true;
+            }
         }
+        return true;
     }
 
     Shape shape_;
@@ -316,14 +350,14 @@ class BlockPipeline {
 
     std::mutex mutex_;
     std::condition_variable slotFree_;     // the reader waits: a slot written out, or the end
-    std::condition_variable blockToMake_;  // the workers wait: a block handed in
+    std::condition_variable blockToMake_;  // the workers wait: a block to make or to write
     std::vector<Slot> slots_;              // block number n in slot n % inFlight
     std::deque<uint64_t> toMake_;
-    uint64_t filled_ = 0;              // blocks handed in
-    size_t busy_ = 0;                  // blocks handed in and not yet made and written
-    std::vector<uint64_t> writeNext_;  // by output: the next block to write
-    // By output: its writer waits for its next block to be made.
-    std::vector<std::condition_variable> blockMade_;
+    unsigned asleep_ = 0, waking_ = 0;  // workers waiting for work; of them, woken already
+    uint64_t filled_ = 0;               // blocks handed in
+    size_t busy_ = 0;                   // blocks handed in and not yet made and written
+    std::vector<uint64_t> writeNext_;   // by output: the next block to write
+    std::vector<bool> writing_;         // by output: a worker writes it
     std::exception_ptr failure_;
     bool stopping_ = false;
     std::atomic<bool> stopped_{false};  // stopping_, read without the lock by a long step
@@ -333,7 +367,7 @@ class BlockPipeline {
     uint64_t handedIn_ = 0;
     size_t blocksCreated_ = 0;
     bool threadsStarted_ = false;
-    std::vector<std::thread> workers_, writers_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace quarlex

@@ -282,9 +282,9 @@ class DrawBlocks {
         // Writers that only append leave the reader's processor free most of the time: one
         // more worker takes it.
         if (lightWriters && s.workers > 0) s.workers = std::min(s.workers + 1, processorsAllowed());
-        // Each worker keeps the texts of the vertices named last, a few megabytes: past three
-        // workers the writers' copies into the files set the pace and memory only grows.
-        s.workers = std::min(s.workers, 3u);
+        // Each worker keeps the texts of the vertices named last, a few megabytes: past four
+        // workers the copies into the files set the pace and memory only grows.
+        s.workers = std::min(s.workers, 4u);
         s.inFlight = 8;
         s.outputs = outputs;
         return s;

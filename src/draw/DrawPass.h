@@ -36,9 +36,9 @@ struct DrawOutputs {
     // From planDrawing on the same bytes; without it the VRML lines are made on the calling
     // thread.
     const DrawPlan* plan = nullptr;
-    // A second listener of the map requests, fed the same requests as the map by a writer thread
-    // of its own, so that two slow listeners (the window's geometry and its kept outlines) take
-    // no longer than one.
+    // A second listener of the map requests, fed the same requests as the map as an output of
+    // its own (written by one worker while another writes the map), so that two slow listeners
+    // (the window's geometry and its kept outlines) take no longer than one.
     MapRequests* alongside = nullptr;
 };
 

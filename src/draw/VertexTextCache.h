@@ -30,7 +30,10 @@ class VertexTextCache {
     char* put(char* p, int32_t number, Make&& make) {
         if (!slots_) [[unlikely]]
             makeSlots();  // made at the first use only
-        Slot& s = slots_[static_cast<uint32_t>(number) & (kSlots - 1)];
+        const uint32_t i = static_cast<uint32_t>(number) & (kSlots - 1);
+        if (!cleared_[i / kGroup]) [[unlikely]]
+            clearGroup(i / kGroup);
+        Slot& s = slots_[i];
         if (s.number != number) [[unlikely]] {
             char made[kMadeMax + line::kNumberMax];
             const size_t size = static_cast<size_t>(make(made) - made);
@@ -53,16 +56,26 @@ class VertexTextCache {
         uint8_t size;
         char text[kTextMax];
     };
+    // Slots cleared together at their group's first use.
+    static constexpr size_t kGroup = 64;
     struct Free {
         void operator()(Slot* p) const { std::free(p); }
     };
-    // Zeroed by the system's fresh pages rather than by a pass over the whole table: a small file
-    // touches only the few pages of the slots it uses.
+    // Cleared group by group as they are first used rather than by a pass over the whole table:
+    // a small file touches only the few pages of the slots it uses. The first touch of a page is
+    // then a write: a page first read would be the system's shared zero page, and its copy at
+    // the first write costs a flush of every other processor's address cache while the workers
+    // run.
     void makeSlots() {
-        slots_.reset(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot))));
+        slots_.reset(static_cast<Slot*>(std::malloc(kSlots * sizeof(Slot))));
         if (!slots_) throw std::bad_alloc();
     }
+    void clearGroup(size_t g) {
+        std::memset(&slots_[g * kGroup], 0, kGroup * sizeof(Slot));
+        cleared_[g] = true;
+    }
     std::unique_ptr<Slot[], Free> slots_;
+    bool cleared_[kSlots / kGroup] = {};
 };
 
 }  // namespace quarlex
