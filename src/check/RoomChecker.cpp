@@ -154,7 +154,7 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
     const uint64_t pointsOffset = headOffset + 8;
     const int64_t pointEntries = entryCount(head.pointCount);
     // Whether a point names a vertex out of range, or a neighbour: most rooms have neither.
-    bool vertexOutOfRange = false;
+    bool vertexOutOfRange = false, allLinked = true;
     uint16_t neighbours = 0;
     if constexpr (std::is_same_v<Records, RoomSpan>) {
         const char* at = reader.take(4 * static_cast<uint64_t>(pointEntries));
@@ -165,6 +165,7 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
             to[k] = {vertex, neighbour};
             vertexOutOfRange |= vertex >= t_.vertexCount;
             neighbours |= neighbour;
+            allLinked &= neighbour != 0;
         }
     } else {
         points_.clear();
@@ -180,6 +181,7 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
         for (const PerimeterPoint& p : points_) {
             vertexOutOfRange |= p.vertex >= t_.vertexCount;
             neighbours |= p.neighbour;
+            allLinked &= p.neighbour != 0;
         }
     }
     words_ = entryCount(head.attributeCount);
@@ -188,7 +190,13 @@ void RoomChecker::checkRoom(Records& reader, int64_t r) {
     // No words at all: no attribute carries the last bit either.
     if (words_ == 0) add(Rule::noLast, headOffset + 4, 0, -1);
     const bool withOutline = distinctCount >= 3 && !vertexOutOfRange;
-    if (withOutline) findOutlineFaults();
+    // Every edge with a neighbour: no edge to leave the city by, neither spike nor slit.
+    if (withOutline && allLinked) {
+        spikes_.clear();
+        slits_.clear();
+    } else if (withOutline) {
+        findOutlineFaults();
+    }
     findUnlinkedEdges();
     pointFindings(pointsOffset, withOutline, true, vertexOutOfRange || neighbours != 0);
 
