@@ -293,9 +293,6 @@ class RoomLinks::Reader {
         Blocks::Shape s;
         s.threads = threads;
         s.input = &source;
-        // The reader and the one writer are light beside the scans: one more worker takes the
-        // reader's processor.
-        if (s.workers > 0) s.workers = std::min(s.workers + 1, processorsAllowed());
         return s;
     }
     std::unique_ptr<LinkScratch> newScratch() {
