@@ -140,9 +140,10 @@ class RoomScan {
 
 // Scans a block's whole rooms, on a worker. Bytes read again may end early (the file changed):
 // the rooms whose points lie past their end are left out.
-void scanRecords(LinkBlock& block, EdgeBits* bits, const std::vector<uint64_t>* keep) {
-    const char* at = block.records.data();
-    const char* const end = at + block.records.size();
+void scanRecords(LinkBlock& block, std::string_view records, EdgeBits* bits,
+                 const std::vector<uint64_t>* keep) {
+    const char* at = records.data();
+    const char* const end = at + records.size();
     for (int64_t p = block.first; p < block.first + block.count; ++p) {
         if (end - at < 8) return;
         const int64_t points = entryCount(static_cast<int32_t>(le::load32(at)));
@@ -194,7 +195,10 @@ class RoomLinks::Reader {
           keep_(keep),
           blocks_(
               shape(threads, source), [this] { return newScratch(); },
-              [keep](LinkBlock& b, LinkScratch& s) { scanRecords(b, s.bits, keep); },
+              [this, keep](LinkBlock& b, LinkScratch& s) {
+                  scanRecords(b, b.records, s.bits, keep);
+                  made_.fetch_add(1, std::memory_order_relaxed);
+              },
               [this](LinkBlock& b, size_t) { take(b); }) {
         if (!keep) ownBits_.start();
     }
@@ -213,9 +217,17 @@ class RoomLinks::Reader {
                 reader.wholePolygons(&next, std::min(rooms, p + kBlockRooms - 1), rooms + 1);
             if (!whole.empty()) {
                 LinkBlock& block = fresh(p, next - p);
-                block.records.assign(whole);
                 pieces_.push_back({at, whole.size(), p, next - p, 0, 0, false});
-                blocks_.submit(whole.size());
+                if (scanHere()) {
+                    // Read in place, its marks among the reader's own.
+                    block.records.clear();
+                    scanRecords(block, whole, &ownBits_, nullptr);
+                    blocks_.submit(whole.size(), true);
+                } else {
+                    block.records.assign(whole);
+                    ++handed_;
+                    blocks_.submit(whole.size());
+                }
                 p = next;
                 continue;
             }
@@ -289,6 +301,13 @@ class RoomLinks::Reader {
     int64_t lastEdgeRoom() const { return links_.roomsRead() + (full_ ? 1 : 0); }
 
   private:
+    // Whether the first read's reader scans the next block of whole rooms itself: when the workers
+    // have a block in hand and one waiting each, its processor is better spent on rooms than on
+    // waiting for a free block.
+    bool scanHere() const {
+        const uint64_t waiting = handed_ - made_.load(std::memory_order_relaxed);
+        return waiting >= 2 * static_cast<uint64_t>(workers_);
+    }
     static Blocks::Shape shape(PassThreads threads, ByteSource& source) {
         Blocks::Shape s;
         s.threads = threads;
@@ -348,6 +367,10 @@ class RoomLinks::Reader {
     std::vector<uint64_t> fieldEdges_;  // the edges of the rooms read field by field
     // Read and written by the writer, read by the reader: it only stops the reading early.
     std::atomic<bool> full_{false};
+    // The blocks of whole rooms handed to the workers, by the reader, and those they scanned.
+    uint64_t handed_ = 0;
+    std::atomic<uint64_t> made_{0};
+    unsigned workers_ = Blocks::Shape().workers;
     Blocks blocks_;  // last: its threads stop before the rest goes
 };
 
