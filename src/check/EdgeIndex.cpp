@@ -94,16 +94,14 @@ void EdgeIndex::place(const std::vector<uint64_t>& dealt, const std::vector<uint
         sum += fromCounts[a];
     }
     starts_.back() = sum;
-    to_.resize(dealt.size());
-    rooms_.resize(dealt.size());
+    edges_.resize(dealt.size());
     targets_.assign(fromCounts.size(), 0);
     std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
     for (const uint64_t d : dealt) {
         const auto a = static_cast<uint32_t>(d >> 48), b = static_cast<uint32_t>(d >> 32) & 0xFFFF;
         const uint32_t at = next[a]++;
         targets_[a] |= uint64_t{1} << (b & 63);
-        to_[at] = static_cast<uint16_t>(b);
-        rooms_[at] = static_cast<uint32_t>(d);
+        edges_[at] = {static_cast<uint16_t>(b), static_cast<uint32_t>(d)};
     }
 }
 

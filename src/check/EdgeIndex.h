@@ -74,7 +74,7 @@ class EdgeIndex {
     void forEachRoomWith(uint16_t a, uint16_t b, Fn&& fn) const {
         if (!mayHave(a, b)) return;
         for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end; ++i) {
-            if (to_[i] == b) fn(int64_t{rooms_[i]});
+            if (edges_[i].to == b) fn(int64_t{edges_[i].room});
         }
     }
     // How many rooms have an edge from a to b (a room twice if it has it twice), counted up to
@@ -84,7 +84,7 @@ class EdgeIndex {
         *first = 0;
         if (!mayHave(a, b)) return 0;
         for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end && n < limit; ++i) {
-            if (to_[i] == b && n++ == 0) *first = rooms_[i];
+            if (edges_[i].to == b && n++ == 0) *first = edges_[i].room;
         }
         return n;
     }
@@ -92,7 +92,7 @@ class EdgeIndex {
     int64_t otherRoomWith(uint16_t a, uint16_t b, int64_t except) const {
         if (!mayHave(a, b)) return 0;
         for (uint32_t i = starts_[a], end = starts_[size_t{a} + 1]; i < end; ++i) {
-            if (to_[i] == b && rooms_[i] != except) return rooms_[i];
+            if (edges_[i].to == b && edges_[i].room != except) return edges_[i].room;
         }
         return 0;
     }
@@ -111,11 +111,15 @@ class EdgeIndex {
 
     // By vertex a, bit b % 64 set for each edge from a to b.
     std::vector<uint64_t> targets_;
-    // The edges from vertex a are to_[starts_[a] .. starts_[a + 1]), with their rooms in rooms_,
-    // in file order.
+    // An edge's far vertex and its room side by side: the room of an edge found is then in the
+    // cache line just read, not a second miss.
+    struct Edge {
+        uint16_t to;
+        uint32_t room;
+    };
+    // The edges from vertex a are edges_[starts_[a] .. starts_[a + 1]), in file order.
     std::vector<uint32_t> starts_;
-    std::vector<uint16_t> to_;
-    std::vector<uint32_t> rooms_;
+    std::vector<Edge> edges_;
 };
 
 }  // namespace quarlex
