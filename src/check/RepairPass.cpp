@@ -65,15 +65,29 @@ std::string le16(uint16_t v) {
     return s;
 }
 
-// "1", "1 et 2", "1, 2 et 5"
-std::string roomList(const std::vector<int64_t>& rooms) {
-    std::string s;
+// "1", "1 et 2", "1, 2 et 5", written over text.
+void putRoomList(const std::vector<int64_t>& rooms, std::string& text) {
+    text.clear();
     for (size_t i = 0; i < rooms.size(); ++i) {
-        if (i != 0) s += i + 1 == rooms.size() ? " et " : ", ";
-        s += std::to_string(rooms[i]);
+        if (i != 0) text += i + 1 == rooms.size() ? " et " : ", ";
+        char b[24];
+        text.append(b, static_cast<size_t>(std::to_chars(b, b + sizeof b, rooms[i]).ptr - b));
     }
-    return s;
 }
+
+// The rooms that share an edge, and their list as a text. The edges of one room often have the
+// same rooms (the copies of a room), so the text is made again only when they change.
+struct EdgeHolders {
+    std::vector<int64_t> rooms, lastRooms;
+    std::string lastList;
+    const std::string& list() {
+        if (rooms != lastRooms || lastList.empty()) {
+            putRoomList(rooms, lastList);
+            lastRooms = rooms;
+        }
+        return lastList;
+    }
+};
 
 // The last attribute of a room when none carries the last bit, and it is whole.
 struct LastAttribute {
@@ -264,7 +278,7 @@ class Planner {
     // other room either way, gets B; an edge of more than two is listed once. Room a's entries of
     // mended are its own.
     void findEdges(const EdgeIndex& edges, int64_t a, std::vector<uint16_t>& mended,
-                   std::vector<int64_t>& holders, EdgeFindings& found) const {
+                   EdgeHolders& holders, EdgeFindings& found) const {
         const Room& room = edgeRooms_[static_cast<size_t>(a - 1)];
         for (size_t k = 0; k < room.count; ++k) {
             const uint16_t from = vertex_[room.first + k];
@@ -281,17 +295,25 @@ class Planner {
                 if (!firstOccurrence(a, across == 0 ? firstForward : std::min(firstForward, across),
                                      room, k, from, to))
                     continue;
-                holders.clear();
-                edges.forEachRoomWith(from, to, [&](int64_t r) { holders.push_back(r); });
-                edges.forEachRoomWith(to, from, [&](int64_t r) { holders.push_back(r); });
-                const size_t perimeters = holders.size();
-                std::sort(holders.begin(), holders.end());
-                holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
-                found.lines.push_back({a, at, false, "neighbours",
-                                       edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_) +
-                                           " : bord de " + std::to_string(perimeters) +
-                                           " périmètres (polygones " + roomList(holders) +
-                                           ") : voisin " + std::to_string(held) + " gardé"});
+                std::vector<int64_t>& rooms = holders.rooms;
+                rooms.clear();
+                edges.forEachRoomWith(from, to, [&](int64_t r) { rooms.push_back(r); });
+                edges.forEachRoomWith(to, from, [&](int64_t r) { rooms.push_back(r); });
+                const size_t perimeters = rooms.size();
+                std::sort(rooms.begin(), rooms.end());
+                rooms.erase(std::unique(rooms.begin(), rooms.end()), rooms.end());
+                // One text grown once: a city may have such a line for most of its edges.
+                const std::string& list = holders.list();
+                std::string text = edgeText(static_cast<int64_t>(k) + 1, from, to, vertices_);
+                text.reserve(text.size() + list.size() + 80);
+                text += " : bord de ";
+                text += std::to_string(perimeters);
+                text += " périmètres (polygones ";
+                text += list;
+                text += ") : voisin ";
+                text += std::to_string(held);
+                text += " gardé";
+                found.lines.push_back({a, at, false, "neighbours", std::move(text)});
                 continue;
             }
             if (forward == 1 && reverse == 1 && across != a) {
@@ -312,7 +334,7 @@ class Planner {
     // The changes of rooms first..last in file order: each room's edges, then its last bit.
     void planRange(const EdgeIndex& edges, int64_t first, int64_t last,
                    std::vector<uint16_t>& mended, EdgeFindings& found) const {
-        std::vector<int64_t> holders;
+        EdgeHolders holders;
         auto n = std::lower_bound(noLast_.begin(), noLast_.end(), first,
                                   [](const NoLast& x, int64_t r) { return int64_t{x.room} < r; });
         for (int64_t a = first; a <= last; ++a) {
