@@ -50,26 +50,37 @@ CommandResult repare(const CommandPaths& paths, const RepairOptions& options,
 
     input.rewind();
     PatchedSource repaired(input.source(), plan.patches);
-    // The repaired file is written, and the change list but for its last line, on a thread of
-    // their own while this one checks the repaired file for the summary (it reads through the
+    // The repaired file is written on a thread, and the change list but for its last line on
+    // another, while this one checks the repaired file for the summary (it reads through the
     // progress that the window follows, on this thread).
     PatchedSource copied(input.source(), plan.patches);
     TextWriter list(listFile);
-    std::exception_ptr writeFailure;
-    std::jthread writer([&](std::stop_token stop) {
+    std::exception_ptr copyFailure, listFailure;
+    std::jthread copier;
+    if (repairedFile) {
+        copier = std::jthread([&](std::stop_token stop) {
+            try {
+                copyAll(copied, *repairedFile, stop);
+            } catch (...) {
+                copyFailure = std::current_exception();
+            }
+        });
+    }
+    std::jthread lister([&](std::stop_token stop) {
         try {
-            if (repairedFile) copyAll(copied, *repairedFile, stop);
             forEachRepairListLine(paths.inputPath, plan, [&](std::string_view line) {
                 if (!stop.stop_requested()) list.line(toWindows1252(line));
             });
         } catch (...) {
-            writeFailure = std::current_exception();
+            listFailure = std::current_exception();
         }
     });
     const CheckTotals totals = checkPsdl(repaired, repaired, CheckOptions{}, CheckOutputs{});
     const std::string summary = checkSummaryText(totals);
-    writer.join();
-    if (writeFailure) std::rethrow_exception(writeFailure);
+    if (copier.joinable()) copier.join();
+    lister.join();
+    if (copyFailure) std::rethrow_exception(copyFailure);
+    if (listFailure) std::rethrow_exception(listFailure);
     list.line(toWindows1252(summary));
     list.flush();
     outputs.commitAll();
