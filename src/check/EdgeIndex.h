@@ -32,6 +32,8 @@ class EdgeIndex {
             lastUnlinked_ = unlinked;
             ++points_;
         }
+        // Room for about n edges set aside, so that the table does not grow by copies.
+        void reserve(size_t n) { edges_.reserve(n); }
         // The points given since the last call are the whole perimeter of room.
         void endRoom(int64_t room);
         // The index of the rooms ended; the points of a room cut short are left out.

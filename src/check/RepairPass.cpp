@@ -178,6 +178,9 @@ class Planner {
             setAside(edgeRooms_, rooms);
             setAside(vertex_, points);
             setAside(neighbour_, points);
+            if (mends_.neighbours)
+                edges_.reserve(static_cast<size_t>(
+                    std::min<uint64_t>(points, (uint64_t(256) << 20) / sizeof(uint32_t))));
             if (mends_.noLast) setAside(noLast_, rooms);
         } catch (const std::bad_alloc&) {
             // Where memory is not promised ahead, the tables grow as they are filled.
