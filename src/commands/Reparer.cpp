@@ -68,8 +68,12 @@ CommandResult repare(const CommandPaths& paths, const RepairOptions& options,
     }
     std::jthread lister([&](std::stop_token stop) {
         try {
+            // Each line converted straight into the writer's buffer.
+            BufferedWriter& out = list.raw();
             forEachRepairListLine(paths.inputPath, plan, [&](std::string_view line) {
-                if (!stop.stop_requested()) list.line(toWindows1252(line));
+                if (stop.stop_requested()) return;
+                out.commitReserved(putWindows1252(out.reserve(line.size()), line));
+                list.endLine();
             });
         } catch (...) {
             listFailure = std::current_exception();
