@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
+
+#include "common/BlockPipeline.h"
 
 namespace quarlex {
 
@@ -96,13 +99,32 @@ void EdgeIndex::place(const std::vector<uint64_t>& dealt, const std::vector<uint
     starts_.back() = sum;
     edges_.resize(dealt.size());
     targets_.assign(fromCounts.size(), 0);
-    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
-    for (const uint64_t d : dealt) {
-        const auto a = static_cast<uint32_t>(d >> 48), b = static_cast<uint32_t>(d >> 32) & 0xFFFF;
-        const uint32_t at = next[a]++;
-        targets_[a] |= uint64_t{1} << (b & 63);
-        edges_[at] = {static_cast<uint16_t>(b), static_cast<uint32_t>(d)};
-    }
+    // Each group of 256 first vertices fills its own stretch of edges_ and targets_ from its own
+    // stretch of dealt, so that groups may be placed on several threads at once.
+    const size_t groups = (fromCounts.size() + 255) / 256;
+    const auto placeGroups = [&](size_t firstGroup, size_t endGroup) {
+        uint32_t next[256];
+        for (size_t g = firstGroup; g < endGroup; ++g) {
+            const size_t low = g * 256, high = std::min(low + 256, fromCounts.size());
+            std::copy(starts_.begin() + static_cast<std::ptrdiff_t>(low),
+                      starts_.begin() + static_cast<std::ptrdiff_t>(high), next);
+            for (uint32_t i = starts_[low], end = starts_[high]; i < end; ++i) {
+                const uint64_t d = dealt[i];
+                const auto a = static_cast<uint32_t>(d >> 48),
+                           b = static_cast<uint32_t>(d >> 32) & 0xFFFF;
+                targets_[a] |= uint64_t{1} << (b & 63);
+                edges_[next[a - low]++] = {static_cast<uint16_t>(b), static_cast<uint32_t>(d)};
+            }
+        }
+    };
+    // A small index (the check's) is placed on this thread: starting threads would cost more.
+    constexpr size_t kEdgesPerThread = size_t(1) << 18;
+    const size_t threads = std::clamp<size_t>(dealt.size() / kEdgesPerThread, 1,
+                                              std::min<size_t>(processorsAllowed(), groups));
+    std::vector<std::jthread> workers;
+    for (size_t t = 1; t < threads; ++t)
+        workers.emplace_back(placeGroups, groups * t / threads, groups * (t + 1) / threads);
+    placeGroups(0, groups / threads);
 }
 
 }  // namespace quarlex
