@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/CheckMessages.h"
 #include "check/CheckRules.h"
 #include "common/ByteIo.h"
 #include "common/TextBuffer.h"
@@ -59,27 +60,37 @@ class FindingBlock {
     }
     // Adds f with its message (f.message is not read); the views are set by seal().
     void add(const Finding& f, std::string_view message) {
-        findings_.push_back(f);
-        messages_.append(message);
-        ends_.push_back(messages_.size());
-        ++counted_.bySeverity[static_cast<size_t>(f.severity)];
+        messages_ << message;
+        added(f);
     }
     // The same with its message in the interface's language too.
     void add(const Finding& f, std::string_view message, std::string_view shownMessage) {
-        add(f, message);
-        shownMessages_.append(shownMessage);
-        shownEnds_.push_back(shownMessages_.size());
+        messages_ << message;
+        shownMessages_ << shownMessage;
+        added(f, true);
+    }
+    // The buffers the next finding's messages are written into, before added() takes it: a
+    // city's report has a finding or more in every room, and its messages are not copied twice.
+    Message& messageText() { return messages_; }
+    Message& shownMessageText() { return shownMessages_; }
+    // Adds f, its message (and with shown its message in the interface's language) being the
+    // text written since the finding before.
+    void added(const Finding& f, bool shown = false) {
+        findings_.push_back(f);
+        ends_.push_back(messages_.size());
+        if (shown) shownEnds_.push_back(shownMessages_.size());
+        ++counted_.bySeverity[static_cast<size_t>(f.severity)];
     }
     // Points each finding's message into the buffer, once the block is complete.
     void seal() {
         size_t start = 0, shownStart = 0;
         const bool shown = !shownEnds_.empty();
         for (size_t i = 0; i < findings_.size(); ++i) {
-            findings_[i].message = std::string_view(messages_).substr(start, ends_[i] - start);
+            findings_[i].message = messages_.view().substr(start, ends_[i] - start);
             start = ends_[i];
             if (shown) {
                 findings_[i].shownMessage =
-                    std::string_view(shownMessages_).substr(shownStart, shownEnds_[i] - shownStart);
+                    shownMessages_.view().substr(shownStart, shownEnds_[i] - shownStart);
                 shownStart = shownEnds_[i];
             } else {
                 findings_[i].shownMessage = findings_[i].message;
@@ -93,9 +104,9 @@ class FindingBlock {
 
   private:
     std::vector<Finding> findings_;
-    std::string messages_;
+    Message messages_;
     std::vector<size_t> ends_;
-    std::string shownMessages_;
+    Message shownMessages_;
     std::vector<size_t> shownEnds_;
     CheckTotals counted_;
 };

@@ -301,20 +301,14 @@ template void RoomChecker::checkRoom(RoomSpan&, int64_t);
 
 void RoomChecker::flush(int64_t room, const MessageContext& context, FindingBlock& out) {
     for (const RawFinding& f : found_) {
-        message_.clear();
-        describeFinding(f, context, message_);
+        describeFinding(f, context, out.messageText());
+        if (context.shown) describeFinding(f, context, out.shownMessageText(), *context.shown);
         Finding done;
         done.rule = f.rule;
         done.severity = ruleInfo(f.rule).severity;
         done.room = room;
         done.offset = f.offset;
-        if (context.shown) {
-            shownMessage_.clear();
-            describeFinding(f, context, shownMessage_, *context.shown);
-            out.add(done, message_.view(), shownMessage_.view());
-        } else {
-            out.add(done, message_.view());
-        }
+        out.added(done, context.shown != nullptr);
     }
     found_.clear();
 }
