@@ -1,5 +1,6 @@
 #include "check/CheckMessages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -123,8 +124,9 @@ class Writer {
         std::string_view text;
     };
 
-    // The sentence with each place filled by its value, the values put into words first and
-    // everything written straight into the message's buffer.
+    // The sentence with each place filled by its value, everything written straight into the
+    // message's buffer: a number written just before and copied in blocks would be read back
+    // before its stores are done.
     template <typename... A>
     void put(const MessageWords::Pattern& p, const A&... values) {
         const char* text = p.padded.data();
@@ -134,21 +136,32 @@ class Writer {
                 d = copyInBlocks(d, text + run.start, run.length);
             m_.advance(d);
         } else {
-            char store[sizeof...(A)][line::kNumberMax + Message::kSlack];
-            size_t slot = 0, vertex = 0;
-            const Value views[] = {view(values, store[slot++], vertex)...};
+            const Value views[] = {view(values)...};
             size_t total = p.text.size();
-            for (const Value& v : views) total += v.text.size();
+            for (const Value& v : views) total += v.room();
             char* d = m_.need(total);
             for (const MessageWords::Pattern::Run& run : p.runs) {
                 d = copyInBlocks(d, text + run.start, run.length);
                 if (run.place >= 0 && static_cast<size_t>(run.place) < sizeof...(A)) {
                     const Value& v = views[run.place];
-                    if (v.padded) {
-                        d = copyInBlocks(d, v.text.data(), v.text.size());
-                    } else {
-                        std::memcpy(d, v.text.data(), v.text.size());
-                        d += v.text.size();
+                    switch (v.kind) {
+                        case Value::signedNumber:
+                            d = line::decimal(d, v.number);
+                            break;
+                        case Value::unsignedNumber:
+                            d = line::unsignedDecimal(d, static_cast<uint64_t>(v.number));
+                            break;
+                        case Value::paddedText:
+                            d = copyInBlocks(d, v.text.data(), v.text.size());
+                            break;
+                        case Value::plainText:
+                            d = line::text(d, v.text);
+                            break;
+                        case Value::vertex:
+                            m_.advance(d);
+                            vertexInto(m_, v.number);
+                            d = m_.need(total);
+                            break;
                     }
                 }
             }
@@ -169,28 +182,28 @@ class Writer {
     }
 
   private:
-    // A value put into words; padded when Message::kSlack bytes past its end can be read.
+    // A value of a message, put into words at its place.
     struct Value {
-        std::string_view text;
-        bool padded;
+        enum Kind : uint8_t { signedNumber, unsignedNumber, paddedText, plainText, vertex };
+        Kind kind;
+        int64_t number = 0;  // a number, or a vertex's index
+        std::string_view text = "";
+        // The most it writes; a vertex's text is given its own room when it is written.
+        size_t room() const {
+            return kind == paddedText || kind == plainText ? text.size()
+                   : kind == vertex                        ? 0
+                                                           : line::kNumberMax;
+        }
     };
     template <typename N, typename = std::enable_if_t<std::is_integral_v<N>>>
-    static Value view(N n, char* b, size_t&) {
-        char* end = std::is_signed_v<N> ? line::decimal(b, static_cast<int64_t>(n))
-                                        : line::unsignedDecimal(b, static_cast<uint64_t>(n));
-        return {{b, static_cast<size_t>(end - b)}, true};
+    static Value view(N n) {
+        return {std::is_signed_v<N> ? Value::signedNumber : Value::unsignedNumber,
+                static_cast<int64_t>(n)};
     }
-    static Value view(std::string_view s, char*, size_t&) { return {s, false}; }
-    static Value view(const char* s, char*, size_t&) { return {s, false}; }
-    static Value view(AttributeName a, char*, size_t&) { return {a.text, true}; }
-    Value view(VertexArg v, char*, size_t& vertex) {
-        // At most three vertices a message, each put into words in a buffer kept by the thread.
-        thread_local Message texts[3];
-        Message& t = texts[vertex++ % 3];
-        t.clear();
-        vertexInto(t, v.index);
-        return {t.view(), true};
-    }
+    static Value view(std::string_view s) { return {Value::plainText, 0, s}; }
+    static Value view(const char* s) { return {Value::plainText, 0, s}; }
+    static Value view(AttributeName a) { return {Value::paddedText, 0, a.text}; }
+    static Value view(VertexArg v) { return {Value::vertex, v.index}; }
     // The number the drawing's report gives the vertex (from 1) and its three floats in file
     // order.
     void vertexInto(Message& t, int64_t index) const {
@@ -198,7 +211,7 @@ class Writer {
             c_.vertices && index >= 0 && static_cast<uint64_t>(index) < c_.vertices->size();
         const MessageWords::Pattern& p = w_.sentence(known ? kVertexPlace : kVertexAlone);
         for (const MessageWords::Pattern::Run& run : p.runs) {
-            t << std::string_view(p.text).substr(run.start, run.length);
+            t.advance(copyInBlocks(t.need(run.length), p.padded.data() + run.start, run.length));
             if (run.place == 0) t << index + 1;
             if (known && run.place >= 1 && run.place <= 3) {
                 const std::array<float, 3>& v = (*c_.vertices)[static_cast<size_t>(index)];

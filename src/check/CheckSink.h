@@ -76,10 +76,19 @@ class FindingBlock {
     // Adds f, its message (and with shown its message in the interface's language) being the
     // text written since the finding before.
     void added(const Finding& f, bool shown = false) {
-        findings_.push_back(f);
+        added(f.rule, f.severity, f.room, f.offset, shown);
+    }
+    // The same, the finding's fields set in place: a finding made just before and copied whole
+    // is read back before its stores are done.
+    void added(Rule rule, Severity severity, int64_t room, uint64_t offset, bool shown = false) {
+        Finding& f = findings_.emplace_back();
+        f.rule = rule;
+        f.severity = severity;
+        f.room = room;
+        f.offset = offset;
         ends_.push_back(messages_.size());
         if (shown) shownEnds_.push_back(shownMessages_.size());
-        ++counted_.bySeverity[static_cast<size_t>(f.severity)];
+        ++counted_.bySeverity[static_cast<size_t>(severity)];
     }
     // Points each finding's message into the buffer, once the block is complete.
     void seal() {

@@ -303,12 +303,7 @@ void RoomChecker::flush(int64_t room, const MessageContext& context, FindingBloc
     for (const RawFinding& f : found_) {
         describeFinding(f, context, out.messageText());
         if (context.shown) describeFinding(f, context, out.shownMessageText(), *context.shown);
-        Finding done;
-        done.rule = f.rule;
-        done.severity = ruleInfo(f.rule).severity;
-        done.room = room;
-        done.offset = f.offset;
-        out.added(done, context.shown != nullptr);
+        out.added(f.rule, ruleInfo(f.rule).severity, room, f.offset, context.shown != nullptr);
     }
     found_.clear();
 }
