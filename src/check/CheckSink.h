@@ -31,7 +31,8 @@ struct Finding {
     Severity severity = Severity::erreur;
     int64_t room = 0;  // 0 for the file as a whole
     uint64_t offset = 0;
-    std::string_view message;  // UTF-8, held by the block the finding comes in
+    // UTF-8, held by the block the finding comes in, with Message::kSlack readable bytes past it.
+    std::string_view message;
     // The message in the interface's language, where the check makes one (else the message).
     std::string_view shownMessage;
 };
