@@ -184,12 +184,14 @@ class TextTarget final : public ByteSink {
 // The most one kind of a block's text has held so far. A block's text is given that room at once
 // (and an eighth more), not grown by doubling: each doubling copies the text into pages touched
 // for the first time, and with every slot of the pipeline in use that is several megabytes of
-// page faults for nothing. Noted by whichever thread made the text.
+// page faults for nothing. Noted by whichever thread made the text. The room given is bounded: past
+// it (a block of huge polygons) a text grows as before, and only in its own slot.
 class TextRoom {
   public:
     void give(std::string& text) const {
         const size_t most = most_.load(std::memory_order_relaxed);
-        if (text.capacity() < most) text.reserve(most + most / 8);
+        const size_t room = std::min(most + most / 8, kMostGiven);
+        if (text.capacity() < room) text.reserve(room);
     }
     void note(const std::string& text) {
         size_t most = most_.load(std::memory_order_relaxed);
@@ -199,6 +201,7 @@ class TextRoom {
     }
 
   private:
+    static constexpr size_t kMostGiven = size_t(4) << 20;
     std::atomic<size_t> most_{0};
 };
 
