@@ -189,9 +189,9 @@ class TextTarget final : public ByteSink {
 class TextRoom {
   public:
     void give(std::string& text) const {
-        const size_t most = most_.load(std::memory_order_relaxed);
-        const size_t room = std::min(most + most / 8, kMostGiven);
-        if (text.capacity() < room) text.reserve(room);
+        // A text with room for the most already keeps its storage, warm.
+        const size_t most = std::min(most_.load(std::memory_order_relaxed), kMostGiven);
+        if (text.capacity() < most) text.reserve(most + most / 8);
     }
     void note(const std::string& text) {
         size_t most = most_.load(std::memory_order_relaxed);
