@@ -1,5 +1,6 @@
 #include "check/CheckMessages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -96,7 +97,17 @@ MessageWords::Pattern compiled(std::string text) {
         }
     }
     p.runs.push_back({start, static_cast<uint32_t>(p.text.size() - start), -1});
+    p.padded = p.text + std::string(Message::kSlack, '\0');
     return p;
+}
+
+std::string padded(std::string text) { return text + std::string(Message::kSlack, '\0'); }
+
+// Copies n bytes from s, which has Message::kSlack readable bytes past them, to d, which has
+// room for them and kSlack more, in blocks: the texts of a message are short.
+[[gnu::always_inline]] inline char* copyInBlocks(char* d, const char* s, size_t n) {
+    for (size_t i = 0; i < n; i += Message::kSlack) std::memcpy(d + i, s + i, Message::kSlack);
+    return d + n;
 }
 
 // A vertex named by a message: "vertex 88 (512,00 ; 0,00 ; -96,50)".
@@ -108,22 +119,53 @@ class Writer {
   public:
     Writer(Message& m, const MessageContext& c, const MessageWords& w) : m_(m), c_(c), w_(w) {}
 
-    // The sentence with each place filled by its value, the values put into words first.
+    // An attribute's name, from the words' padded names.
+    struct AttributeName {
+        std::string_view text;
+    };
+
+    // The sentence with each place filled by its value, everything written straight into the
+    // message's buffer: a number written just before and copied in blocks would be read back
+    // before its stores are done.
     template <typename... A>
     void put(const MessageWords::Pattern& p, const A&... values) {
-        const char* text = p.text.data();
+        const char* text = p.padded.data();
         if constexpr (sizeof...(A) == 0) {
+            char* d = m_.need(p.text.size());
             for (const MessageWords::Pattern::Run& run : p.runs)
-                m_ << std::string_view(text + run.start, run.length);
+                d = copyInBlocks(d, text + run.start, run.length);
+            m_.advance(d);
         } else {
-            char store[sizeof...(A)][24];
-            size_t slot = 0, vertex = 0;
-            const std::string_view views[] = {view(values, store[slot++], vertex)...};
+            const Value views[] = {view(values)...};
+            size_t total = p.text.size();
+            for (const Value& v : views) total += v.room();
+            char* d = m_.need(total);
             for (const MessageWords::Pattern::Run& run : p.runs) {
-                if (run.length != 0) m_ << std::string_view(text + run.start, run.length);
-                if (run.place >= 0 && static_cast<size_t>(run.place) < sizeof...(A))
-                    m_ << views[run.place];
+                d = copyInBlocks(d, text + run.start, run.length);
+                if (run.place >= 0 && static_cast<size_t>(run.place) < sizeof...(A)) {
+                    const Value& v = views[run.place];
+                    switch (v.kind) {
+                        case Value::signedNumber:
+                            d = line::decimal(d, v.number);
+                            break;
+                        case Value::unsignedNumber:
+                            d = line::unsignedDecimal(d, static_cast<uint64_t>(v.number));
+                            break;
+                        case Value::paddedText:
+                            d = copyInBlocks(d, v.text.data(), v.text.size());
+                            break;
+                        case Value::plainText:
+                            d = line::text(d, v.text);
+                            break;
+                        case Value::vertex:
+                            m_.advance(d);
+                            vertexInto(m_, v.number);
+                            d = m_.need(total);
+                            break;
+                    }
+                }
             }
+            m_.advance(d);
         }
     }
     template <typename... A>
@@ -135,27 +177,33 @@ class Writer {
     void putCounted(int id, int64_t count, const A&... values) {
         put(w_.sentence(id, count, !(count > -2 && count < 2)), values...);
     }
-    std::string_view attribute(int64_t type) const {
-        return w_.attributeName(static_cast<uint8_t>(type));
+    AttributeName attribute(int64_t type) const {
+        return {w_.attributeName(static_cast<uint8_t>(type))};
     }
 
   private:
+    // A value of a message, put into words at its place.
+    struct Value {
+        enum Kind : uint8_t { signedNumber, unsignedNumber, paddedText, plainText, vertex };
+        Kind kind;
+        int64_t number = 0;  // a number, or a vertex's index
+        std::string_view text = "";
+        // The most it writes; a vertex's text is given its own room when it is written.
+        size_t room() const {
+            return kind == paddedText || kind == plainText ? text.size()
+                   : kind == vertex                        ? 0
+                                                           : line::kNumberMax;
+        }
+    };
     template <typename N, typename = std::enable_if_t<std::is_integral_v<N>>>
-    static std::string_view view(N n, char* b, size_t&) {
-        char* end = std::is_signed_v<N> ? line::decimal(b, static_cast<int64_t>(n))
-                                        : line::unsignedDecimal(b, static_cast<uint64_t>(n));
-        return {b, static_cast<size_t>(end - b)};
+    static Value view(N n) {
+        return {std::is_signed_v<N> ? Value::signedNumber : Value::unsignedNumber,
+                static_cast<int64_t>(n)};
     }
-    static std::string_view view(std::string_view s, char*, size_t&) { return s; }
-    static std::string_view view(const char* s, char*, size_t&) { return s; }
-    std::string_view view(VertexArg v, char*, size_t& vertex) {
-        // At most three vertices a message, each put into words in a buffer kept by the thread.
-        thread_local Message texts[3];
-        Message& t = texts[vertex++ % 3];
-        t.clear();
-        vertexInto(t, v.index);
-        return t.view();
-    }
+    static Value view(std::string_view s) { return {Value::plainText, 0, s}; }
+    static Value view(const char* s) { return {Value::plainText, 0, s}; }
+    static Value view(AttributeName a) { return {Value::paddedText, 0, a.text}; }
+    static Value view(VertexArg v) { return {Value::vertex, v.index}; }
     // The number the drawing's report gives the vertex (from 1) and its three floats in file
     // order.
     void vertexInto(Message& t, int64_t index) const {
@@ -163,7 +211,7 @@ class Writer {
             c_.vertices && index >= 0 && static_cast<uint64_t>(index) < c_.vertices->size();
         const MessageWords::Pattern& p = w_.sentence(known ? kVertexPlace : kVertexAlone);
         for (const MessageWords::Pattern::Run& run : p.runs) {
-            t << std::string_view(p.text).substr(run.start, run.length);
+            t.advance(copyInBlocks(t.need(run.length), p.padded.data() + run.start, run.length));
             if (run.place == 0) t << index + 1;
             if (known && run.place >= 1 && run.place <= 3) {
                 const std::array<float, 3>& v = (*c_.vertices)[static_cast<size_t>(index)];
@@ -185,7 +233,7 @@ const MessageWords& MessageWords::french() {
         MessageWords w;
         for (int i = 0; i < kSentenceCount; ++i)
             w.sentences_[i] = {compiled(kSources[i].one), compiled(kSources[i].many)};
-        for (int t = 0; t < 14; ++t) w.attributeNames_[t] = attributeTypeName(uint8_t(t));
+        for (int t = 0; t < 14; ++t) w.attributeNames_[t] = padded(attributeTypeName(uint8_t(t)));
         return w;
     }();
     return words;
@@ -205,7 +253,7 @@ std::unique_ptr<MessageWords> MessageWords::ofInterface() {
                             compiled(shown(s.many, s.numerus ? 2 : -1))};
     }
     for (int t = 0; t < 14; ++t)
-        w->attributeNames_[t] = translate("Psdl", attributeTypeName(uint8_t(t)));
+        w->attributeNames_[t] = padded(translate("Psdl", attributeTypeName(uint8_t(t))));
     if (same) return nullptr;
     w->english_ = true;
     w->decimalPoint_ = translate("Check", ",", "decimal point").front();
@@ -219,7 +267,8 @@ const MessageWords::Pattern& MessageWords::sentence(int id, int64_t count,
 }
 
 std::string_view MessageWords::attributeName(uint8_t type) const {
-    return attributeNames_[type < 13 ? type : 13];
+    const std::string& name = attributeNames_[type < 13 ? type : 13];
+    return std::string_view(name).substr(0, name.size() - Message::kSlack);
 }
 
 Message& Message::coordinate(float value, char point) {
@@ -228,11 +277,13 @@ Message& Message::coordinate(float value, char point) {
     const double hundredths = std::fabs(static_cast<double>(value)) * 100;
     if (hundredths < 1e18) {
         const auto n = static_cast<int64_t>(std::nearbyint(hundredths));
-        if (std::signbit(value)) s_.push_back('-');
-        *this << n / 100;
-        s_.push_back(point);
-        s_.push_back(static_cast<char>('0' + n % 100 / 10));
-        s_.push_back(static_cast<char>('0' + n % 10));
+        char* p = need(line::kNumberMax + 4);
+        if (std::signbit(value)) *p++ = '-';
+        p = line::decimal(p, n / 100);
+        p[0] = point;
+        p[1] = static_cast<char>('0' + n % 100 / 10);
+        p[2] = static_cast<char>('0' + n % 10);
+        advance(p + 3);
         return *this;
     }
     char b[64];
@@ -240,8 +291,7 @@ Message& Message::coordinate(float value, char point) {
     for (int i = 0; i < n; ++i) {
         if (b[i] == '.') b[i] = point;
     }
-    s_.append(b, n > 0 ? static_cast<size_t>(n) : 0);
-    return *this;
+    return *this << std::string_view(b, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 void vertexText(Message& m, const std::vector<std::array<float, 3>>* vertices, int64_t index) {

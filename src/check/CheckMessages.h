@@ -2,8 +2,10 @@
 // vertex" in the report's French, "point 2: vertex index 40, the file has 32 vertices" in English.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,27 +27,40 @@ struct RawFinding {
 
 class MessageWords;
 
-// A message being put together; its storage is kept from one finding to the next.
+// A message being put together, in a buffer kept from one finding to the next. The buffer has
+// kSlack bytes past what is written, so that short texts are copied into it and out of it in
+// whole blocks of kSlack bytes.
 class Message {
   public:
-    void clear() { s_.clear(); }
+    static constexpr size_t kSlack = 16;
+    void clear() { size_ = 0; }
+    // Room for n bytes at the end (and kSlack more); advance() takes the end of what was written.
+    char* need(size_t n) {
+        if (s_.size() - size_ < n + kSlack) grow(n + kSlack);
+        return s_.data() + size_;
+    }
+    void advance(const char* end) { size_ = static_cast<size_t>(end - s_.data()); }
     Message& operator<<(std::string_view text) {
-        s_.append(text);
+        std::memcpy(need(text.size()), text.data(), text.size());
+        size_ += text.size();
         return *this;
     }
     Message& operator<<(const char* text) { return *this << std::string_view(text); }
     template <typename N, typename = std::enable_if_t<std::is_integral_v<N>>>
     Message& operator<<(N n) {
-        char b[24];
-        s_.append(b, static_cast<size_t>(line::decimal(b, static_cast<int64_t>(n)) - b));
+        advance(line::decimal(need(line::kNumberMax), static_cast<int64_t>(n)));
         return *this;
     }
     // A coordinate in the check's style: two decimals after the point given, "-96,50".
     Message& coordinate(float value, char point = ',');
-    std::string_view view() const { return s_; }
+    // The text, with kSlack readable bytes past its end.
+    std::string_view view() const { return {s_.data(), size_}; }
+    size_t size() const { return size_; }
 
   private:
+    void grow(size_t n) { s_.resize(std::max(2 * s_.size(), size_ + n)); }
     std::string s_;
+    size_t size_ = 0;
 };
 
 // What a message names besides the finding's own values.
@@ -69,6 +84,8 @@ class MessageWords {
     // A sentence cut at its places: literal runs, each followed by the value of one place.
     struct Pattern {
         std::string text;
+        // The text followed by Message::kSlack zero bytes, so that its runs are copied in blocks.
+        std::string padded;
         struct Run {
             uint32_t start, length;
             int8_t place;  // 0 to 8, -1 after the last run
@@ -91,6 +108,7 @@ class MessageWords {
     bool english_ = false;
     char decimalPoint_ = ',';
     std::array<std::array<Pattern, 2>, kSentenceCount> sentences_;  // one, many
+    // Each followed by Message::kSlack zero bytes, so that it is copied in blocks.
     std::array<std::string, 14> attributeNames_;
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/CheckMessages.h"
 #include "check/CheckRules.h"
 #include "common/ByteIo.h"
 #include "common/TextBuffer.h"
@@ -30,7 +31,8 @@ struct Finding {
     Severity severity = Severity::erreur;
     int64_t room = 0;  // 0 for the file as a whole
     uint64_t offset = 0;
-    std::string_view message;  // UTF-8, held by the block the finding comes in
+    // UTF-8, held by the block the finding comes in, with Message::kSlack readable bytes past it.
+    std::string_view message;
     // The message in the interface's language, where the check makes one (else the message).
     std::string_view shownMessage;
 };
@@ -59,27 +61,46 @@ class FindingBlock {
     }
     // Adds f with its message (f.message is not read); the views are set by seal().
     void add(const Finding& f, std::string_view message) {
-        findings_.push_back(f);
-        messages_.append(message);
-        ends_.push_back(messages_.size());
-        ++counted_.bySeverity[static_cast<size_t>(f.severity)];
+        messages_ << message;
+        added(f);
     }
     // The same with its message in the interface's language too.
     void add(const Finding& f, std::string_view message, std::string_view shownMessage) {
-        add(f, message);
-        shownMessages_.append(shownMessage);
-        shownEnds_.push_back(shownMessages_.size());
+        messages_ << message;
+        shownMessages_ << shownMessage;
+        added(f, true);
+    }
+    // The buffers the next finding's messages are written into, before added() takes it: a
+    // city's report has a finding or more in every room, and its messages are not copied twice.
+    Message& messageText() { return messages_; }
+    Message& shownMessageText() { return shownMessages_; }
+    // Adds f, its message (and with shown its message in the interface's language) being the
+    // text written since the finding before.
+    void added(const Finding& f, bool shown = false) {
+        added(f.rule, f.severity, f.room, f.offset, shown);
+    }
+    // The same, the finding's fields set in place: a finding made just before and copied whole
+    // is read back before its stores are done.
+    void added(Rule rule, Severity severity, int64_t room, uint64_t offset, bool shown = false) {
+        Finding& f = findings_.emplace_back();
+        f.rule = rule;
+        f.severity = severity;
+        f.room = room;
+        f.offset = offset;
+        ends_.push_back(messages_.size());
+        if (shown) shownEnds_.push_back(shownMessages_.size());
+        ++counted_.bySeverity[static_cast<size_t>(severity)];
     }
     // Points each finding's message into the buffer, once the block is complete.
     void seal() {
         size_t start = 0, shownStart = 0;
         const bool shown = !shownEnds_.empty();
         for (size_t i = 0; i < findings_.size(); ++i) {
-            findings_[i].message = std::string_view(messages_).substr(start, ends_[i] - start);
+            findings_[i].message = messages_.view().substr(start, ends_[i] - start);
             start = ends_[i];
             if (shown) {
                 findings_[i].shownMessage =
-                    std::string_view(shownMessages_).substr(shownStart, shownEnds_[i] - shownStart);
+                    shownMessages_.view().substr(shownStart, shownEnds_[i] - shownStart);
                 shownStart = shownEnds_[i];
             } else {
                 findings_[i].shownMessage = findings_[i].message;
@@ -93,9 +114,9 @@ class FindingBlock {
 
   private:
     std::vector<Finding> findings_;
-    std::string messages_;
+    Message messages_;
     std::vector<size_t> ends_;
-    std::string shownMessages_;
+    Message shownMessages_;
     std::vector<size_t> shownEnds_;
     CheckTotals counted_;
 };

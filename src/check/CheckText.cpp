@@ -42,8 +42,14 @@ size_t literalLength(const MessageWords::Pattern& p) {
     return n;
 }
 
-char* putText(char* p, std::string_view utf8, TextEncoding encoding) {
-    if (encoding == TextEncoding::utf8Lf) return line::text(p, utf8);
+// A finding's message, at p with room for it and Message::kSlack more: a message has that many
+// readable bytes past its end, and is copied in blocks.
+char* putMessage(char* p, std::string_view utf8, TextEncoding encoding) {
+    if (encoding == TextEncoding::utf8Lf) {
+        for (size_t i = 0; i < utf8.size(); i += Message::kSlack)
+            std::memcpy(p + i, utf8.data() + i, Message::kSlack);
+        return p + utf8.size();
+    }
     // Windows-1252 is never longer than the UTF-8 it comes from.
     return putWindows1252(p, utf8);
 }
@@ -157,7 +163,7 @@ char* CheckTextWriter::findingLine(char* p, const Finding& f) const {
                 p = line::unsignedDecimal(p, f.offset);
                 break;
             case 4:
-                p = putText(p, shown_ ? f.shownMessage : f.message, encoding_);
+                p = putMessage(p, shown_ ? f.shownMessage : f.message, encoding_);
                 break;
             default:
                 return p;

@@ -301,20 +301,9 @@ template void RoomChecker::checkRoom(RoomSpan&, int64_t);
 
 void RoomChecker::flush(int64_t room, const MessageContext& context, FindingBlock& out) {
     for (const RawFinding& f : found_) {
-        message_.clear();
-        describeFinding(f, context, message_);
-        Finding done;
-        done.rule = f.rule;
-        done.severity = ruleInfo(f.rule).severity;
-        done.room = room;
-        done.offset = f.offset;
-        if (context.shown) {
-            shownMessage_.clear();
-            describeFinding(f, context, shownMessage_, *context.shown);
-            out.add(done, message_.view(), shownMessage_.view());
-        } else {
-            out.add(done, message_.view());
-        }
+        describeFinding(f, context, out.messageText());
+        if (context.shown) describeFinding(f, context, out.shownMessageText(), *context.shown);
+        out.added(f.rule, ruleInfo(f.rule).severity, room, f.offset, context.shown != nullptr);
     }
     found_.clear();
 }

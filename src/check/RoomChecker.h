@@ -139,8 +139,6 @@ class RoomChecker {
     std::vector<RawFinding> found_;
     size_t limit_ = 0;
     Spill spill_;
-    Message message_;
-    Message shownMessage_;
     std::vector<PerimeterPoint> points_;
     // The distinct vertices in order, the first and last joined: each corner's vertex, first and
     // last point, and the spike tips and slit edges among them, in order.

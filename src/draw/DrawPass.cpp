@@ -1,6 +1,7 @@
 #include "draw/DrawPass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -180,6 +181,30 @@ class TextTarget final : public ByteSink {
     std::string* target = nullptr;
 };
 
+// The most one kind of a block's text has held so far. A block's text is given that room at once
+// (and an eighth more), not grown by doubling: each doubling copies the text into pages touched
+// for the first time, and with every slot of the pipeline in use that is several megabytes of
+// page faults for nothing. Noted by whichever thread made the text. The room given is bounded: past
+// it (a block of huge polygons) a text grows as before, and only in its own slot.
+class TextRoom {
+  public:
+    void give(std::string& text) const {
+        // A text with room for the most already keeps its storage, warm.
+        const size_t most = std::min(most_.load(std::memory_order_relaxed), kMostGiven);
+        if (text.capacity() < most) text.reserve(most + most / 8);
+    }
+    void note(const std::string& text) {
+        size_t most = most_.load(std::memory_order_relaxed);
+        while (text.size() > most &&
+               !most_.compare_exchange_weak(most, text.size(), std::memory_order_relaxed)) {
+        }
+    }
+
+  private:
+    static constexpr size_t kMostGiven = size_t(4) << 20;
+    std::atomic<size_t> most_{0};
+};
+
 // One block of the drawing: polygons whose outputs a worker makes, or report lines made by the
 // calling thread (the sections before the polygons, the closing lines).
 struct DrawBlock {
@@ -248,11 +273,15 @@ class DrawBlocks {
     DrawBlock& next() {
         DrawBlock& b = blocks_.next();
         b.clear();
+        recordsRoom_.give(b.records);
         return b;
     }
     // Without outputs the polygons are read, to the end and checked for it, and not scanned.
     bool scansPolygons() const { return !kinds_.empty(); }
-    void submitPolygons(uint64_t bytes) { blocks_.submit(bytes); }
+    void submitPolygons(const DrawBlock& b) {
+        recordsRoom_.note(b.records);
+        blocks_.submit(b.records.size());
+    }
     void submitMade() { blocks_.submit(0, true); }
     void finish() { blocks_.finish(); }
 
@@ -293,7 +322,13 @@ class DrawBlocks {
     void make(DrawBlock& b, DrawScratch& s) {
         const bool report = outputs_.report != nullptr;
         s.target.target = &b.report;
-        if (s.vrml) s.vrml->startBlock(b.vrmlStart);
+        if (report) reportRoom_.give(b.report);
+        if (outlines_) outlinesRoom_.give(b.outlines);
+        if (s.vrml) {
+            vrmlPointsRoom_.give(b.vrmlPoints);
+            vrmlIndexRoom_.give(b.vrmlIndex);
+            s.vrml->startBlock(b.vrmlStart);
+        }
         if (keepsMap_ && !b.map) b.map = map_.newBlock();
         if (outputs_.alongside && !b.alongside) b.alongside = outputs_.alongside->newBlock();
         forEachPolygon(
@@ -312,7 +347,11 @@ class DrawBlocks {
         if (report) {
             s.report.finish();
             s.out.flush();
+            reportRoom_.note(b.report);
         }
+        outlinesRoom_.note(b.outlines);
+        vrmlPointsRoom_.note(b.vrmlPoints);
+        vrmlIndexRoom_.note(b.vrmlIndex);
     }
 
     void write(DrawBlock& b, DrawOutput output) {
@@ -352,6 +391,7 @@ class DrawBlocks {
     bool outlines_;
     size_t bufferSize_;
     std::vector<DrawOutput> kinds_;
+    TextRoom recordsRoom_, reportRoom_, outlinesRoom_, vrmlPointsRoom_, vrmlIndexRoom_;
     BlockPipeline<DrawBlock, DrawScratch> blocks_;  // last: its threads stop before the rest goes
 };
 
@@ -413,7 +453,7 @@ DrawResult drawPsdl(ByteSource& input, bool midnightForm, MapRequests& map,
             b.vrmlStart = starts[blockNumber];
         }
         ++blockNumber;
-        if (blocks.scansPolygons()) blocks.submitPolygons(b.records.size());
+        if (blocks.scansPolygons()) blocks.submitPolygons(b);
     }
 
     const uint64_t trailingCount = reader.skipTrailingBytes();
