@@ -131,16 +131,6 @@ TEST_F(LanguageCli, ErrorsInEitherLanguage) {
     }
 }
 
-// The example city with its second room turned the other way: a seam the repair mends.
-std::string seamCity() {
-    test::PsdlBuilder b;
-    b.vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100).vertex(0, 3, 100);
-    b.vertex2(10).vertex2(12).texture("route").texture("mur");
-    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 3, 1, 2, 0});
-    b.polygon({{2, 0}, {1, 0}, {3, 0}}, {80, 2, 0, 1});
-    return b.trailing("fin").bytes();
-}
-
 // Every command writes the same bytes whatever the language: the files are formats.
 TEST_F(LanguageCli, EveryCommandWritesTheSameFilesInBothLanguages) {
     // clang-format off
@@ -168,7 +158,7 @@ TEST_F(LanguageCli, EveryCommandWritesTheSameFilesInBothLanguages) {
             test::writeFile(dir.file("city.psdl"), test::exampleCity());
             test::writeFile(dir.file("night.psdl"), test::exampleCity(true));
             test::writeFile(dir.file("broken.psdl"), broken);
-            test::writeFile(dir.file("seam.psdl"), seamCity());
+            test::writeFile(dir.file("seam.psdl"), test::seamCity());
             for (size_t i = 0; i < commands.size(); ++i) {
                 // The command first, --lang anywhere before "--".
                 std::vector<std::string> args = {commands[i].front(), "--quiet", "--lang",

@@ -77,17 +77,6 @@ std::string jsonOf(const std::string& bytes) {
     return json.bytes;
 }
 
-// The example city with its second room turned the other way: the two rooms share the edge
-// between vertices 1 and 2 but neither names the other there, which the repair mends.
-std::string seamCity() {
-    test::PsdlBuilder b;
-    b.vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100).vertex(0, 3, 100);
-    b.vertex2(10).vertex2(12).texture("route").texture("mur");
-    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 3, 1, 2, 0});
-    b.polygon({{2, 0}, {1, 0}, {3, 0}}, {80, 2, 0, 1});
-    return b.trailing("fin").bytes();
-}
-
 std::vector<CommandRun> commands() {
     const std::string city = test::exampleCity(), nightCity = test::exampleCity(true);
     std::vector<CommandRun> c;
@@ -152,7 +141,7 @@ std::vector<CommandRun> commands() {
     c.push_back({"repare",
                  Command::repair,
                  "ville.psdl",
-                 seamCity(),
+                 test::seamCity(),
                  {"ville-repare.psdl", "ville-repare.txt"},
                  {&CommandPaths::outputPath, &CommandPaths::changeListPath},
                  true,

@@ -31,6 +31,17 @@ inline std::string exampleCity(bool midnight = false) {
     return b.trailing(midnight ? std::string(6, '\0') + "fin" : "fin").bytes();
 }
 
+// The example city with its second room turned the other way: the two rooms share the edge
+// between vertices 1 and 2 but neither names the other there, which the repair mends.
+inline std::string seamCity() {
+    PsdlBuilder b;
+    b.vertex(0, 0, 0).vertex(100, 2, 0).vertex(100, 0, 100).vertex(0, 3, 100);
+    b.vertex2(10).vertex2(12).texture("route").texture("mur");
+    b.polygon({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {80, 1, 3, 1, 2, 0});
+    b.polygon({{2, 0}, {1, 0}, {3, 0}}, {80, 2, 0, 1});
+    return b.trailing("fin").bytes();
+}
+
 // The paths of `command`'s outputs beside inputPath, formed by the window's own naming.
 inline CommandPaths pathsFor(const std::string& inputPath, Command command) {
     CommandPaths paths;
